@@ -1,0 +1,92 @@
+// Components and behaviours. A Component is data on a GameObject; a Behaviour adds `enabled` and the
+// lifecycle callbacks the frame loop calls. Lifecycle:
+//   Awake      once, when the object is first active in the hierarchy (even if the behaviour is off)
+//   OnEnable   every time it becomes enabled and active in the hierarchy
+//   Start      once, before its first Update
+//   Update / FixedUpdate / LateUpdate while enabled and active
+//   OnDisable  every time it stops being enabled and active (also before OnDestroy)
+//   OnDestroy  once, when destroyed, if Awake ran
+// Switching the object off stops every routine the behaviour hosts.
+#pragma once
+
+#include "engine/core/object.h"
+#include "engine/core/routine.h"
+
+namespace engine {
+
+class GameObject;
+class Transform;
+class Collider;
+class World;
+
+class Component : public Object {
+public:
+    ~Component() override;
+
+    GameObject& gameObject() const { return *gameObject_; }
+    Transform& transform() const;
+    // Convenience for GetComponent on the owning object.
+    template <typename T>
+    T* GetComponent() const;
+
+protected:
+    Component() = default;
+
+    // Engine-side hooks for components that are not behaviours (colliders, bodies, renderers).
+    virtual void OnAttached() {}
+    virtual void OnHierarchyActiveChanged(bool /*active*/) {}
+    virtual void OnBeforeDestroy() {}
+
+    GameObject* gameObject_ = nullptr;
+
+private:
+    friend class GameObject;
+    friend class World;
+};
+
+class Behaviour : public Component {
+public:
+    ~Behaviour() override;
+
+    bool enabled() const { return enabled_; }
+    void SetEnabled(bool value);
+    bool isActiveAndEnabled() const { return live_; }
+
+    Coroutine StartCoroutine(Routine routine);
+    void StopCoroutine(Coroutine routine);
+    void StopAllCoroutines();
+
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void FixedUpdate() {}
+    virtual void LateUpdate() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+    virtual void OnTriggerEnter(Collider& /*other*/) {}
+    virtual void OnTriggerExit(Collider& /*other*/) {}
+    virtual void OnApplicationFocus(bool /*hasFocus*/) {}
+    virtual void OnApplicationQuit() {}
+
+protected:
+    Behaviour() = default;
+
+    void OnHierarchyActiveChanged(bool active) override;
+
+private:
+    friend class World;
+    friend class GameObject;
+    void TryGoLive();
+    void GoDormant();
+
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool live_ = false;       // OnEnable ran and OnDisable has not since
+    bool started_ = false;
+    bool startQueued_ = false;
+    bool inBuild_ = false;    // created inside a build scope; lifecycle waits for its end
+    std::uint32_t registryIndex_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,180 @@
+// The running world: every object, scene, behaviour registry, routine, clock value and engine
+// subsystem of one game run. The host (engine::Application) owns exactly one and makes it current;
+// a fresh world is a fresh game, which is how every test starts from a clean state.
+//
+// One frame, in this order: advance the clock; Start for behaviours that need it; fixed steps (for
+// each whole fixedDeltaTime in the accumulator: FixedUpdate of every behaviour, then the subsystems'
+// fixed step, physics among them); input; Update; routines; LateUpdate; render; end-of-frame
+// destroys; a pending scene load; subsystems' end of frame (saving the key-value store).
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "engine/core/game_object.h"
+#include "engine/core/routine.h"
+#include "engine/core/scene.h"
+#include "engine/core/template.h"
+#include "engine/core/time.h"
+#include "engine/input/input.h"
+
+namespace engine {
+
+// Engine services that take part in the frame (physics, event system, renderer, audio, store).
+class Subsystem {
+public:
+    virtual ~Subsystem() = default;
+    virtual void FixedStep(float /*dt*/) {}
+    virtual void DeliverInput() {}
+    virtual void Render() {}
+    virtual void EndFrame() {}
+    virtual void OnFocus(bool /*hasFocus*/) {}
+    virtual void OnQuit() {}
+};
+
+// Static state of any layer registers a reset here; every new world runs them all, in the order
+// registered. This is the one path by which static state goes back to its start values.
+namespace StaticReset {
+void Register(std::function<void()> reset);
+void RunAll();
+}  // namespace StaticReset
+
+class World {
+public:
+    World();
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    static World& Current();
+    static World* CurrentOrNull();
+    void MakeCurrent();
+
+    // Runs one frame of `rawDelta` real seconds.
+    void Frame(double rawDelta);
+    bool inFrame() const { return inFrame_; }
+    void SetFocus(bool hasFocus);
+    // Raises OnApplicationQuit and the subsystems' quit (saving); the world stays usable.
+    void Quit();
+
+    TimeState& time() { return time_; }
+    InputState& input() { return input_; }
+
+    template <typename T>
+    T* GetSubsystem() const {
+        for (const auto& [type, ptr] : subsystems_)
+            if (type == std::type_index(typeid(T))) return static_cast<T*>(ptr.get());
+        return nullptr;
+    }
+    template <typename T, typename... Args>
+    T& GetOrAddSubsystem(Args&&... args) {
+        if (T* existing = GetSubsystem<T>()) return *existing;
+        auto owned = std::make_unique<T>(std::forward<Args>(args)...);
+        T& ref = *owned;
+        subsystems_.emplace_back(std::type_index(typeid(T)), std::move(owned));
+        return ref;
+    }
+    // Replaces (or adds) the subsystem registered under type Key.
+    template <typename Key>
+    void SetSubsystem(std::unique_ptr<Key> subsystem) {
+        for (auto& [type, ptr] : subsystems_)
+            if (type == std::type_index(typeid(Key))) {
+                ptr = std::move(subsystem);
+                return;
+            }
+        subsystems_.emplace_back(std::type_index(typeid(Key)), std::move(subsystem));
+    }
+
+    // Objects.
+    GameObject& CreateObject(std::string name, Transform* parent, std::unique_ptr<Transform> transform);
+    void DestroyDeferred(GameObject& object);
+    void DestroyDeferred(Component& component);
+    void DestroyNow(GameObject& object);
+    std::size_t objectCount() const { return objects_.size(); }
+    // Every live object, in storage order (not stable across destruction).
+    const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
+    std::uint64_t objectsCreated() const { return objectsCreated_; }
+
+    // Behaviours.
+    void RegisterBehaviour(Behaviour& behaviour);
+    void UnregisterBehaviour(Behaviour& behaviour);
+    void NoteStartNeeded() { ++pendingStarts_; }
+    bool building() const { return buildDepth_ > 0; }
+    void BeginBuild() { ++buildDepth_; }
+    void EndBuild();
+
+    // Routines.
+    Coroutine StartRoutine(Behaviour* host, Routine routine);
+    void StopRoutine(Coroutine id);
+    void StopRoutinesOf(const Behaviour* host);
+    int runningRoutineCount() const;
+
+    // Scenes.
+    void RegisterScene(std::string name, SceneBuilder builder);
+    bool HasScene(std::string_view name) const;
+    bool LoadScene(std::string_view name);
+    Scene& activeScene() { return *activeScene_; }
+    Scene& persistentScene() { return *persistentScene_; }
+    Event<Scene*, Scene*>& activeSceneChanged() { return activeSceneChanged_; }
+    void MoveToPersistent(GameObject& root);
+
+    // Templates.
+    void RegisterTemplate(Template tmpl);
+    const Template* FindTemplate(std::string_view name) const;
+
+private:
+    void RunStarts();
+    void RunFixedSteps();
+    void RunRoutines();
+    void ProcessDestroys();
+    void CompactBehaviours();
+    void DoLoadScene(const std::string& name);
+    void DestroyObjectTree(GameObject& object);  // immediate; caller handles deactivation
+    void DestroyRootsOf(const Scene* scene);       // nullptr: every scene
+    void ReleaseObject(GameObject& object);
+
+    TimeState time_;
+    InputState input_;
+    std::vector<std::pair<std::type_index, std::unique_ptr<Subsystem>>> subsystems_;
+
+    std::vector<std::unique_ptr<GameObject>> objects_;
+    std::uint64_t objectsCreated_ = 0;
+    std::vector<std::shared_ptr<LifeToken>> pendingDestroy_;  // empty tokens: already gone
+
+    std::vector<Behaviour*> behaviours_;
+    bool behavioursHaveHoles_ = false;
+    int pendingStarts_ = 0;
+    int buildDepth_ = 0;
+    std::vector<Behaviour*> builtBehaviours_;
+
+    struct RoutineEntry {
+        Routine::Handle handle;
+        const Behaviour* host;
+        std::uint64_t id;
+        bool stopped;
+        bool running;
+    };
+    std::vector<RoutineEntry> routines_;
+    std::uint64_t nextRoutineId_ = 1;
+    int routineDepth_ = 0;
+
+    std::unordered_map<std::string, SceneBuilder> sceneBuilders_;
+    std::unique_ptr<Scene> activeScene_;
+    std::unique_ptr<Scene> persistentScene_;
+    int nextSceneHandle_ = 1;
+    std::string pendingSceneLoad_;
+    bool hasPendingSceneLoad_ = false;
+    Event<Scene*, Scene*> activeSceneChanged_;
+
+    std::unordered_map<std::string, Template> templates_;
+
+    bool inFrame_ = false;
+    bool tearingDown_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,63 @@
+#include "engine/input/input.h"
+
+#include "engine/core/world.h"
+
+namespace engine {
+
+void InputState::BeginFrame() {
+    framePointers.swap(pendingPointers);
+    pendingPointers.clear();
+    frameText.swap(pendingText);
+    pendingText.clear();
+    for (int i = 0; i < static_cast<int>(KeyCode::Count); ++i) keyDown[i] = keyUp[i] = false;
+    for (const auto& [key, down] : pendingKeys) {
+        const int k = static_cast<int>(key);
+        if (down) {
+            if (!keyHeld[k]) keyDown[k] = true;
+            keyHeld[k] = true;
+        } else {
+            if (keyHeld[k]) keyUp[k] = true;
+            keyHeld[k] = false;
+        }
+    }
+    pendingKeys.clear();
+    mouseDown = mouseUp = false;
+    for (const PointerEvent& e : framePointers) {
+        if (e.pointerId != 0) continue;
+        mousePosition = e.position;
+        if (e.phase == PointerPhase::Down) {
+            mouseDown = !mouseHeld;
+            mouseHeld = true;
+        } else if (e.phase == PointerPhase::Up) {
+            mouseUp = mouseHeld;
+            mouseHeld = false;
+        }
+    }
+}
+
+namespace Input {
+namespace {
+InputState& State() { return World::Current().input(); }
+bool Valid(KeyCode key) { return key > KeyCode::None && key < KeyCode::Count; }
+}  // namespace
+
+bool GetKeyDown(KeyCode key) { return Valid(key) && State().keyDown[static_cast<int>(key)]; }
+bool GetKey(KeyCode key) { return Valid(key) && State().keyHeld[static_cast<int>(key)]; }
+bool GetKeyUp(KeyCode key) { return Valid(key) && State().keyUp[static_cast<int>(key)]; }
+const std::vector<PointerEvent>& pointerEvents() { return State().framePointers; }
+const std::string& inputString() { return State().frameText; }
+Vector2 mousePosition() { return State().mousePosition; }
+bool GetMouseButton(int button) { return button == 0 && State().mouseHeld; }
+bool GetMouseButtonDown(int button) { return button == 0 && State().mouseDown; }
+bool GetMouseButtonUp(int button) { return button == 0 && State().mouseUp; }
+
+void QueuePointer(PointerPhase phase, int pointerId, Vector2 position) {
+    State().pendingPointers.push_back({phase, pointerId, position});
+}
+void QueueKey(KeyCode key, bool down) {
+    if (Valid(key)) State().pendingKeys.emplace_back(key, down);
+}
+void QueueText(std::string_view utf8) { State().pendingText.append(utf8); }
+}  // namespace Input
+
+}  // namespace engine

@@ -1,0 +1,74 @@
+// Input of the running world: pointer events with ids (the mouse is pointer 0), keys and typed
+// text. Hosts queue raw input at any time; the frame loop makes it "this frame's" input in its
+// input phase, just before Update. Screen positions are pixels with the origin at the bottom-left
+// corner and y up, like the UI canvas; hosts that get top-left positions flip them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/math/math.h"
+
+namespace engine {
+
+enum class KeyCode : std::uint8_t {
+    None,
+    Space,
+    Return,
+    Escape,
+    Backspace,
+    Delete,
+    LeftArrow,
+    RightArrow,
+    UpArrow,
+    DownArrow,
+    Home,
+    End,
+    Tab,
+    Count
+};
+
+enum class PointerPhase : std::uint8_t { Down, Move, Up };
+
+struct PointerEvent {
+    PointerPhase phase;
+    int pointerId;
+    Vector2 position;
+};
+
+struct InputState {
+    std::vector<PointerEvent> pendingPointers, framePointers;
+    std::vector<std::pair<KeyCode, bool>> pendingKeys;  // key, down
+    bool keyHeld[static_cast<int>(KeyCode::Count)] = {};
+    bool keyDown[static_cast<int>(KeyCode::Count)] = {};
+    bool keyUp[static_cast<int>(KeyCode::Count)] = {};
+    std::string pendingText, frameText;
+    Vector2 mousePosition{0.0f};
+    bool mouseHeld = false, mouseDown = false, mouseUp = false;
+
+    // Makes everything queued since the last call this frame's input.
+    void BeginFrame();
+};
+
+namespace Input {
+bool GetKeyDown(KeyCode key);
+bool GetKey(KeyCode key);
+bool GetKeyUp(KeyCode key);
+// Pointer events of this frame, in arrival order.
+const std::vector<PointerEvent>& pointerEvents();
+// Text typed this frame, UTF-8.
+const std::string& inputString();
+Vector2 mousePosition();
+bool GetMouseButton(int button);
+bool GetMouseButtonDown(int button);
+bool GetMouseButtonUp(int button);
+
+// Host side.
+void QueuePointer(PointerPhase phase, int pointerId, Vector2 position);
+void QueueKey(KeyCode key, bool down);
+void QueueText(std::string_view utf8);
+}  // namespace Input
+
+}  // namespace engine

@@ -1,0 +1,227 @@
+#include "engine/platform/key_value_store.h"
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/log.h"
+#include "engine/platform/platform.h"
+
+namespace engine {
+
+namespace {
+using nlohmann::json;
+
+std::string FloatBits(float f) {
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &f, sizeof bits);
+    char buf[9];
+    std::snprintf(buf, sizeof buf, "%08x", bits);
+    return buf;
+}
+
+bool ParseFloatBits(const std::string& text, float& out) {
+    if (text.size() != 8) return false;
+    std::uint32_t bits = 0;
+    for (char c : text) {
+        bits <<= 4;
+        if (c >= '0' && c <= '9') bits |= std::uint32_t(c - '0');
+        else if (c >= 'a' && c <= 'f') bits |= std::uint32_t(c - 'a' + 10);
+        else return false;
+    }
+    std::memcpy(&out, &bits, sizeof out);
+    return true;
+}
+
+// Writes the whole text to `path` and flushes it to the disk.
+bool WriteFileDurably(const std::filesystem::path& path, const std::string& text) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    size_t written = 0;
+    while (written < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
+        if (n <= 0) {
+            ::close(fd);
+            return false;
+        }
+        written += static_cast<size_t>(n);
+    }
+    const bool synced = ::fsync(fd) == 0;
+    return ::close(fd) == 0 && synced;
+}
+}  // namespace
+
+KeyValueStore::KeyValueStore(std::filesystem::path file) : file_(std::move(file)) { Load(); }
+
+KeyValueStore::~KeyValueStore() { Save(); }
+
+KeyValueStore& KeyValueStore::Instance() {
+    World& world = World::Current();
+    if (auto* store = world.GetSubsystem<KeyValueStore>()) return *store;
+    return world.GetOrAddSubsystem<KeyValueStore>(Platform::dataPath() / kFileName);
+}
+
+void KeyValueStore::Load() {
+    std::error_code ec;
+    std::filesystem::path tmp = file_;
+    tmp += ".tmp";
+    // A leftover temporary file is a write that never finished: the old file still holds the truth.
+    if (std::filesystem::exists(tmp, ec)) std::filesystem::remove(tmp, ec);
+    if (!std::filesystem::exists(file_, ec)) return;
+
+    std::ifstream in(file_, std::ios::binary);
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    std::string problem;
+    try {
+        const json doc = json::parse(buffer.str());
+        if (!doc.is_object() || !doc.contains("entries") || !doc["entries"].is_object()) {
+            problem = "no \"entries\" object";
+        } else {
+            for (const auto& [key, entry] : doc["entries"].items()) {
+                const std::string type = entry.value("type", "");
+                if (type == "int" && entry.contains("value") && entry["value"].is_number_integer()) {
+                    entries_[key] = entry["value"].get<std::int32_t>();
+                } else if (type == "float" && entry.contains("bits") && entry["bits"].is_string()) {
+                    float f = 0.0f;
+                    if (!ParseFloatBits(entry["bits"].get<std::string>(), f)) {
+                        problem = "entry \"" + key + "\" has bad float bits";
+                        break;
+                    }
+                    entries_[key] = f;
+                } else if (type == "string" && entry.contains("value") && entry["value"].is_string()) {
+                    entries_[key] = entry["value"].get<std::string>();
+                } else {
+                    problem = "entry \"" + key + "\" has no valid type and value";
+                    break;
+                }
+            }
+        }
+    } catch (const json::exception& e) {
+        problem = e.what();
+    }
+    if (problem.empty()) return;
+
+    entries_.clear();
+    std::filesystem::path aside = file_;
+    aside += ".corrupt";
+    std::filesystem::rename(file_, aside, ec);
+    Log::Error("[KeyValueStore]: " + file_.string() + " is corrupt (" + problem + "); moved it to " +
+               aside.string() + " and started empty");
+}
+
+void KeyValueStore::Set(std::string_view key, Value value) {
+    auto it = entries_.find(key);
+    if (it != entries_.end()) {
+        if (it->second == value) {
+            // Same bits for floats: == would treat 0 and -0 as equal and never store NaN.
+            if (!std::holds_alternative<float>(value) ||
+                FloatBits(std::get<float>(it->second)) == FloatBits(std::get<float>(value)))
+                return;
+        }
+        it->second = std::move(value);
+    } else {
+        entries_.emplace(std::string(key), std::move(value));
+    }
+    dirty_ = true;
+}
+
+void KeyValueStore::SetInt(std::string_view key, std::int32_t value) { Set(key, value); }
+void KeyValueStore::SetFloat(std::string_view key, float value) { Set(key, value); }
+void KeyValueStore::SetString(std::string_view key, std::string_view value) { Set(key, std::string(value)); }
+
+std::int32_t KeyValueStore::GetInt(std::string_view key, std::int32_t defaultValue) const {
+    auto it = entries_.find(key);
+    if (it == entries_.end() || !std::holds_alternative<std::int32_t>(it->second)) return defaultValue;
+    return std::get<std::int32_t>(it->second);
+}
+
+float KeyValueStore::GetFloat(std::string_view key, float defaultValue) const {
+    auto it = entries_.find(key);
+    if (it == entries_.end() || !std::holds_alternative<float>(it->second)) return defaultValue;
+    return std::get<float>(it->second);
+}
+
+std::string KeyValueStore::GetString(std::string_view key, std::string_view defaultValue) const {
+    auto it = entries_.find(key);
+    if (it == entries_.end() || !std::holds_alternative<std::string>(it->second)) return std::string(defaultValue);
+    return std::get<std::string>(it->second);
+}
+
+bool KeyValueStore::HasKey(std::string_view key) const { return entries_.find(key) != entries_.end(); }
+
+void KeyValueStore::DeleteKey(std::string_view key) {
+    auto it = entries_.find(key);
+    if (it == entries_.end()) return;
+    entries_.erase(it);
+    dirty_ = true;
+}
+
+void KeyValueStore::DeleteAll() {
+    if (entries_.empty()) return;
+    entries_.clear();
+    dirty_ = true;
+}
+
+bool KeyValueStore::Save() {
+    if (!dirty_) return true;
+    json doc;
+    doc["format"] = 1;
+    json& out = doc["entries"] = json::object();
+    for (const auto& [key, value] : entries_) {
+        if (const auto* i = std::get_if<std::int32_t>(&value)) out[key] = {{"type", "int"}, {"value", *i}};
+        else if (const auto* f = std::get_if<float>(&value)) out[key] = {{"type", "float"}, {"bits", FloatBits(*f)}};
+        else out[key] = {{"type", "string"}, {"value", std::get<std::string>(value)}};
+    }
+    // Text that is not valid UTF-8 cannot come from the game's own strings; store it repaired
+    // rather than failing the whole save.
+    const std::string text = doc.dump(1, '\t', false, json::error_handler_t::replace) + "\n";
+
+    std::error_code ec;
+    std::filesystem::create_directories(file_.parent_path(), ec);
+    std::filesystem::path tmp = file_;
+    tmp += ".tmp";
+    if (!WriteFileDurably(tmp, text)) {
+        if (!lastSaveFailed_) Log::Error("[KeyValueStore]: cannot write " + tmp.string());
+        lastSaveFailed_ = true;
+        return false;
+    }
+    if (crashBeforeRename_) {
+        crashBeforeRename_ = false;
+        return false;
+    }
+    std::filesystem::rename(tmp, file_, ec);
+    if (ec) {
+        if (!lastSaveFailed_) Log::Error("[KeyValueStore]: cannot replace " + file_.string() + ": " + ec.message());
+        lastSaveFailed_ = true;
+        return false;
+    }
+    lastSaveFailed_ = false;
+    dirty_ = false;
+    return true;
+}
+
+namespace PlayerPrefs {
+void SetInt(std::string_view key, std::int32_t value) { KeyValueStore::Instance().SetInt(key, value); }
+std::int32_t GetInt(std::string_view key, std::int32_t defaultValue) {
+    return KeyValueStore::Instance().GetInt(key, defaultValue);
+}
+void SetFloat(std::string_view key, float value) { KeyValueStore::Instance().SetFloat(key, value); }
+float GetFloat(std::string_view key, float defaultValue) { return KeyValueStore::Instance().GetFloat(key, defaultValue); }
+void SetString(std::string_view key, std::string_view value) { KeyValueStore::Instance().SetString(key, value); }
+std::string GetString(std::string_view key, std::string_view defaultValue) {
+    return KeyValueStore::Instance().GetString(key, defaultValue);
+}
+bool HasKey(std::string_view key) { return KeyValueStore::Instance().HasKey(key); }
+void DeleteKey(std::string_view key) { KeyValueStore::Instance().DeleteKey(key); }
+void DeleteAll() { KeyValueStore::Instance().DeleteAll(); }
+void Save() { KeyValueStore::Instance().Save(); }
+}  // namespace PlayerPrefs
+
+}  // namespace engine

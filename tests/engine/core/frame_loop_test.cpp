@@ -1,0 +1,125 @@
+// Frame loop timing: fixed steps per frame delta, time scale, the long-frame clamp, and routines.
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/core/game_object.h"
+#include "engine/core/time.h"
+#include "engine/core/world.h"
+#include "tests/support/headless_world.h"
+
+namespace {
+
+using engine::GameObject;
+
+struct StepCounter : engine::Behaviour {
+    int fixed = 0;
+    void FixedUpdate() override { ++fixed; }
+};
+
+class FrameLoopTest : public tt::test::HeadlessWorld {};
+
+struct FixedStepCase {
+    const char* name;
+    std::vector<double> deltas;
+    float timeScale;
+    int expectedSteps;
+};
+
+TEST_F(FrameLoopTest, FixedStepsForFrameDeltas) {
+    const FixedStepCase cases[] = {
+        {"six 60 Hz frames make five steps", {1 / 60.0, 1 / 60.0, 1 / 60.0, 1 / 60.0, 1 / 60.0, 1 / 60.0}, 1.0f, 5},
+        {"one exact step", {0.02}, 1.0f, 1},
+        {"just under a step", {0.0199}, 1.0f, 0},
+        {"remainder carries over", {0.03, 0.03}, 1.0f, 3},
+        {"long frame clamped to a third of a second", {1.0}, 1.0f, 16},
+        {"time scale zero runs none", {0.1, 0.1}, 0.0f, 0},
+        {"half time scale", {0.04, 0.04}, 0.5f, 2},
+    };
+    for (const auto& c : cases) {
+        Restart();
+        auto& counter = GameObject::Create("c").AddComponent<StepCounter>();
+        engine::Time::SetTimeScale(c.timeScale);
+        StepFrame(0.0);  // runs Start, so every later frame counts its steps
+        for (double d : c.deltas) StepFrame(d);
+        EXPECT_EQ(counter.fixed, c.expectedSteps) << c.name;
+    }
+}
+
+TEST_F(FrameLoopTest, TimeValuesFollowScaleAndClamp) {
+    engine::Time::SetTimeScale(0.5f);
+    StepFrame(0.1);
+    EXPECT_FLOAT_EQ(engine::Time::deltaTime(), 0.05f);
+    EXPECT_FLOAT_EQ(engine::Time::unscaledDeltaTime(), 0.1f);
+    StepFrame(2.0);
+    EXPECT_FLOAT_EQ(engine::Time::deltaTime(), 0.5f / 3.0f) << "the frame delta is clamped to 1/3 s, then scaled";
+    EXPECT_EQ(engine::Time::frameCount(), 2);
+    engine::Time::SetTimeScale(-1.0f);
+    EXPECT_FLOAT_EQ(engine::Time::timeScale(), 0.5f) << "negative scales are refused";
+}
+
+struct Waiter : engine::Behaviour {
+    std::vector<int>* marks = nullptr;
+    engine::Routine Run() {
+        marks->push_back(engine::Time::frameCount());
+        co_await engine::NextFrame{};
+        marks->push_back(engine::Time::frameCount());
+        co_await engine::WaitForSeconds{0.1f};
+        marks->push_back(engine::Time::frameCount());
+        co_await engine::WaitForSecondsRealtime{0.1f};
+        marks->push_back(engine::Time::frameCount());
+    }
+    engine::Routine Forever() {
+        for (;;) {
+            ++ticks;
+            co_await engine::NextFrame{};
+        }
+    }
+    int ticks = 0;
+};
+
+TEST_F(FrameLoopTest, RoutinesWaitForFramesAndTime) {
+    std::vector<int> marks;
+    auto& w = GameObject::Create("w").AddComponent<Waiter>();
+    w.marks = &marks;
+    w.StartCoroutine(w.Run());
+    ASSERT_EQ(marks, (std::vector<int>{0})) << "a routine runs at once up to its first wait";
+    StepFrame(0.05);  // frame 1
+    EXPECT_EQ(marks, (std::vector<int>{0, 1}));
+    StepFrame(0.05);  // time 0.1: 0.05 since the wait began
+    StepFrame(0.05);  // 0.1 since the wait began
+    EXPECT_EQ(marks, (std::vector<int>{0, 1, 3}));
+    engine::Time::SetTimeScale(0.0f);
+    StepFrame(0.05);
+    StepFrame(0.05);
+    EXPECT_EQ(marks, (std::vector<int>{0, 1, 3, 5})) << "real-time waits ignore the time scale";
+    EXPECT_EQ(world().runningRoutineCount(), 0);
+}
+
+TEST_F(FrameLoopTest, RoutineStopsWhenHostIsSwitchedOffOrDestroyed) {
+    GameObject& go = GameObject::Create("w");
+    auto& w = go.AddComponent<Waiter>();
+    w.StartCoroutine(w.Forever());
+    StepFrames(2);
+    EXPECT_EQ(w.ticks, 3);
+    go.SetActive(false);
+    go.SetActive(true);
+    StepFrames(3);
+    EXPECT_EQ(w.ticks, 3) << "switching the host off stops its routines for good";
+
+    w.StartCoroutine(w.Forever());
+    EXPECT_EQ(world().runningRoutineCount(), 1);
+    engine::Destroy(go);
+    StepFrame();
+    EXPECT_EQ(world().runningRoutineCount(), 0);
+}
+
+TEST_F(FrameLoopTest, StartCoroutineOnInactiveHostDoesNothing) {
+    GameObject& go = GameObject::Create("w");
+    auto& w = go.AddComponent<Waiter>();
+    go.SetActive(false);
+    EXPECT_FALSE(w.StartCoroutine(w.Forever()));
+    EXPECT_EQ(w.ticks, 0);
+}
+
+}  // namespace

@@ -1,0 +1,66 @@
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+#include "engine/math/math.h"
+
+namespace {
+
+using namespace engine;
+
+TEST(MathTest, RoundToIntHalvesToEven) {
+    const struct {
+        float in;
+        int out;
+    } cases[] = {{0.5f, 0}, {1.5f, 2}, {2.5f, 2}, {3.5f, 4}, {-0.5f, 0}, {-1.5f, -2}, {-2.5f, -2},
+                 {2.4999f, 2}, {2.5001f, 3}, {-2.6f, -3}, {0.0f, 0}, {7.0f, 7}};
+    for (const auto& c : cases) EXPECT_EQ(math::RoundToInt(c.in), c.out) << c.in;
+}
+
+TEST(MathTest, EulerRoundTrip) {
+    const Vector3 cases[] = {{0, 0, 0},     {30, 0, 0},   {0, 45, 0},    {0, 0, 60},    {10, 20, 30},
+                             {350, 10, 5},  {0, 270, 0},  {45, 180, 90}, {80, 300, 200}, {0, 359, 0}};
+    for (const Vector3& e : cases) {
+        const Vector3 back = quat::EulerAngles(quat::Euler(e));
+        // Angles come back in [0, 360); compare through the rotations they make.
+        EXPECT_LT(quat::Angle(quat::Euler(back), quat::Euler(e)), 0.01f) << e.x << "," << e.y << "," << e.z;
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_GE(back[i], 0.0f);
+            EXPECT_LT(back[i], 360.0f);
+        }
+        if (e.x < 90.0f) {  // outside the folded range, the same rotation has another angle triple
+            for (int i = 0; i < 3; ++i) EXPECT_NEAR(back[i], e[i], 0.01f) << i;
+        }
+    }
+}
+
+TEST(MathTest, EulerAppliesZThenXThenYAndYawTurnsZTowardX) {
+    const Vector3 yawed = quat::Euler(0, 90, 0) * Vector3(0, 0, 1);
+    EXPECT_NEAR(yawed.x, 1.0f, 1e-6f);
+    EXPECT_NEAR(yawed.z, 0.0f, 1e-6f);
+    const Quaternion q = quat::Euler(90, 90, 0);
+    const Quaternion manual = quat::AngleAxis(90, vec::up) * quat::AngleAxis(90, vec::right);
+    EXPECT_LT(quat::Angle(q, manual), 0.01f);
+}
+
+TEST(MathTest, ScalarHelpers) {
+    EXPECT_FLOAT_EQ(math::PingPong(3.0f, 2.0f), 1.0f);
+    EXPECT_FLOAT_EQ(math::PingPong(1.5f, 2.0f), 1.5f);
+    EXPECT_FLOAT_EQ(math::Repeat(-1.0f, 3.0f), 2.0f);
+    EXPECT_FLOAT_EQ(math::MoveTowards(0.0f, 1.0f, 0.25f), 0.25f);
+    EXPECT_FLOAT_EQ(math::MoveTowards(0.9f, 1.0f, 0.25f), 1.0f);
+    EXPECT_TRUE(math::Approximately(1.0f, 1.0f + 1e-7f));
+    EXPECT_FALSE(math::Approximately(1.0f, 1.001f));
+    EXPECT_EQ(vec::MoveTowards(Vector3(0), Vector3(3, 4, 0), 10.0f), Vector3(3, 4, 0));
+    EXPECT_NEAR(glm::length(vec::MoveTowards(Vector3(0), Vector3(3, 4, 0), 1.0f)), 1.0f, 1e-6f);
+}
+
+TEST(MathTest, LookRotationFacesForward) {
+    const Quaternion q = quat::LookRotation(Vector3(1, 0, 0));
+    const Vector3 f = q * Vector3(0, 0, 1);
+    EXPECT_NEAR(f.x, 1.0f, 1e-5f);
+    EXPECT_NEAR(quat::EulerAngles(q).y, 90.0f, 1e-3f);
+    EXPECT_EQ(quat::LookRotation(Vector3(0)), quat::Identity());
+}
+
+}  // namespace

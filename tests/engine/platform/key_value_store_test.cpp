@@ -1,0 +1,108 @@
+// The key-value store survives restarts, crashes during a write and corrupt files.
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <limits>
+
+#include <gtest/gtest.h>
+
+#include "engine/platform/key_value_store.h"
+#include "engine/platform/platform.h"
+#include "tests/support/headless_world.h"
+
+namespace {
+
+using engine::KeyValueStore;
+using engine::PlayerPrefs::GetFloat;
+using engine::PlayerPrefs::GetInt;
+using engine::PlayerPrefs::GetString;
+
+class KeyValueStoreTest : public tt::test::HeadlessWorld {
+protected:
+    std::filesystem::path StoreFile() const { return dataDir() / KeyValueStore::kFileName; }
+    static std::uint32_t Bits(float f) {
+        std::uint32_t b;
+        std::memcpy(&b, &f, 4);
+        return b;
+    }
+};
+
+TEST_F(KeyValueStoreTest, ValuesRoundTripExactlyAcrossRestarts) {
+    const float floats[] = {0.1f, -0.0f, 1e-40f, std::numeric_limits<float>::max(),
+                            std::numeric_limits<float>::quiet_NaN(), -std::numeric_limits<float>::infinity()};
+    const std::string texts[] = {"", "plain", "Ünïcødé ✓ 漢字 🎮", "quote \" back\\slash\nnew line", "\t;{}"};
+    for (size_t i = 0; i < std::size(floats); ++i) engine::PlayerPrefs::SetFloat("f" + std::to_string(i), floats[i]);
+    for (size_t i = 0; i < std::size(texts); ++i) engine::PlayerPrefs::SetString("s" + std::to_string(i), texts[i]);
+    engine::PlayerPrefs::SetInt("min", std::numeric_limits<std::int32_t>::min());
+    engine::PlayerPrefs::SetInt("max", std::numeric_limits<std::int32_t>::max());
+    StepFrame();  // the end of the frame writes the file
+    EXPECT_TRUE(std::filesystem::exists(StoreFile()));
+
+    Restart();
+    for (size_t i = 0; i < std::size(floats); ++i)
+        EXPECT_EQ(Bits(GetFloat("f" + std::to_string(i), 7.0f)), Bits(floats[i])) << i;
+    for (size_t i = 0; i < std::size(texts); ++i) EXPECT_EQ(GetString("s" + std::to_string(i), "x"), texts[i]);
+    EXPECT_EQ(GetInt("min"), std::numeric_limits<std::int32_t>::min());
+    EXPECT_EQ(GetInt("max"), std::numeric_limits<std::int32_t>::max());
+}
+
+TEST_F(KeyValueStoreTest, TypesDefaultsAndDeletion) {
+    engine::PlayerPrefs::SetInt("k", 5);
+    EXPECT_TRUE(engine::PlayerPrefs::HasKey("k"));
+    EXPECT_FLOAT_EQ(GetFloat("k", 2.5f), 2.5f) << "an entry of another type reads as the default";
+    EXPECT_EQ(GetString("missing", "d"), "d");
+    engine::PlayerPrefs::DeleteKey("k");
+    EXPECT_FALSE(engine::PlayerPrefs::HasKey("k"));
+    StepFrame();
+    Restart();
+    EXPECT_FALSE(engine::PlayerPrefs::HasKey("k"));
+}
+
+TEST_F(KeyValueStoreTest, WritesOnlyWhenSomethingChanged) {
+    StepFrame();
+    EXPECT_FALSE(std::filesystem::exists(StoreFile())) << "nothing changed, nothing written";
+    engine::PlayerPrefs::SetInt("k", 1);
+    EXPECT_TRUE(KeyValueStore::Instance().dirty());
+    app().SetFocus(false);
+    EXPECT_FALSE(KeyValueStore::Instance().dirty()) << "focus loss writes at once";
+    engine::PlayerPrefs::SetInt("k", 1);
+    EXPECT_FALSE(KeyValueStore::Instance().dirty()) << "setting the same value is no change";
+}
+
+TEST_F(KeyValueStoreTest, CrashBeforeRenameKeepsTheOldFile) {
+    engine::PlayerPrefs::SetInt("coins", 10);
+    StepFrame();
+    engine::PlayerPrefs::SetInt("coins", 20);
+    KeyValueStore::Instance().SimulateCrashBeforeRename();
+    EXPECT_FALSE(KeyValueStore::Instance().Save());
+    std::filesystem::path tmp = StoreFile();
+    tmp += ".tmp";
+    ASSERT_TRUE(std::filesystem::exists(tmp));
+    // A crash also leaves a half-written temporary file behind.
+    std::ofstream(tmp, std::ios::trunc) << "{\"format\":1,\"entr";
+
+    KeyValueStore reopened(StoreFile());
+    EXPECT_EQ(reopened.GetInt("coins"), 10);
+    EXPECT_FALSE(std::filesystem::exists(tmp)) << "the unfinished write is cleared away";
+    EXPECT_EQ(log.ErrorCount(), 0);
+}
+
+TEST_F(KeyValueStoreTest, CorruptFileIsMovedAsideAndStoreStartsEmpty) {
+    const char* bad[] = {"not json at all", "{\"format\":1}", "{\"entries\":{\"k\":{\"type\":\"int\",\"value\":\"x\"}}}",
+                         "{\"entries\":{\"k\":{\"type\":\"float\",\"bits\":\"zz\"}}}", ""};
+    for (const char* text : bad) {
+        Restart();
+        std::ofstream(StoreFile(), std::ios::trunc) << text;
+        std::filesystem::path aside = StoreFile();
+        aside += ".corrupt";
+        std::filesystem::remove(aside);
+        log.Clear();
+        KeyValueStore store(StoreFile());
+        EXPECT_EQ(store.size(), 0u) << text;
+        EXPECT_TRUE(std::filesystem::exists(aside)) << text;
+        EXPECT_FALSE(std::filesystem::exists(StoreFile())) << text;
+        EXPECT_EQ(log.Count(engine::LogLevel::Error, "prefs.json"), 1) << text;
+    }
+}
+
+}  // namespace
