@@ -403,12 +403,10 @@ void World::RunRoutines() {
         if (!ready) continue;
         p.wait = RoutineWait::None;
         p.predicate = nullptr;
-        const std::uint64_t id = routines_[i].id;
         routines_[i].running = true;
         h.resume();
-        // The vector may have grown while the routine ran; find the entry again by index.
+        // The vector may have grown while the routine ran: take the entry afresh.
         RoutineEntry& entry = routines_[i];
-        (void)id;
         entry.running = false;
         if (h.done() || entry.stopped) {
             h.destroy();

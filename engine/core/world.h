@@ -161,7 +161,6 @@ private:
     };
     std::vector<RoutineEntry> routines_;
     std::uint64_t nextRoutineId_ = 1;
-    int routineDepth_ = 0;
 
     std::unordered_map<std::string, SceneBuilder> sceneBuilders_;
     std::unique_ptr<Scene> activeScene_;
