@@ -59,7 +59,13 @@ bool WriteFileDurably(const std::filesystem::path& path, const std::string& text
 
 KeyValueStore::KeyValueStore(std::filesystem::path file) : file_(std::move(file)) { Load(); }
 
-KeyValueStore::~KeyValueStore() { Save(); }
+KeyValueStore::~KeyValueStore() {
+    try {
+        Save();
+    } catch (const std::exception& e) {
+        Log::Error(std::string("[KeyValueStore]: final save failed: ") + e.what());
+    }
+}
 
 KeyValueStore& KeyValueStore::Instance() {
     World& world = World::Current();
