@@ -1,0 +1,86 @@
+#include "framework/audio/audio_settings.h"
+
+#include "engine/core/content.h"
+#include "engine/core/log.h"
+#include "framework/audio/clip_recipe.h"
+
+namespace Korvane {
+
+namespace {
+void LogProblem(const engine::content::Fields& fields) {
+    if (!fields.ok()) engine::Log::Error("[AudioController]: " + fields.error());
+}
+}  // namespace
+
+std::shared_ptr<AudioSettings> AudioSettings::Load(std::string_view relativePath) {
+    nlohmann::json json;
+    std::string error;
+    if (!engine::content::ReadJson(relativePath, json, error)) {
+        engine::Log::Error("[AudioController]: " + error);
+        return nullptr;
+    }
+    return FromJson(json, std::string(relativePath));
+}
+
+std::shared_ptr<AudioSettings> AudioSettings::FromJson(const nlohmann::json& json, const std::string& file) {
+    auto settings = std::make_shared<AudioSettings>();
+    engine::content::Fields root(file, json);
+    if (!root.ok()) {
+        LogProblem(root);
+        return settings;
+    }
+    // Each clip reads with a reader of its own, so one bad recipe is reported and the rest load.
+    if (const nlohmann::json* music = root.Array("musicAudioClips", false)) {
+        for (std::size_t i = 0; i < music->size(); ++i) {
+            engine::content::Fields track(file, json);
+            AudioClipPtr clip = MakeClipFromRecipe(track, (*music)[i], "musicAudioClips[" + std::to_string(i) + "]",
+                                                   "music_" + std::to_string(i));
+            if (clip != nullptr) settings->musicAudioClips.push_back(std::move(clip));
+            LogProblem(track);
+        }
+    }
+    LogProblem(root);
+
+    engine::content::Fields soundsRoot(file, json);
+    if (const nlohmann::json* sounds = soundsRoot.Object("sounds")) {
+        struct Slot {
+            const char* name;
+            AudioClipPtr& clip;
+        } slots[] = {{"buttonSound", settings->sounds.buttonSound},
+                     {"winSound", settings->sounds.winSound},
+                     {"loseSound", settings->sounds.loseSound},
+                     {"coinSound", settings->sounds.coinSound},
+                     {"brickSound", settings->sounds.brickSound}};
+        for (auto& slot : slots) {
+            engine::content::Fields reader = soundsRoot.Child(*sounds, "sounds");
+            if (const nlohmann::json* recipe = reader.Object(slot.name))
+                slot.clip = MakeClipFromRecipe(reader, *recipe, slot.name, slot.name);
+            LogProblem(reader);
+        }
+    }
+    LogProblem(soundsRoot);
+
+    engine::content::Fields vibrationsRoot(file, json);
+    if (const nlohmann::json* vibrations = vibrationsRoot.Object("vibrations")) {
+        engine::content::Fields reader = vibrationsRoot.Child(*vibrations, "vibrations");
+        struct Slot {
+            const char* name;
+            std::int32_t& value;
+        } slots[] = {{"shortVibration", settings->vibrations.shortVibration},
+                     {"longVibration", settings->vibrations.longVibration}};
+        for (auto& slot : slots) {
+            int ms = 0;
+            if (!reader.Int(slot.name, ms)) continue;
+            if (ms < 0) {
+                reader.Fail(slot.name, "expected 0 or more milliseconds");
+                continue;
+            }
+            slot.value = ms;
+        }
+        LogProblem(reader);
+    }
+    LogProblem(vibrationsRoot);
+    return settings;
+}
+
+}  // namespace Korvane

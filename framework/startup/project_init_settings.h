@@ -1,0 +1,40 @@
+// The authored list of start-up modules, in start-up order. Loaded from JSON:
+//   { "initModules": [ { "kind": "TweenInitModule", "moduleName": "Tween", ...fields... }, ... ] }
+// A bad entry (unknown kind, bad field) is logged with the file and the field and left out; the
+// rest of the list still comes up, so one typo never stops the whole game from starting.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "framework/startup/init_module.h"
+
+namespace Korvane {
+
+class ProjectInitSettings {
+public:
+    static constexpr const char* kDefaultFile = "settings/init_modules.json";
+
+    // Reads a content file (relative to content/). A missing or unreadable file logs and gives an
+    // empty list.
+    static std::shared_ptr<ProjectInitSettings> Load(std::string_view relativePath = kDefaultFile);
+    // Same from parsed JSON; `file` names the source in error messages.
+    static std::shared_ptr<ProjectInitSettings> FromJson(const nlohmann::json& json, const std::string& file);
+
+    const std::vector<std::unique_ptr<InitModule>>& InitModules() const { return initModules_; }
+    void AddModule(std::unique_ptr<InitModule> module);
+
+    // First phase of every module, in list order.
+    void Init(Initialiser& initialiser);
+    // Second phase of every module, in list order.
+    void StartInit(Initialiser& initialiser);
+
+private:
+    std::vector<std::unique_ptr<InitModule>> initModules_;
+};
+
+}  // namespace Korvane
