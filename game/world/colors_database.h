@@ -1,0 +1,58 @@
+// Colour presets that tint the storeys of a level: one preset per level (wrapping round the list),
+// one colour pair per storey (wrapping round the preset). Read from "colors.json":
+// {"colorPresets": [{"layerColors": [{"layerColor": "#RRGGBB", "borderColor": "#RRGGBB"}, ...]}, ...]}
+// (a colour may also be [r, g, b] or [r, g, b, a] in 0..1). Lookups never fail: an empty list gives
+// the default colours, so a bad file only makes the level plain.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/math/math.h"
+
+class LayerColors {
+public:
+    engine::Color layerColor{1.0f, 1.0f, 1.0f, 1.0f};     // Ground and Hidden tiles
+    engine::Color borderColor{0.62f, 0.62f, 0.62f, 1.0f};  // Border tiles
+
+    const engine::Color& LayerColor() const { return layerColor; }
+    const engine::Color& BorderColor() const { return borderColor; }
+};
+
+class ColorsPreset {
+public:
+    std::vector<LayerColors> layerColors;
+
+    // Entry `layerIndex` mod the count; default colours when the preset is empty.
+    LayerColors GetColorsForLayer(int layerIndex) const;
+};
+
+class ColorsDatabase {
+public:
+    std::vector<ColorsPreset> colorPresets;
+
+    static ColorsDatabase* instance;
+
+    ColorsDatabase() = default;
+    ~ColorsDatabase();
+    ColorsDatabase(const ColorsDatabase&) = delete;
+    ColorsDatabase& operator=(const ColorsDatabase&) = delete;
+
+    // Makes this the database the game reads (the data-asset start-up step calls it).
+    void Init();
+    // Preset `levelNumber` mod the count of the current database; an empty preset (default
+    // colours) when there is no database or it holds none.
+    static const ColorsPreset& GetPresetForLevel(int levelNumber);
+
+    // Reads the presets; a preset that does not read is logged and left out, and a file with no
+    // usable preset gives one preset of default colours.
+    static std::unique_ptr<ColorsDatabase> Load(std::string_view relative = "colors.json");
+    // The presets of a parsed file that read without problems; each problem is appended as
+    // "<file>: field '<path>': <problem>".
+    static void ReadPresets(const nlohmann::json& json, const std::string& file, std::vector<ColorsPreset>& out,
+                            std::vector<std::string>& problems);
+};

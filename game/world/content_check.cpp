@@ -1,0 +1,165 @@
+#include "game/world/content_check.h"
+
+#include <algorithm>
+#include <map>
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include "engine/core/content.h"
+#include "game/world/colors_database.h"
+#include "game/world/level_loader.h"
+
+namespace Korvane {
+
+namespace {
+
+constexpr const char* kLevelList = "levels/database.json";
+constexpr const char* kColors = "colors.json";
+constexpr const char* kSpawnLayer = "spawn_layer.json";
+
+struct Checker {
+    std::filesystem::path root;
+    std::vector<std::string> problems;
+    std::map<std::string, nlohmann::json> files;  // every JSON file that parsed, by relative name
+
+    void Problem(const std::string& file, const std::string& text) { problems.push_back(file + ": " + text); }
+
+    const nlohmann::json* Require(const std::string& file) {
+        auto it = files.find(file);
+        if (it == files.end()) return nullptr;
+        return &it->second;
+    }
+
+    // A file that is on disk but did not parse has been reported already.
+    bool OnDisk(const std::string& file) const {
+        std::error_code ec;
+        return std::filesystem::exists(root / file, ec);
+    }
+
+    void ParseAll() {
+        std::error_code ec;
+        if (!std::filesystem::is_directory(root, ec)) {
+            Problem(root.string(), "not a folder");
+            return;
+        }
+        std::vector<std::filesystem::path> paths;
+        for (auto it = std::filesystem::recursive_directory_iterator(root, ec);
+             !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
+            if (it->is_regular_file() && it->path().extension() == ".json") paths.push_back(it->path());
+        std::sort(paths.begin(), paths.end());
+        for (const auto& path : paths) {
+            const std::string relative = std::filesystem::relative(path, root).generic_string();
+            nlohmann::json json;
+            std::string error;
+            if (!engine::content::ReadJsonFile(path, json, error)) {
+                // The reader names the file by its last part; name it by its place in the folder.
+                const std::string name = path.filename().string();
+                Problem(relative, error.rfind(name + ": ", 0) == 0 ? error.substr(name.size() + 2) : error);
+                continue;
+            }
+            files.emplace(relative, std::move(json));
+        }
+    }
+
+    // The top storey's height of every level that read, for the start layer's check.
+    std::map<std::string, float> levelTops;
+
+    void CheckLevel(const std::string& file) {
+        const nlohmann::json* json = Require(file);
+        if (json == nullptr) return;
+        Level level;
+        std::string error;
+        if (!LevelLoader::ReadLevel(*json, file, level, error)) {
+            problems.push_back(error);
+            return;
+        }
+        std::vector<std::string> found;
+        LevelLoader::CollectLevelProblems(level, found);
+        for (const std::string& p : found) Problem(file, p);
+        if (!level.layers.empty()) levelTops[file] = level.layers.front().offsetY;
+    }
+
+    void CheckLevels() {
+        const nlohmann::json* list = Require(kLevelList);
+        if (list == nullptr) {
+            if (!OnDisk(kLevelList)) Problem(kLevelList, "missing");
+        } else {
+            engine::content::Fields f(kLevelList, *list);
+            const nlohmann::json* levels = f.Array("levels");
+            if (levels != nullptr && levels->empty()) f.Fail("levels", "at least one level is needed");
+            if (levels != nullptr)
+                for (std::size_t i = 0; i < levels->size(); ++i) {
+                    const auto& entry = (*levels)[i];
+                    if (!entry.is_string()) {
+                        Problem(kLevelList, fmt::format("field 'levels[{}]': expected a file name", i));
+                        continue;
+                    }
+                    const std::string file = "levels/" + entry.get<std::string>();
+                    if (!OnDisk(file))
+                        Problem(kLevelList, fmt::format("field 'levels[{}]': no level file {}", i, file));
+                    else if (file.rfind("levels/level_", 0) != 0 && files.count(file) != 0)
+                        CheckLevel(file);
+                }
+            if (!f.ok()) problems.push_back(f.error());
+        }
+        for (const auto& [file, json] : files)
+            if (file.rfind("levels/level_", 0) == 0) CheckLevel(file);
+    }
+
+    void CheckSpawnLayer() {
+        const nlohmann::json* json = Require(kSpawnLayer);
+        if (json == nullptr) {
+            if (!OnDisk(kSpawnLayer)) Problem(kSpawnLayer, "missing");
+            return;
+        }
+        Layer layer;
+        std::string error;
+        if (!LevelLoader::ReadLayer(*json, kSpawnLayer, layer, error)) {
+            problems.push_back(error);
+            return;
+        }
+        std::vector<std::string> found;
+        LevelLoader::CollectLayerProblems(layer, "island", found);
+        for (const std::string& p : found) Problem(kSpawnLayer, p);
+        const auto& cells = layer.island.activeHexes;
+        const int count = static_cast<int>(std::min<std::size_t>(cells.size(), ContentCheck::kSpawnTilesWanted));
+        if (count < ContentCheck::kSpawnTilesWanted)
+            Problem(kSpawnLayer, fmt::format("{} cells, but the player and the opponents need {} start tiles",
+                                             cells.size(), ContentCheck::kSpawnTilesWanted));
+        for (int i = 0; i < count; ++i)
+            if (cells[static_cast<std::size_t>(i)].type != HexType::Ground)
+                Problem(kSpawnLayer, fmt::format("start tile {} (activeHexes[{}]) is not a Ground cell", i, i));
+        for (const auto& [file, top] : levelTops)
+            if (!(layer.offsetY > top))
+                Problem(kSpawnLayer,
+                        fmt::format("offsetY {:g} is not above the top layer of {} ({:g})", layer.offsetY, file, top));
+    }
+
+    void CheckColors() {
+        const nlohmann::json* json = Require(kColors);
+        if (json == nullptr) {
+            if (!OnDisk(kColors)) Problem(kColors, "missing");
+            return;
+        }
+        std::vector<ColorsPreset> presets;
+        std::vector<std::string> found;
+        ColorsDatabase::ReadPresets(*json, kColors, presets, found);
+        problems.insert(problems.end(), found.begin(), found.end());
+    }
+};
+
+}  // namespace
+
+std::vector<std::string> ContentCheck::Run(const std::filesystem::path& root) {
+    Checker checker;
+    checker.root = root;
+    checker.ParseAll();
+    if (!std::filesystem::is_directory(root)) return checker.problems;
+    checker.CheckLevels();
+    checker.CheckSpawnLayer();
+    checker.CheckColors();
+    return checker.problems;
+}
+
+}  // namespace Korvane

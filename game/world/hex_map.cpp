@@ -1,0 +1,154 @@
+#include "game/world/hex_map.h"
+
+#include <algorithm>
+
+#include "engine/core/random.h"
+#include "engine/core/world.h"
+
+namespace Korvane {
+
+HexMap* HexMap::instance = nullptr;
+std::vector<std::unique_ptr<MapLayer>> HexMap::owned_;
+std::vector<MapLayer*> HexMap::layers_;
+
+namespace {
+// A point counts as on a storey down to this far below the storey's height.
+constexpr float kLayerTolerance = 0.2f;
+
+const bool kResetRegistered = [] {
+    engine::StaticReset::Register([] { HexMap::ResetStatics(); });
+    return true;
+}();
+
+float SqrDistance(const engine::Vector3& a, const engine::Vector3& b) {
+    const engine::Vector3 d = a - b;
+    return d.x * d.x + d.y * d.y + d.z * d.z;
+}
+}  // namespace
+
+void HexMap::Awake() {
+    instance = this;
+    Clear();
+}
+
+void HexMap::OnDestroy() {
+    if (instance != this) return;
+    // The tiles the cells point at go with the scene.
+    Clear();
+    instance = nullptr;
+}
+
+void HexMap::ResetStatics() {
+    (void)kResetRegistered;
+    instance = nullptr;
+    Clear();
+}
+
+MapLayer* HexMap::InitLayers(std::unique_ptr<MapLayer> mapLayer) {
+    if (mapLayer == nullptr) return nullptr;
+    MapLayer* layer = mapLayer.get();
+    if (IndexOf(layer) >= 0) return layer;
+    owned_.push_back(std::move(mapLayer));
+    layers_.push_back(layer);
+    return layer;
+}
+
+void HexMap::Clear() {
+    for (MapLayer* layer : layers_) layer->Clear();
+    layers_.clear();
+    owned_.clear();
+}
+
+int HexMap::IndexOf(const MapLayer* layer) {
+    for (std::size_t i = 0; i < layers_.size(); ++i)
+        if (layers_[i] == layer) return static_cast<int>(i);
+    return -1;
+}
+
+MapLayer* HexMap::GetLayer(const engine::Vector3& position) {
+    if (layers_.empty()) return nullptr;
+    for (MapLayer* layer : layers_)
+        if (position.y >= layer->OffsetY() - kLayerTolerance) return layer;
+    return layers_.back();
+}
+
+engine::Vector2Int HexMap::GetApproximateHexCoords(const engine::Vector3& worldPos) {
+    return HexGrid::ApproximateCell(worldPos);
+}
+
+Hex* HexMap::WorldPosToHex(const MapLayer* layer, const engine::Vector3& worldPos) {
+    if (layer == nullptr) return nullptr;
+    Hex* best = layer->GetHex(GetApproximateHexCoords(worldPos));
+    if (best == nullptr) return nullptr;
+    const engine::Vector2Int guess = best->GridHexCoords();
+    float bestDistance = SqrDistance(best->worldPos, worldPos);
+    for (const engine::Vector2Int& offset : HexGrid::NeighbourOffsets(guess.y)) {
+        Hex* candidate = layer->GetHex(guess + offset);
+        if (candidate == nullptr) continue;
+        const float distance = SqrDistance(candidate->worldPos, worldPos);
+        if (distance < bestDistance) {
+            best = candidate;
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
+Hex* HexMap::GetHex(const MapLayer* layer, engine::Vector2Int coordinates) {
+    if (layer == nullptr || IndexOf(layer) < 0) return nullptr;
+    return layer->GetHex(coordinates);
+}
+
+Hex* HexMap::GetRandomActiveHexOnIsland(const MapLayer* layer) {
+    if (layer == nullptr || IndexOf(layer) < 0) return nullptr;
+    std::size_t active = 0;
+    std::size_t withBricks = 0;
+    for (const Hex* hex : layer->Map()) {
+        if (hex->State() != HexState::Active) continue;
+        ++active;
+        if (hex->HasBrick()) ++withBricks;
+    }
+    // Counting first and walking again to the drawn entry picks the same cell as collecting both
+    // lists would, without building them.
+    const bool preferBricks = withBricks > 0;
+    const std::size_t count = preferBricks ? withBricks : active;
+    if (count == 0) return nullptr;
+    std::size_t pick = static_cast<std::size_t>(engine::Random::Range(0, static_cast<int>(count)));
+    for (Hex* hex : layer->Map()) {
+        if (hex->State() != HexState::Active || (preferBricks && !hex->HasBrick())) continue;
+        if (pick-- == 0) return hex;
+    }
+    return nullptr;
+}
+
+Hex* HexMap::GetRandomActiveHex(int layerIndex) {
+    if (layerIndex < 0 || static_cast<std::size_t>(layerIndex) >= layers_.size()) return nullptr;
+    MapLayer* layer = layers_[static_cast<std::size_t>(layerIndex)];
+    if (Hex* hex = GetRandomActiveHexOnIsland(layer)) return hex;
+    std::size_t hidden = 0;
+    for (const Hex* hex : layer->Map())
+        if (hex->HexType() == HexType::Hidden) ++hidden;
+    if (hidden == 0) return nullptr;
+    std::size_t pick = static_cast<std::size_t>(engine::Random::Range(0, static_cast<int>(hidden)));
+    for (Hex* hex : layer->Map()) {
+        if (hex->HexType() != HexType::Hidden || pick-- != 0) continue;
+        hex->ChangeHexState(HexState::Active, true);
+        return hex;
+    }
+    return nullptr;
+}
+
+std::vector<Hex*> HexMap::GetHexesWithBricks(const MapLayer* layer) {
+    std::vector<Hex*> out;
+    GetHexesWithBricks(layer, out);
+    return out;
+}
+
+void HexMap::GetHexesWithBricks(const MapLayer* layer, std::vector<Hex*>& out) {
+    out.clear();
+    if (layer == nullptr || IndexOf(layer) < 0) return;
+    for (Hex* hex : layer->Map())
+        if (hex->State() == HexState::Active && hex->HasBrick()) out.push_back(hex);
+}
+
+}  // namespace Korvane
