@@ -62,22 +62,23 @@ std::shared_ptr<AudioSettings> AudioSettings::FromJson(const nlohmann::json& jso
 
     engine::content::Fields vibrationsRoot(file, json);
     if (const nlohmann::json* vibrations = vibrationsRoot.Object("vibrations")) {
-        engine::content::Fields reader = vibrationsRoot.Child(*vibrations, "vibrations");
         struct Slot {
             const char* name;
             std::int32_t& value;
         } slots[] = {{"shortVibration", settings->vibrations.shortVibration},
                      {"longVibration", settings->vibrations.longVibration}};
         for (auto& slot : slots) {
+            engine::content::Fields reader = vibrationsRoot.Child(*vibrations, "vibrations");
             int ms = 0;
-            if (!reader.Int(slot.name, ms)) continue;
-            if (ms < 0) {
-                reader.Fail(slot.name, "expected 0 or more milliseconds");
-                continue;
+            if (reader.Int(slot.name, ms)) {
+                if (ms < 0) {
+                    reader.Fail(slot.name, "expected 0 or more milliseconds");
+                } else {
+                    slot.value = ms;
+                }
             }
-            slot.value = ms;
+            LogProblem(reader);
         }
-        LogProblem(reader);
     }
     LogProblem(vibrationsRoot);
     return settings;
