@@ -1,0 +1,164 @@
+#include <memory>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "game/world/hex_grid.h"
+#include "game/world/hex_map.h"
+#include "tests/support/headless_world.h"
+
+namespace {
+
+using Korvane::ActiveHex;
+using Korvane::Hex;
+using Korvane::HexDictionary;
+using Korvane::HexGrid;
+using Korvane::HexMap;
+using Korvane::HexType;
+using Korvane::MapLayer;
+using engine::Vector2Int;
+using engine::Vector3;
+
+class HexMapTest : public tt::test::HeadlessWorld {
+protected:
+    HexMapTest() { engine::GameObject::Create("Map").AddComponent<HexMap>(); }
+
+    // Registers a layer at `offsetY` with the given cells (tiles on their grid places).
+    static MapLayer* AddLayer(float offsetY, const std::vector<std::pair<Vector2Int, HexType>>& cells) {
+        HexDictionary map;
+        for (const auto& [cell, type] : cells) map.Add(ActiveHex(HexGrid::CellPosition(cell, offsetY), cell, type));
+        return HexMap::InitLayers(std::make_unique<MapLayer>(std::move(map), offsetY));
+    }
+    // A block of Ground cells, columns and rows from -r to r.
+    static MapLayer* AddBlock(float offsetY, int r) {
+        std::vector<std::pair<Vector2Int, HexType>> cells;
+        for (int y = -r; y <= r; ++y)
+            for (int x = -r; x <= r; ++x) cells.push_back({{x, y}, HexType::Ground});
+        return AddLayer(offsetY, cells);
+    }
+};
+
+TEST_F(HexMapTest, ApproximateCoordsRoundHalvesToEvenAndShiftOddRows) {
+    struct Case {
+        Vector3 position;
+        Vector2Int cell;
+    };
+    const Case cases[] = {
+        {{0.0f, 0.0f, 0.0f}, {0, 0}},    {{0.0f, 0.0f, 0.44f}, {0, 0}},   {{0.0f, 0.0f, 1.32f}, {0, 2}},
+        {{0.51f, 0.0f, 0.0f}, {0, 0}},   {{1.53f, 0.0f, 0.0f}, {2, 0}},   {{1.0f, 0.0f, 0.88f}, {1, 1}},
+        {{-0.51f, 0.0f, 0.88f}, {0, 1}}, {{-1.0f, 0.0f, -0.88f}, {0, -1}}, {{2.0f, 5.0f, 0.0f}, {2, 0}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(HexMap::GetApproximateHexCoords(c.position), c.cell)
+            << c.position.x << ", " << c.position.y << ", " << c.position.z;
+}
+
+TEST_F(HexMapTest, NeighboursComeInTableOrderForRowParity) {
+    MapLayer* layer = AddBlock(0.0f, 5);
+    auto neighbours = [&](Vector2Int cell, bool onlyExisting) {
+        std::vector<Vector2Int> found;
+        auto collect = [&](Hex* hex) { found.push_back(hex->GridHexCoords()); };
+        layer->GetHex(cell)->ForEachNeighbour(collect, onlyExisting);
+        return found;
+    };
+    const std::vector<Vector2Int> odd{{3, 3}, {3, 2}, {2, 2}, {1, 3}, {2, 4}, {3, 4}};
+    const std::vector<Vector2Int> even{{3, 2}, {2, 1}, {1, 1}, {1, 2}, {1, 3}, {2, 3}};
+    EXPECT_EQ(neighbours({2, 3}, true), odd);
+    EXPECT_EQ(neighbours({2, 3}, false), odd);
+    EXPECT_EQ(neighbours({2, 2}, true), even);
+    // Row -1 is odd; cells off the block are skipped.
+    EXPECT_EQ(neighbours({5, -1}, true), (std::vector<Vector2Int>{{5, -2}, {4, -1}, {5, 0}}));
+}
+
+TEST_F(HexMapTest, CellSearchFindsClosestTileFromTheGuess) {
+    // A point on odd-row tile (0, 1) is guessed as (1, 1); the neighbour search settles it, and a
+    // missing tile is found like a standing one.
+    MapLayer* layer = AddLayer(0.0f, {{{0, 1}, HexType::Border}, {{1, 1}, HexType::Ground}});
+    EXPECT_EQ(HexMap::GetApproximateHexCoords({0.6f, 0.3f, 0.9f}), Vector2Int(1, 1));
+    Hex* hex = HexMap::WorldPosToHex(layer, {0.6f, 0.3f, 0.9f});
+    ASSERT_NE(hex, nullptr);
+    EXPECT_EQ(hex->GridHexCoords(), Vector2Int(0, 1));
+    EXPECT_EQ(hex->State(), HexState::Disabled);
+    EXPECT_EQ(HexMap::WorldPosToHex(nullptr, {0.0f, 0.0f, 0.0f}), nullptr);
+}
+
+TEST_F(HexMapTest, MissingGuessGivesNoCellEvenOverANeighboursTile) {
+    MapLayer* layer = AddLayer(0.0f, {{{0, 1}, HexType::Ground}});
+    // The centre of (0, 1) is guessed as (1, 1), which this layer does not hold.
+    EXPECT_EQ(HexMap::GetApproximateHexCoords({0.51f, 0.0f, 0.88f}), Vector2Int(1, 1));
+    EXPECT_EQ(HexMap::WorldPosToHex(layer, {0.51f, 0.0f, 0.88f}), nullptr);
+}
+
+TEST_F(HexMapTest, ExactTieKeepsTheGuess) {
+    MapLayer* layer = AddLayer(0.0f, {{{0, 0}, HexType::Ground}, {{1, 0}, HexType::Ground}});
+    // Halfway between the two tiles; the guess is (0, 0) and (1, 0) is exactly as far.
+    Hex* hex = HexMap::WorldPosToHex(layer, {0.51f, 0.0f, 0.0f});
+    ASSERT_NE(hex, nullptr);
+    EXPECT_EQ(hex->GridHexCoords(), Vector2Int(0, 0));
+}
+
+TEST_F(HexMapTest, GetLayerTakesFirstLayerWithinToleranceElseTheBottom) {
+    EXPECT_EQ(HexMap::GetLayer({0.0f, 0.0f, 0.0f}), nullptr) << "no layer registered";
+    MapLayer* spawn = AddBlock(7.0f, 1);
+    MapLayer* top = AddBlock(0.0f, 1);
+    MapLayer* bottom = AddBlock(-6.0f, 1);
+    struct Case {
+        float height;
+        MapLayer* layer;
+    };
+    const Case cases[] = {{8.0f, spawn}, {6.85f, spawn}, {6.75f, top}, {-0.1f, top},
+                          {-0.25f, bottom}, {-6.15f, bottom}, {-50.0f, bottom}};
+    for (const Case& c : cases) EXPECT_EQ(HexMap::GetLayer({0.0f, c.height, 0.0f}), c.layer) << c.height;
+}
+
+TEST_F(HexMapTest, LookupsOnlyAnswerForRegisteredLayersAndClearDropsThem) {
+    MapLayer* layer = AddBlock(0.0f, 2);
+    for (Hex* hex : layer->Map()) EXPECT_EQ(hex->mapLayer, layer);
+    EXPECT_NE(HexMap::GetHex(layer, {1, 1}), nullptr);
+    EXPECT_EQ(HexMap::GetHex(layer, {9, 9}), nullptr);
+
+    HexDictionary loose;
+    loose.Add(ActiveHex({0, 0}, HexType::Ground));
+    MapLayer unregistered(std::move(loose), 0.0f);
+    EXPECT_EQ(HexMap::GetHex(&unregistered, {0, 0}), nullptr);
+    EXPECT_NE(unregistered.GetHex({0, 0}), nullptr);
+    EXPECT_TRUE(unregistered.Equals(layer)) << "same height counts as the same storey";
+    EXPECT_FALSE(unregistered.Equals(nullptr));
+
+    HexMap::Clear();
+    EXPECT_TRUE(HexMap::MapLayersList().empty());
+    EXPECT_EQ(HexMap::GetLayer({0.0f, 0.0f, 0.0f}), nullptr);
+}
+
+TEST_F(HexMapTest, ReviveTileRaisesAHiddenCellWhenNoTileStands) {
+    EXPECT_EQ(HexMap::GetRandomActiveHex(0), nullptr);
+    AddLayer(0.0f, {{{0, 0}, HexType::Border}, {{1, 0}, HexType::Hidden}});
+    AddLayer(-6.0f, {{{0, 0}, HexType::Border}});
+    Hex* raised = HexMap::GetRandomActiveHex(0);
+    ASSERT_NE(raised, nullptr);
+    EXPECT_EQ(raised->GridHexCoords(), Vector2Int(1, 0));
+    EXPECT_EQ(raised->State(), HexState::Active);
+    EXPECT_EQ(HexMap::GetRandomActiveHex(0), raised) << "now the one standing tile";
+    EXPECT_EQ(HexMap::GetRandomActiveHex(1), nullptr) << "no standing and no Hidden cell";
+    EXPECT_EQ(HexMap::GetRandomActiveHex(2), nullptr);
+    EXPECT_EQ(HexMap::GetRandomActiveHex(-1), nullptr);
+}
+
+TEST(HexDictionaryTest, KeepsEachGridPositionOnceAndCellsNeverMove) {
+    HexDictionary map;
+    Hex* first = map.Add(ActiveHex({-3, -1}, HexType::Ground));
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(map.Add(ActiveHex({-3, -1}, HexType::Border)), nullptr);
+    EXPECT_EQ(map.Find({-3, -1})->HexType(), HexType::Ground);
+    // Growing far past the first allocation keeps every cell where it was, in insertion order.
+    std::vector<Hex*> made{first};
+    for (int y = -30; y < 30; ++y)
+        for (int x = -30; x < 30; ++x)
+            if (Vector2Int(x, y) != Vector2Int(-3, -1)) made.push_back(map.Add(ActiveHex({x, y}, HexType::Ground)));
+    ASSERT_EQ(map.size(), made.size());
+    EXPECT_EQ(map.Cells(), made);
+    for (Hex* hex : made) EXPECT_EQ(map.Find(hex->GridHexCoords()), hex);
+    EXPECT_EQ(map.Find({30, 30}), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,74 @@
+#include <algorithm>
+
+#include <gtest/gtest.h>
+
+#include "game/world/content_check.h"
+#include "tests/game/world/world_fixtures.h"
+#include "tests/support/headless_world.h"
+
+namespace {
+
+using Korvane::ContentCheck;
+
+std::string Joined(const std::vector<std::string>& lines) {
+    std::string out;
+    for (const auto& line : lines) out += line + "\n";
+    return out;
+}
+
+TEST(ContentCheckTest, ShippedContentPasses) {
+    const auto problems = ContentCheck::Run(tt::test::ContentPath(""));
+    EXPECT_TRUE(problems.empty()) << Joined(problems);
+}
+
+TEST(ContentCheckTest, SmallFixturePasses) {
+    tt::test::TempFolder folder;
+    tt::test::WriteSmallContent(folder.path(), {"level_01.json"});
+    const auto problems = ContentCheck::Run(folder.path());
+    EXPECT_TRUE(problems.empty()) << Joined(problems);
+}
+
+TEST(ContentCheckTest, ReportsEachBrokenRuleWithItsFile) {
+    tt::test::TempFolder folder;
+    tt::test::WriteSmallContent(folder.path(), {"level_01.json", "level_02.json", "level_03.json"});
+    Korvane::Level twice = tt::test::SmallLevel();
+    twice.layers[0].island.activeHexes.push_back(twice.layers[0].island.activeHexes[3]);
+    tt::test::WriteText(folder.path() / "levels" / "level_02.json", tt::test::LevelToJson(twice).dump());
+    Korvane::Level open = tt::test::SmallLevel();
+    open.layers[1].island.activeHexes.pop_back();
+    tt::test::WriteText(folder.path() / "levels" / "level_03.json", tt::test::LevelToJson(open).dump());
+    tt::test::WriteText(folder.path() / "settings" / "broken.json", "{\"a\": }");
+    tt::test::WriteText(folder.path() / "colors.json", R"({"colorPresets": []})");
+    Korvane::Layer spawn = tt::test::OneTileLayer(7.0f);
+    tt::test::WriteText(folder.path() / "spawn_layer.json", tt::test::LayerToJson(spawn).dump());
+
+    const auto problems = ContentCheck::Run(folder.path());
+    auto has = [&](const std::string& text) {
+        return std::find(problems.begin(), problems.end(), text) != problems.end();
+    };
+    EXPECT_TRUE(has("levels/level_02.json: layers[0]: grid cell (-1, -1) appears more than once")) << Joined(problems);
+    EXPECT_TRUE(has("levels/level_03.json: layers[1]: Ground cell (0, 0) has no cell at (0, 1): the Border ring is open"))
+        << Joined(problems);
+    EXPECT_TRUE(std::any_of(problems.begin(), problems.end(), [](const std::string& p) {
+        return p.rfind("settings/broken.json: not valid JSON", 0) == 0;
+    })) << Joined(problems);
+    EXPECT_TRUE(has("colors.json: field 'colorPresets': at least one preset is needed")) << Joined(problems);
+    EXPECT_TRUE(has("spawn_layer.json: 7 cells, but the player and the opponents need 11 start tiles"))
+        << Joined(problems);
+    EXPECT_TRUE(has("spawn_layer.json: start tile 1 (activeHexes[1]) is not a Ground cell")) << Joined(problems);
+    EXPECT_FALSE(std::any_of(problems.begin(), problems.end(),
+                             [](const std::string& p) { return p.rfind("levels/level_01.json", 0) == 0; }));
+}
+
+TEST(ContentCheckTest, MissingFilesAreProblems) {
+    tt::test::TempFolder folder;
+    tt::test::WriteSmallContent(folder.path(), {"level_01.json", "level_09.json"});
+    std::filesystem::remove(folder.path() / "levels" / "level_09.json");
+    std::filesystem::remove(folder.path() / "colors.json");
+    const auto problems = ContentCheck::Run(folder.path());
+    EXPECT_EQ(problems, (std::vector<std::string>{
+                            "levels/database.json: field 'levels[1]': no level file levels/level_09.json",
+                            "colors.json: missing"}));
+}
+
+}  // namespace
