@@ -1,9 +1,13 @@
-// Alpha and input switches for a UI subtree; nested groups multiply.
+// Alpha and input switches for a UI subtree; nested groups multiply their alpha and any group that
+// is not interactable (or does not block raycasts) switches that off for everything below it,
+// unless a group on the way sets ignoreParentGroups.
 #pragma once
 
 #include "engine/core/component.h"
 
 namespace engine {
+
+class GameObject;
 
 class CanvasGroup : public Behaviour {
 public:
@@ -13,11 +17,19 @@ public:
     void SetInteractable(bool v) { interactable_ = v; }
     bool blocksRaycasts() const { return blocksRaycasts_; }
     void SetBlocksRaycasts(bool v) { blocksRaycasts_ = v; }
+    bool ignoreParentGroups() const { return ignoreParentGroups_; }
+    void SetIgnoreParentGroups(bool v) { ignoreParentGroups_ = v; }
+
+    // Combined effect of the enabled groups on `object` and above it.
+    static float InheritedAlpha(const GameObject& object);
+    static bool InheritedInteractable(const GameObject& object);
+    static bool InheritedBlocksRaycasts(const GameObject& object);
 
 private:
     float alpha_ = 1.0f;
     bool interactable_ = true;
     bool blocksRaycasts_ = true;
+    bool ignoreParentGroups_ = false;
 };
 
 }  // namespace engine

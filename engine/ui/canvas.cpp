@@ -1,0 +1,70 @@
+#include "engine/ui/canvas.h"
+
+#include "engine/core/game_object.h"
+#include "engine/ui/canvas_scaler.h"
+#include "engine/ui/canvas_update_registry.h"
+#include "engine/ui/rect_transform.h"
+
+namespace engine {
+
+namespace {
+Canvas* ParentCanvas(const Canvas& c) {
+    const Transform* p = c.transform().parent();
+    return p != nullptr ? p->gameObject().GetComponentInParent<Canvas>() : nullptr;
+}
+}  // namespace
+
+bool Canvas::isRootCanvas() const { return ParentCanvas(*this) == nullptr; }
+
+Canvas& Canvas::rootCanvas() {
+    Canvas* c = this;
+    while (Canvas* p = ParentCanvas(*c)) c = p;
+    return *c;
+}
+
+const Canvas& Canvas::rootCanvas() const { return const_cast<Canvas*>(this)->rootCanvas(); }
+
+int Canvas::effectiveSortingOrder() const {
+    for (const Canvas* c = this; c != nullptr; c = ParentCanvas(*c))
+        if (c->overrideSorting_ || ParentCanvas(*c) == nullptr) return c->sortingOrder_;
+    return sortingOrder_;
+}
+
+float Canvas::scaleFactor() const {
+    const Canvas& root = rootCanvas();
+    if (const auto* scaler = root.GetComponent<CanvasScaler>(); scaler != nullptr && scaler->enabled())
+        return scaler->CurrentScaleFactor();
+    return root.scaleFactor_;
+}
+
+Camera* Canvas::eventCamera() const {
+    const Canvas& root = rootCanvas();
+    return root.renderMode_ == RenderMode::ScreenSpaceCamera ? root.worldCamera_ : nullptr;
+}
+
+RectTransform& Canvas::rectTransform() const { return static_cast<RectTransform&>(transform()); }
+
+bool Canvas::IsVisibleInHierarchy() const {
+    if (!isActiveAndEnabled()) return false;
+    for (const Canvas* c = ParentCanvas(*this); c != nullptr; c = ParentCanvas(*c))
+        if (!c->enabled()) return false;
+    return true;
+}
+
+void Canvas::ForceUpdateCanvases() {
+    if (World::CurrentOrNull() != nullptr) CanvasUpdateRegistry::Get().PerformUpdate();
+}
+
+void Canvas::Awake() { CanvasUpdateRegistry::Get(); }
+
+void Canvas::OnEnable() {
+    auto& registry = CanvasUpdateRegistry::Get();
+    registry.RegisterCanvas(*this);
+    if (isRootCanvas() && dynamic_cast<RectTransform*>(&transform()) != nullptr) registry.PerformUpdate();
+}
+
+void Canvas::OnDisable() {
+    if (auto* registry = CanvasUpdateRegistry::GetIfExists()) registry->UnregisterCanvas(*this);
+}
+
+}  // namespace engine

@@ -1,0 +1,30 @@
+#include "engine/ui/canvas_scaler.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/platform/platform.h"
+
+namespace engine {
+
+float CanvasScaler::ComputeScaleFactor(float screenWidth, float screenHeight) const {
+    if (uiScaleMode_ == ScaleMode::ConstantPixelSize) return scaleFactor_;
+    if (referenceResolution_.x <= 0.0f || referenceResolution_.y <= 0.0f || screenWidth <= 0.0f ||
+        screenHeight <= 0.0f)
+        return 1.0f;
+    const float rw = screenWidth / referenceResolution_.x;
+    const float rh = screenHeight / referenceResolution_.y;
+    switch (screenMatchMode_) {
+        case ScreenMatchMode::Expand: return std::min(rw, rh);
+        case ScreenMatchMode::Shrink: return std::max(rw, rh);
+        case ScreenMatchMode::MatchWidthOrHeight: break;
+    }
+    const float blended = math::LerpUnclamped(std::log2(rw), std::log2(rh), matchWidthOrHeight_);
+    return std::exp2(blended);
+}
+
+float CanvasScaler::CurrentScaleFactor() const {
+    return ComputeScaleFactor(static_cast<float>(Screen::width()), static_cast<float>(Screen::height()));
+}
+
+}  // namespace engine

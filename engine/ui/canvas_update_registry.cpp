@@ -1,0 +1,213 @@
+#include "engine/ui/canvas_update_registry.h"
+
+#include <algorithm>
+
+#include "engine/platform/platform.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/layout_element.h"
+#include "engine/ui/layout_rebuilder.h"
+#include "engine/ui/rect_transform.h"
+
+namespace engine {
+
+CanvasUpdateRegistry& CanvasUpdateRegistry::Get() {
+    World& world = World::Current();
+    if (auto* existing = world.GetSubsystem<CanvasUpdateRegistry>()) return *existing;
+    auto& registry = world.GetOrAddSubsystem<CanvasUpdateRegistry>();
+    world.GetOrAddSubsystem<EventSystem>();
+    return registry;
+}
+
+CanvasUpdateRegistry* CanvasUpdateRegistry::GetIfExists() {
+    World* world = World::CurrentOrNull();
+    return world != nullptr ? world->GetSubsystem<CanvasUpdateRegistry>() : nullptr;
+}
+
+bool CanvasUpdateRegistry::GetCameraView(const Camera* camera, CameraView& out) const {
+    if (camera == nullptr || !cameraViewProvider_) return false;
+    return cameraViewProvider_(*camera, out);
+}
+
+Vector2 CanvasUpdateRegistry::WorldToScreen(const Canvas& root, const Vector3& world) const {
+    CameraView view;
+    if (!GetCameraView(root.eventCamera(), view)) return {world.x, world.y};
+    const Vector4 clip = view.viewProjection * Vector4(world, 1.0f);
+    if (clip.w == 0.0f) return {world.x, world.y};
+    const Vector2 ndc(clip.x / clip.w, clip.y / clip.w);
+    return {view.pixelRect.x + (ndc.x * 0.5f + 0.5f) * view.pixelRect.width,
+            view.pixelRect.y + (ndc.y * 0.5f + 0.5f) * view.pixelRect.height};
+}
+
+void CanvasUpdateRegistry::RegisterCanvas(Canvas& c) {
+    if (std::find(canvases_.begin(), canvases_.end(), &c) == canvases_.end()) canvases_.push_back(&c);
+}
+
+void CanvasUpdateRegistry::UnregisterCanvas(Canvas& c) { std::erase(canvases_, &c); }
+
+void CanvasUpdateRegistry::RegisterLayoutController(Behaviour& owner, ILayoutController& controller) {
+    for (auto& entry : controllers_)
+        if (entry.owner == &owner) {
+            entry.dirty = true;
+            return;
+        }
+    controllers_.push_back({&owner, &controller, 0, true});
+}
+
+void CanvasUpdateRegistry::UnregisterLayoutController(Behaviour& owner) {
+    std::erase_if(controllers_, [&](const Controller& c) { return c.owner == &owner; });
+}
+
+void CanvasUpdateRegistry::RegisterButton(Button& b) {
+    if (std::find(buttons_.begin(), buttons_.end(), &b) == buttons_.end()) buttons_.push_back(&b);
+}
+
+void CanvasUpdateRegistry::UnregisterButton(Button& b) { std::erase(buttons_, &b); }
+
+void CanvasUpdateRegistry::PerformUpdate() {
+    if (updating_) return;
+    updating_ = true;
+    for (size_t i = 0; i < canvases_.size(); ++i)
+        if (canvases_[i]->isRootCanvas()) UpdateRootCanvas(*canvases_[i]);
+    UpdateLayouts();
+    updating_ = false;
+}
+
+void CanvasUpdateRegistry::UpdateRootCanvas(Canvas& canvas) {
+    RectTransform& rt = canvas.rectTransform();
+    const float scale = canvas.scaleFactor();
+    const float w = static_cast<float>(Screen::width());
+    const float h = static_cast<float>(Screen::height());
+    rt.SetAnchorMin({0.0f, 0.0f});
+    rt.SetAnchorMax({0.0f, 0.0f});
+    rt.SetPivot({0.5f, 0.5f});
+    rt.SetSizeDelta({w / scale, h / scale});
+
+    CameraView view;
+    if (canvas.renderMode() == RenderMode::ScreenSpaceCamera && GetCameraView(canvas.worldCamera(), view)) {
+        // Place the canvas on the plane planeDistance in front of the camera, filling its view.
+        const Matrix4x4 inv = glm::inverse(view.viewProjection);
+        auto unproject = [&](float x, float y, float z) {
+            const Vector4 p = inv * Vector4(x, y, z, 1.0f);
+            return Vector3(p) / p.w;
+        };
+        const Vector3 nearC = unproject(0, 0, -1), farC = unproject(0, 0, 1);
+        const Vector3 forward = glm::normalize(farC - nearC);
+        // Points on the plane: along the ray of an NDC point, at view depth planeDistance from the
+        // near plane's centre measured along the forward axis.
+        auto onPlane = [&](float x, float y) {
+            const Vector3 a = unproject(x, y, -1), b = unproject(x, y, 1);
+            const Vector3 dir = b - a;
+            const float along = glm::dot(dir, forward);
+            const float t = along != 0.0f ? canvas.planeDistance() / along : 0.0f;
+            return a + dir * t;
+        };
+        const Vector3 centre = onPlane(0, 0);
+        const Vector3 right = onPlane(1, 0) - onPlane(-1, 0);
+        const Vector3 up = onPlane(0, 1) - onPlane(0, -1);
+        const float worldHeight = glm::length(up);
+        const Vector3 r = glm::normalize(right), u = glm::normalize(up);
+        glm::mat3 basis(r, u, glm::cross(r, u));
+        const float unitsPerPixel = view.pixelRect.height > 0.0f ? worldHeight / view.pixelRect.height : 1.0f;
+        const float s = scale * unitsPerPixel;
+        if (rt.localScale() != Vector3(s)) rt.SetLocalScale(Vector3(s));
+        const Quaternion q = glm::quat_cast(basis);
+        if (rt.localRotation() != q) rt.SetLocalRotation(q);
+        if (rt.localPosition() != centre) rt.SetLocalPosition(centre);
+        return;
+    }
+    if (rt.localScale() != Vector3(scale)) rt.SetLocalScale(Vector3(scale));
+    if (rt.localRotation() != quat::Identity()) rt.SetLocalRotation(quat::Identity());
+    rt.SetAnchoredPosition({w * 0.5f, h * 0.5f});
+    if (rt.localPosition().z != 0.0f) rt.SetLocalPosition({w * 0.5f, h * 0.5f, 0.0f});
+}
+
+std::uint64_t CanvasUpdateRegistry::Signature(const Behaviour& owner) {
+    // Everything a layout reads of its own object and its direct children.
+    auto mix = [](std::uint64_t h, std::uint64_t v) { return (h ^ v) * 0x100000001b3ull; };
+    const auto& rt = static_cast<const RectTransform&>(owner.transform());
+    std::uint64_t h = 0xcbf29ce484222325ull;
+    h = mix(h, rt.layoutVersion());
+    h = mix(h, reinterpret_cast<std::uintptr_t>(rt.parent()));
+    for (const Transform* child : rt.children()) {
+        h = mix(h, reinterpret_cast<std::uintptr_t>(child));
+        h = mix(h, child->gameObject().activeSelf() ? 1u : 2u);
+        if (const auto* crt = dynamic_cast<const RectTransform*>(child)) h = mix(h, crt->layoutVersion());
+    }
+    return h;
+}
+
+void CanvasUpdateRegistry::UpdateLayouts() {
+    roots_.clear();
+    for (auto& entry : controllers_) {
+        if (!entry.owner->isActiveAndEnabled()) continue;
+        if (dynamic_cast<const RectTransform*>(&entry.owner->transform()) == nullptr) continue;
+        const std::uint64_t sig = Signature(*entry.owner);
+        if (!entry.dirty && sig == entry.signature) continue;
+        entry.dirty = false;
+        roots_.push_back(entry.owner);
+    }
+    if (roots_.empty()) return;
+    // Rebuild from the highest layout root of each changed controller, each root once.
+    std::vector<RectTransform*> rebuildRoots;
+    for (Behaviour* owner : roots_) {
+        RectTransform* root = LayoutRebuilder::FindLayoutRoot(static_cast<RectTransform&>(owner->transform()));
+        if (std::find(rebuildRoots.begin(), rebuildRoots.end(), root) == rebuildRoots.end())
+            rebuildRoots.push_back(root);
+    }
+    for (RectTransform* root : rebuildRoots) {
+        bool inside = false;
+        for (RectTransform* other : rebuildRoots)
+            if (other != root && root->IsChildOf(*other)) inside = true;
+        if (inside) continue;
+        LayoutRebuilder::ForceRebuildLayoutImmediate(*root);
+        ++layoutRebuilds_;
+    }
+    for (auto& entry : controllers_)
+        if (entry.owner->isActiveAndEnabled() && dynamic_cast<const RectTransform*>(&entry.owner->transform()))
+            entry.signature = Signature(*entry.owner);
+}
+
+void CanvasUpdateRegistry::CollectDrawList(std::vector<UIDrawItem>& out) const {
+    out.clear();
+    struct Root {
+        Canvas* canvas;
+        std::uint64_t id;
+    };
+    // Roots in creation order; the stable sort by order below keeps it for equal orders.
+    std::vector<Root> roots;
+    for (Canvas* c : canvases_)
+        if (c->isRootCanvas() && c->IsVisibleInHierarchy()) roots.push_back({c, c->GetInstanceID()});
+    std::sort(roots.begin(), roots.end(), [](const Root& a, const Root& b) { return a.id < b.id; });
+
+    std::vector<std::pair<const Transform*, std::pair<Canvas*, int>>> stack;
+    for (const Root& root : roots) {
+        stack.clear();
+        stack.push_back({&root.canvas->transform(), {root.canvas, root.canvas->sortingOrder()}});
+        while (!stack.empty()) {
+            auto [t, ctx] = stack.back();
+            stack.pop_back();
+            const GameObject& go = t->gameObject();
+            if (!go.activeInHierarchy()) continue;
+            Canvas* canvas = ctx.first;
+            int order = ctx.second;
+            if (auto* c = go.GetComponent<Canvas>()) {
+                if (!c->enabled()) continue;
+                canvas = c;
+                if (c->overrideSorting() || c == root.canvas) order = c->sortingOrder();
+            }
+            for (const auto& comp : go.components()) {
+                auto* g = dynamic_cast<Graphic*>(comp.get());
+                if (g != nullptr && g->isActiveAndEnabled() && !g->IsDestroyPending())
+                    out.push_back({g, canvas, order});
+            }
+            const auto& kids = t->children();
+            for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back({*it, {canvas, order}});
+        }
+    }
+    std::stable_sort(out.begin(), out.end(),
+                     [](const UIDrawItem& a, const UIDrawItem& b) { return a.sortingOrder < b.sortingOrder; });
+}
+
+}  // namespace engine
