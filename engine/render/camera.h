@@ -1,0 +1,103 @@
+// A perspective camera. Game code moves it (the follow camera keeps a fixed offset); the renderer
+// draws every enabled camera in `depth` order into its viewport rectangle. A Y-up, +Z-forward
+// camera: it looks along its transform's forward.
+#pragma once
+
+#include "engine/core/component.h"
+#include "engine/math/math.h"
+
+namespace engine {
+
+class RenderRegistry;
+
+struct Ray {
+    Vector3 origin{0.0f};
+    Vector3 direction{0.0f, 0.0f, 1.0f};
+    Vector3 GetPoint(float distance) const { return origin + direction * distance; }
+};
+
+enum class CameraClearFlags { Skybox, SolidColor, Depth, Nothing };
+
+class Camera : public Behaviour {
+public:
+    Camera();
+    ~Camera() override;
+
+    float fieldOfView() const { return fieldOfView_; }  // vertical, degrees
+    void SetFieldOfView(float degrees) { fieldOfView_ = degrees; }
+    float nearClipPlane() const { return near_; }
+    void SetNearClipPlane(float value) { near_ = value; }
+    float farClipPlane() const { return far_; }
+    void SetFarClipPlane(float value) { far_ = value; }
+
+    CameraClearFlags clearFlags() const { return clearFlags_; }
+    void SetClearFlags(CameraClearFlags flags) { clearFlags_ = flags; }
+    // SolidColor clears to this.
+    const Color& backgroundColor() const { return backgroundColor_; }
+    void SetBackgroundColor(const Color& c) { backgroundColor_ = c; }
+    // Skybox: a vertical gradient from the horizon (bottom of the view) to the zenith (top).
+    const Color& skyTopColor() const { return skyTop_; }
+    void SetSkyTopColor(const Color& c) { skyTop_ = c; }
+    const Color& skyHorizonColor() const { return skyHorizon_; }
+    void SetSkyHorizonColor(const Color& c) { skyHorizon_ = c; }
+
+    // Linear fog toward the horizon colour, so distant storeys melt into the sky.
+    bool fog() const { return fog_; }
+    void SetFog(bool on) { fog_ = on; }
+    float fogStart() const { return fogStart_; }
+    float fogEnd() const { return fogEnd_; }
+    void SetFogRange(float start, float end) {
+        fogStart_ = start;
+        fogEnd_ = end;
+    }
+
+    // Drawing order among cameras (lower first) and the part of the screen it draws into (0..1).
+    float depth() const { return depth_; }
+    void SetDepth(float depth) { depth_ = depth; }
+    const Rect& rect() const { return rect_; }
+    void SetRect(const Rect& normalized) { rect_ = normalized; }
+    // Physics layers this camera shows (bit per layer).
+    int cullingMask() const { return cullingMask_; }
+    void SetCullingMask(int mask) { cullingMask_ = mask; }
+
+    // Pixel viewport on the current screen (engine::Screen).
+    Rect pixelRect() const;
+    float aspect() const;
+    Matrix4x4 projectionMatrix() const;
+    Matrix4x4 projectionMatrix(float aspect) const;
+    // World to view space, OpenGL style (the view looks down -Z).
+    Matrix4x4 worldToCameraMatrix() const;
+
+    // Screen pixels with the origin bottom-left; z is the distance in front of the camera
+    // (negative behind it).
+    Vector3 WorldToScreenPoint(const Vector3& world) const;
+    Vector3 WorldToViewportPoint(const Vector3& world) const;
+    Ray ScreenPointToRay(const Vector2& screen) const;
+
+    // The first enabled camera tagged "MainCamera", else the first enabled camera; nullptr if none.
+    static Camera* main();
+    static int allCamerasCount();
+
+private:
+    friend class RenderRegistry;
+    void OnAttached() override;
+
+    float fieldOfView_ = 60.0f;
+    float near_ = 0.3f;
+    float far_ = 1000.0f;
+    CameraClearFlags clearFlags_ = CameraClearFlags::Skybox;
+    Color backgroundColor_{0.19f, 0.30f, 0.47f, 1.0f};
+    Color skyTop_{0.36f, 0.62f, 0.92f, 1.0f};
+    Color skyHorizon_{0.80f, 0.90f, 0.98f, 1.0f};
+    bool fog_ = true;
+    float fogStart_ = 25.0f;
+    float fogEnd_ = 80.0f;
+    float depth_ = 0.0f;
+    Rect rect_{0.0f, 0.0f, 1.0f, 1.0f};
+    int cullingMask_ = -1;
+
+    RenderRegistry* registry_ = nullptr;
+    int registryIndex_ = -1;
+};
+
+}  // namespace engine

@@ -1,0 +1,133 @@
+#include "engine/render/frame_builder.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/game_object.h"
+#include "engine/render/camera.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/render_registry.h"
+
+namespace engine {
+
+namespace {
+// Draws fainter than this are skipped: a fully faded tile costs nothing.
+constexpr float kInvisibleAlpha = 0.002f;
+
+struct Frustum {
+    Vector4 planes[6];
+    explicit Frustum(const Matrix4x4& m) {
+        const Matrix4x4 t = glm::transpose(m);
+        planes[0] = t[3] + t[0];
+        planes[1] = t[3] - t[0];
+        planes[2] = t[3] + t[1];
+        planes[3] = t[3] - t[1];
+        planes[4] = t[3] + t[2];
+        planes[5] = t[3] - t[2];
+        for (Vector4& p : planes) p /= glm::length(Vector3(p));
+    }
+    bool SphereVisible(const Vector3& c, float r) const {
+        for (const Vector4& p : planes)
+            if (glm::dot(Vector3(p), c) + p.w < -r) return false;
+        return true;
+    }
+};
+}  // namespace
+
+FrameBuilder::Bucket& FrameBuilder::BucketFor(std::vector<Bucket>& buckets, int& used, const Mesh* mesh,
+                                              Shader::Model model) {
+    for (int i = used - 1; i >= 0; --i)
+        if (buckets[i].mesh == mesh && buckets[i].model == model) return buckets[i];
+    if (used == static_cast<int>(buckets.size())) buckets.push_back({mesh, model, {}});
+    Bucket& b = buckets[used++];
+    b.mesh = mesh;
+    b.model = model;
+    b.items.clear();
+    return b;
+}
+
+void FrameBuilder::Flatten(std::vector<Bucket>& buckets, int used, std::vector<DrawInstance>& instances,
+                           std::vector<DrawBatch>& batches) {
+    for (int i = 0; i < used; ++i) {
+        Bucket& b = buckets[i];
+        if (b.items.empty()) continue;
+        batches.push_back({b.mesh, b.model, static_cast<int>(instances.size()), static_cast<int>(b.items.size())});
+        instances.insert(instances.end(), b.items.begin(), b.items.end());
+        b.items.clear();
+    }
+}
+
+void FrameBuilder::Build(const Camera& camera, const RenderRegistry& registry, float aspect) {
+    opaqueInstances.clear();
+    outlineInstances.clear();
+    transparentInstances.clear();
+    opaqueBatches.clear();
+    outlineBatches.clear();
+    transparentBatches.clear();
+    transparentUnsorted_.clear();
+    sortables_.clear();
+    for (int i = 0; i < opaqueUsed_; ++i) opaqueBuckets_[i].items.clear();
+    for (int i = 0; i < outlineUsed_; ++i) outlineBuckets_[i].items.clear();
+    opaqueUsed_ = outlineUsed_ = 0;
+    culled = 0;
+
+    const Frustum frustum(camera.projectionMatrix(aspect) * camera.worldToCameraMatrix());
+    const Vector3 eye = camera.transform().position();
+    const Vector3 forward = camera.transform().forward();
+    const int mask = camera.cullingMask();
+
+    for (const MeshRenderer* r : registry.renderers) {
+        if (!r->isVisible()) continue;
+        const GameObject& go = r->gameObject();
+        if (go.layer() >= 0 && go.layer() < 32 && (mask & (1 << go.layer())) == 0) continue;
+        const Color color = r->ResolvedColor();
+        if (color.a <= kInvisibleAlpha) continue;
+        const Mesh* mesh = r->mesh().get();
+        if (mesh->indices.empty()) continue;
+        DrawInstance inst;
+        inst.model = go.transform().localToWorldMatrix();
+        const Bounds& b = mesh->bounds();
+        const Vector3 center = Vector3(inst.model * Vector4(b.center, 1.0f));
+        const float scale = std::max({glm::length(Vector3(inst.model[0])), glm::length(Vector3(inst.model[1])),
+                                      glm::length(Vector3(inst.model[2]))});
+        const float radius = glm::length(b.extents) * scale + (r->outline() ? r->outlineWidth() : 0.0f);
+        const bool hasBounds = b.extents != Vector3(0.0f);  // a mesh whose bounds were never computed is always drawn
+        if (hasBounds && !frustum.SphereVisible(center, radius)) {
+            ++culled;
+            continue;
+        }
+        inst.color = color;
+        inst.distance = glm::dot(center - eye, forward);
+        const Shader::Model model = r->sharedMaterial()->shader()->model();
+        if (r->ResolvedTransparent(color)) {
+            sortables_.push_back({inst.distance, mesh, model, static_cast<int>(transparentUnsorted_.size())});
+            transparentUnsorted_.push_back(inst);
+        } else {
+            BucketFor(opaqueBuckets_, opaqueUsed_, mesh, model).items.push_back(inst);
+        }
+        if (r->outline()) {
+            DrawInstance o = inst;
+            o.color = r->outlineColor();
+            o.color.a = r->outlineWidth();  // the outline pass reads its width from alpha
+            BucketFor(outlineBuckets_, outlineUsed_, mesh, Shader::Model::Unlit).items.push_back(o);
+        }
+    }
+    Flatten(opaqueBuckets_, opaqueUsed_, opaqueInstances, opaqueBatches);
+    Flatten(outlineBuckets_, outlineUsed_, outlineInstances, outlineBatches);
+
+    // Farthest first; equal distances keep registration order so the picture is stable.
+    std::stable_sort(sortables_.begin(), sortables_.end(),
+                     [](const Sortable& a, const Sortable& b) { return a.distance > b.distance; });
+    for (const Sortable& s : sortables_) {
+        const int index = static_cast<int>(transparentInstances.size());
+        transparentInstances.push_back(transparentUnsorted_[s.index]);
+        if (!transparentBatches.empty() && transparentBatches.back().mesh == s.mesh &&
+            transparentBatches.back().model == s.model) {
+            ++transparentBatches.back().count;
+        } else {
+            transparentBatches.push_back({s.mesh, s.model, index, 1});
+        }
+    }
+}
+
+}  // namespace engine

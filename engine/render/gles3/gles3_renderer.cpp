@@ -1,0 +1,549 @@
+#include "engine/render/gles3/gles3_renderer.h"
+
+#include <GLES3/gl3.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstddef>
+#include <cstring>
+
+#include <stb_image_write.h>
+
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/time.h"
+#include "engine/render/camera.h"
+#include "engine/render/glyph_atlas.h"
+#include "engine/render/gles3/egl_offscreen_surface.h"
+#include "engine/render/gles3/shaders.h"
+#include "engine/render/gles3/ui_pass.h"
+#include "engine/render/light.h"
+#include "engine/render/particle_system.h"
+#include "engine/render/render_registry.h"
+#include "engine/render/text_label_3d.h"
+
+namespace engine {
+
+namespace {
+constexpr int kInstanceFloats = 20;  // model matrix and colour
+constexpr int kMeshStride = 36;      // position, normal, uv, colour bytes
+// Labels are laid out at this pixel size, then scaled to their world height.
+constexpr float kLabelPixels = 56.0f;
+
+double NowSeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+std::uint32_t CompileStage(GLenum stage, const char* source, std::string& error) {
+    const GLuint shader = glCreateShader(stage);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    GLint ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[1024] = {};
+        glGetShaderInfoLog(shader, sizeof(log), nullptr, log);
+        error = log;
+        glDeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+}  // namespace
+
+int Gles3Renderer::Program::U(const char* name) {
+    const auto it = uniforms.find(name);
+    if (it != uniforms.end()) return it->second;
+    const int location = glGetUniformLocation(id, name);
+    uniforms.emplace(name, location);
+    return location;
+}
+
+std::uint32_t Gles3Renderer::Compile(const char* vertex, const char* fragment, std::string& error) {
+    const GLuint vs = CompileStage(GL_VERTEX_SHADER, vertex, error);
+    if (vs == 0) return 0;
+    const GLuint fs = CompileStage(GL_FRAGMENT_SHADER, fragment, error);
+    if (fs == 0) {
+        glDeleteShader(vs);
+        return 0;
+    }
+    const GLuint program = glCreateProgram();
+    glAttachShader(program, vs);
+    glAttachShader(program, fs);
+    glLinkProgram(program);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[1024] = {};
+        glGetProgramInfoLog(program, sizeof(log), nullptr, log);
+        error = log;
+        glDeleteProgram(program);
+        return 0;
+    }
+    return program;
+}
+
+Gles3Renderer::Gles3Renderer(GlSurface& surface) : surface_(&surface) { Init(); }
+
+Gles3Renderer::Gles3Renderer(std::unique_ptr<GlSurface> surface)
+    : ownedSurface_(std::move(surface)), surface_(ownedSurface_.get()) {
+    Init();
+}
+
+std::unique_ptr<Gles3Renderer> Gles3Renderer::CreateOffscreen(int width, int height) {
+    std::string error;
+    auto surface = EglOffscreenSurface::Create(width, height, &error);
+    if (!surface) {
+        Log::Error("[Renderer]: no offscreen OpenGL ES 3 context: " + error);
+        return nullptr;
+    }
+    auto renderer = std::make_unique<Gles3Renderer>(std::move(surface));
+    if (!renderer->ok()) return nullptr;
+    return renderer;
+}
+
+Gles3Renderer::~Gles3Renderer() {
+    if (!initialised_ || !surface_->MakeCurrent()) return;
+    ui_.reset();
+    for (auto& [uid, m] : meshes_) {
+        glDeleteVertexArrays(1, &m.vao);
+        glDeleteBuffers(1, &m.vbo);
+        glDeleteBuffers(1, &m.ibo);
+    }
+    const GLuint buffers[] = {instanceVbo_, quadVbo_, quadIbo_};
+    glDeleteBuffers(3, buffers);
+    const GLuint arrays[] = {skyVao_, quadVao_};
+    glDeleteVertexArrays(2, arrays);
+    glDeleteTextures(1, &atlasTexture_);
+    glDeleteProgram(mesh_.id);
+    glDeleteProgram(sky_.id);
+    glDeleteProgram(quad_.id);
+    glDeleteFramebuffers(1, &fbo_);
+    const GLuint renderbuffers[] = {colorBuffer_, depthBuffer_};
+    glDeleteRenderbuffers(2, renderbuffers);
+}
+
+void Gles3Renderer::Init() {
+    if (surface_ == nullptr || !surface_->MakeCurrent()) {
+        Log::Error("[Renderer]: cannot make the GL context current");
+        return;
+    }
+    initialised_ = true;
+    startTime_ = NowSeconds();
+    std::string error;
+    mesh_.id = Compile(gles3::kMeshVertex, gles3::kMeshFragment, error);
+    if (mesh_.id != 0) sky_.id = Compile(gles3::kSkyVertex, gles3::kSkyFragment, error);
+    if (sky_.id != 0) quad_.id = Compile(gles3::kQuadVertex, gles3::kQuadFragment, error);
+    if (quad_.id == 0) {
+        Log::Error("[Renderer]: shader build failed: " + error);
+        return;
+    }
+    glGenVertexArrays(1, &skyVao_);
+    glGenBuffers(1, &instanceVbo_);
+
+    glGenVertexArrays(1, &quadVao_);
+    glGenBuffers(1, &quadVbo_);
+    glGenBuffers(1, &quadIbo_);
+    glBindVertexArray(quadVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, quadVbo_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIbo_);
+    constexpr GLsizei stride = sizeof(gles3::QuadVertex);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(gles3::QuadVertex, x)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(gles3::QuadVertex, u)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                          reinterpret_cast<void*>(offsetof(gles3::QuadVertex, r)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(gles3::QuadVertex, sx)));
+    glEnableVertexAttribArray(4);
+    glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(gles3::QuadVertex, radius)));
+    glBindVertexArray(0);
+
+    UploadAtlas();
+    ui_ = std::make_unique<gles3::UiPass>();
+    ok_ = true;
+}
+
+void Gles3Renderer::UploadAtlas() {
+    const GlyphAtlas& atlas = GlyphAtlas::Shared();
+    glGenTextures(1, &atlasTexture_);
+    glBindTexture(GL_TEXTURE_2D, atlasTexture_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, GlyphAtlas::kWidth, GlyphAtlas::kHeight, 0, GL_RED, GL_UNSIGNED_BYTE,
+                 atlas.pixels().data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+}
+
+bool Gles3Renderer::EnsureTarget(int width, int height) {
+    if (fbo_ != 0 && width == width_ && height == height_) return true;
+    if (fbo_ == 0) {
+        glGenFramebuffers(1, &fbo_);
+        glGenRenderbuffers(1, &colorBuffer_);
+        glGenRenderbuffers(1, &depthBuffer_);
+    }
+    glBindRenderbuffer(GL_RENDERBUFFER, colorBuffer_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, depthBuffer_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colorBuffer_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthBuffer_);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        Log::Error("[Renderer]: the frame target is incomplete");
+        return false;
+    }
+    width_ = width;
+    height_ = height;
+    drewFrame_ = false;
+    return true;
+}
+
+Gles3Renderer::GpuMesh& Gles3Renderer::Upload(const Mesh& mesh) {
+    GpuMesh& g = meshes_[mesh.uid()];
+    if (g.vao != 0 && g.version == mesh.version()) return g;
+    if (g.vao == 0) {
+        glGenVertexArrays(1, &g.vao);
+        glGenBuffers(1, &g.vbo);
+        glGenBuffers(1, &g.ibo);
+    }
+    const size_t n = mesh.positions.size();
+    std::vector<std::uint8_t> data(n * kMeshStride);
+    for (size_t i = 0; i < n; ++i) {
+        std::uint8_t* v = data.data() + i * kMeshStride;
+        const Vector3 normal = i < mesh.normals.size() ? mesh.normals[i] : Vector3(0, 1, 0);
+        const Vector2 uv = i < mesh.uvs.size() ? mesh.uvs[i] : Vector2(0.0f);
+        const Color c = i < mesh.colors.size() ? mesh.colors[i] : Color::white();
+        std::memcpy(v, &mesh.positions[i], 12);
+        std::memcpy(v + 12, &normal, 12);
+        std::memcpy(v + 24, &uv, 8);
+        const std::uint8_t rgba[4] = {gles3::ToByte(c.r), gles3::ToByte(c.g), gles3::ToByte(c.b), gles3::ToByte(c.a)};
+        std::memcpy(v + 32, rgba, 4);
+    }
+    glBindVertexArray(g.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size()), data.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * 4), mesh.indices.data(),
+                 GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, kMeshStride, reinterpret_cast<void*>(0));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, kMeshStride, reinterpret_cast<void*>(12));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, kMeshStride, reinterpret_cast<void*>(24));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, kMeshStride, reinterpret_cast<void*>(32));
+    // Instance attributes point into the shared instance buffer; DrawBatches sets their offsets.
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    for (int a = 4; a <= 8; ++a) {
+        glEnableVertexAttribArray(a);
+        glVertexAttribDivisor(a, 1);
+    }
+    glBindVertexArray(0);
+    g.version = mesh.version();
+    g.indexCount = static_cast<int>(mesh.indices.size());
+    return g;
+}
+
+void Gles3Renderer::DrawBatches(const std::vector<DrawInstance>& instances, const std::vector<DrawBatch>& batches,
+                                bool outline) {
+    if (batches.empty()) return;
+    instanceData_.resize(instances.size() * kInstanceFloats);
+    float* out = instanceData_.data();
+    for (const DrawInstance& inst : instances) {
+        std::memcpy(out, &inst.model[0][0], 16 * sizeof(float));
+        out[16] = inst.color.r;
+        out[17] = inst.color.g;
+        out[18] = inst.color.b;
+        out[19] = inst.color.a;
+        out += kInstanceFloats;
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceData_.size() * sizeof(float)), instanceData_.data(),
+                 GL_STREAM_DRAW);
+    const float time = static_cast<float>(NowSeconds() - startTime_);
+    for (const DrawBatch& b : batches) {
+        GpuMesh& g = Upload(*b.mesh);
+        const bool water = b.model == Shader::Model::Water && !outline;
+        glUniform1f(mesh_.U("u_outline"), outline ? 1.0f : 0.0f);
+        glUniform1f(mesh_.U("u_lit"), !outline && b.model != Shader::Model::Unlit ? 1.0f : 0.0f);
+        glUniform1f(mesh_.U("u_water"), water ? 1.0f : 0.0f);
+        glUniform1f(mesh_.U("u_wave"), water ? 0.12f : 0.0f);
+        glUniform1f(mesh_.U("u_time"), time);
+        glBindVertexArray(g.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+        const size_t base = static_cast<size_t>(b.first) * kInstanceFloats * sizeof(float);
+        constexpr GLsizei stride = kInstanceFloats * sizeof(float);
+        for (int column = 0; column < 5; ++column)
+            glVertexAttribPointer(4 + column, 4, GL_FLOAT, GL_FALSE, stride,
+                                  reinterpret_cast<void*>(base + column * 4 * sizeof(float)));
+        glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr, b.count);
+        ++stats_.drawCalls;
+        stats_.instances += b.count;
+        stats_.triangles += g.indexCount / 3 * b.count;
+    }
+    glBindVertexArray(0);
+}
+
+void Gles3Renderer::CollectParticles(const RenderRegistry& registry, const Vector3& right, const Vector3& up) {
+    const Vector2 white = GlyphAtlas::Shared().whiteUv();
+    gles3::QuadShape circle;
+    circle.shaped = true;
+    circle.radius = 16.0f;
+    circle.soft = 3.0f;
+    for (const ParticleSystem* ps : registry.particleSystems) {
+        if (!ps->isActiveAndEnabled()) continue;
+        for (const Particle& p : ps->particles()) {
+            const Vector3 r = right * (p.size * 0.5f), u = up * (p.size * 0.5f);
+            const Vector3 corners[4] = {p.position - r - u, p.position + r - u, p.position + r + u, p.position - r + u};
+            quads_.Add(corners, white, white, ps->ColorAt(p), 0, false, true, circle, {16.0f, 16.0f});
+            ++stats_.particles;
+        }
+    }
+}
+
+void Gles3Renderer::CollectLabels(const RenderRegistry& registry, const Vector3& right, const Vector3& up) {
+    const GlyphAtlas& atlas = GlyphAtlas::Shared();
+    static thread_local std::vector<GlyphAtlas::Quad> glyphs;
+    for (const TextLabel3D* label : registry.labels) {
+        if (!label->isVisible()) continue;
+        const int font = label->bold() ? 1 : 0;
+        glyphs.clear();
+        const float width = atlas.MeasureWidth(label->text(), font, kLabelPixels);
+        const float ascent = atlas.Ascent(font, kLabelPixels), descent = atlas.Descent(font, kLabelPixels);
+        // Centred on the object: half the width to the left, the letters' middle on the position.
+        atlas.Layout(label->text(), font, kLabelPixels, {-width * 0.5f, -(ascent + descent) * 0.5f}, glyphs);
+        const float scale = label->size() / kLabelPixels;
+        const Vector3 origin = label->transform().position();
+        const auto emit = [&](const Color& color, Vector2 shift) {
+            for (const GlyphAtlas::Quad& q : glyphs) {
+                const auto at = [&](float x, float y) {
+                    return origin + right * ((x + shift.x) * scale) + up * ((y + shift.y) * scale);
+                };
+                const Vector3 corners[4] = {at(q.x0, q.y0), at(q.x1, q.y0), at(q.x1, q.y1), at(q.x0, q.y1)};
+                quads_.Add(corners, {q.u0, q.v0}, {q.u1, q.v1}, color, 0, false, label->depthTest());
+            }
+        };
+        if (label->outlineColor().a > 0.0f) {
+            const float o = 2.5f;
+            for (const Vector2 shift : {Vector2(-o, 0), Vector2(o, 0), Vector2(0, -o), Vector2(0, o)})
+                emit(label->outlineColor(), shift);
+        }
+        emit(label->color(), {0.0f, 0.0f});
+        ++stats_.labels;
+    }
+}
+
+void Gles3Renderer::DrawQuads(gles3::QuadBatch& batch, const Matrix4x4& viewProj) {
+    if (batch.runs.empty()) return;
+    const int quads = batch.quadCount();
+    glUseProgram(quad_.id);
+    glUniformMatrix4fv(quad_.U("u_viewProj"), 1, GL_FALSE, &viewProj[0][0]);
+    glUniform1i(quad_.U("u_texture"), 0);
+    glBindVertexArray(quadVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, quadVbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.vertices.size() * sizeof(gles3::QuadVertex)),
+                 batch.vertices.data(), GL_STREAM_DRAW);
+    if (quads > quadIndexCapacity_) {
+        quadIndexCapacity_ = std::max(quads, quadIndexCapacity_ * 2);
+        std::vector<std::uint32_t> indices(static_cast<size_t>(quadIndexCapacity_) * 6);
+        for (int q = 0; q < quadIndexCapacity_; ++q) {
+            const std::uint32_t v = static_cast<std::uint32_t>(q) * 4;
+            const std::uint32_t six[6] = {v, v + 1, v + 2, v, v + 2, v + 3};
+            std::copy(six, six + 6, indices.begin() + q * 6);
+        }
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIbo_);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * 4), indices.data(),
+                     GL_STATIC_DRAW);
+    }
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    glActiveTexture(GL_TEXTURE0);
+    for (const gles3::QuadRun& run : batch.runs) {
+        glBindTexture(GL_TEXTURE_2D, run.texture != 0 ? run.texture : atlasTexture_);
+        glUniform1f(quad_.U("u_rgba"), run.rgba ? 1.0f : 0.0f);
+        if (run.depthTest) glEnable(GL_DEPTH_TEST);
+        else glDisable(GL_DEPTH_TEST);
+        glDrawElements(GL_TRIANGLES, run.quadCount * 6, GL_UNSIGNED_INT,
+                       reinterpret_cast<void*>(static_cast<size_t>(run.firstQuad) * 6 * sizeof(std::uint32_t)));
+        ++stats_.drawCalls;
+    }
+    glBindVertexArray(0);
+}
+
+void Gles3Renderer::DrawCamera(const Camera& camera, const RenderRegistry& registry, int width, int height) {
+    const Rect r = camera.rect();
+    const int vx = static_cast<int>(r.x * width), vy = static_cast<int>(r.y * height);
+    const int vw = std::max(1, static_cast<int>(r.width * width)), vh = std::max(1, static_cast<int>(r.height * height));
+    glViewport(vx, vy, vw, vh);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(vx, vy, vw, vh);
+    glDepthMask(GL_TRUE);
+    const Color& bg = camera.backgroundColor();
+    switch (camera.clearFlags()) {
+        case CameraClearFlags::Skybox: {
+            glClear(GL_DEPTH_BUFFER_BIT);
+            glDisable(GL_DEPTH_TEST);
+            glDisable(GL_BLEND);
+            glUseProgram(sky_.id);
+            glUniform3f(sky_.U("u_top"), camera.skyTopColor().r, camera.skyTopColor().g, camera.skyTopColor().b);
+            glUniform3f(sky_.U("u_horizon"), camera.skyHorizonColor().r, camera.skyHorizonColor().g,
+                        camera.skyHorizonColor().b);
+            glBindVertexArray(skyVao_);
+            glDrawArrays(GL_TRIANGLES, 0, 3);
+            ++stats_.drawCalls;
+            break;
+        }
+        case CameraClearFlags::SolidColor:
+            glClearColor(bg.r, bg.g, bg.b, 1.0f);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            break;
+        case CameraClearFlags::Depth:
+            glClear(GL_DEPTH_BUFFER_BIT);
+            break;
+        case CameraClearFlags::Nothing:
+            break;
+    }
+
+    const float aspect = static_cast<float>(vw) / static_cast<float>(vh);
+    frame_.Build(camera, registry, aspect);
+    const Matrix4x4 view = camera.worldToCameraMatrix();
+    const Matrix4x4 viewProj = camera.projectionMatrix(aspect) * view;
+    const Vector3 eye = camera.transform().position();
+
+    const Light* light = Light::main();
+    const Vector3 lightDir = light != nullptr ? vec::Normalized(light->direction()) : vec::Normalized({-0.3f, -1.0f, 0.4f});
+    const Color lightColor = light != nullptr ? light->color() : Color(1, 1, 1, 1);
+    const float intensity = light != nullptr ? light->intensity() : 0.9f;
+    const Color ambient = light != nullptr ? light->ambientColor() : Color(0.45f, 0.47f, 0.52f, 1);
+    const Color fogColor = camera.clearFlags() == CameraClearFlags::SolidColor ? bg : camera.skyHorizonColor();
+
+    glUseProgram(mesh_.id);
+    glUniformMatrix4fv(mesh_.U("u_viewProj"), 1, GL_FALSE, &viewProj[0][0]);
+    glUniform3f(mesh_.U("u_lightDir"), lightDir.x, lightDir.y, lightDir.z);
+    glUniform3f(mesh_.U("u_lightColor"), lightColor.r * intensity, lightColor.g * intensity, lightColor.b * intensity);
+    glUniform3f(mesh_.U("u_ambient"), ambient.r, ambient.g, ambient.b);
+    glUniform3f(mesh_.U("u_eye"), eye.x, eye.y, eye.z);
+    glUniform3f(mesh_.U("u_fogColor"), fogColor.r, fogColor.g, fogColor.b);
+    glUniform3f(mesh_.U("u_fog"), camera.fogStart(), camera.fogEnd(), camera.fog() ? 1.0f : 0.0f);
+
+    // The view mirrors x against the world's handedness, so outward faces wind clockwise on screen.
+    glFrontFace(GL_CW);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    DrawBatches(frame_.opaqueInstances, frame_.opaqueBatches, false);
+
+    glCullFace(GL_FRONT);
+    DrawBatches(frame_.outlineInstances, frame_.outlineBatches, true);
+    glCullFace(GL_BACK);
+
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    DrawBatches(frame_.transparentInstances, frame_.transparentBatches, false);
+
+    // Billboards face the camera: they are spanned by its right and up vectors.
+    const Vector3 right = camera.transform().right(), up = camera.transform().up();
+    quads_.Clear();
+    CollectParticles(registry, right, up);
+    CollectLabels(registry, right, up);
+    DrawQuads(quads_, viewProj);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_SCISSOR_TEST);
+    ++stats_.cameras;
+}
+
+void Gles3Renderer::Render() {
+    if (!ok_ || !surface_->MakeCurrent()) return;
+    const Vector2Int size = surface_->framebufferSize();
+    if (size.x <= 0 || size.y <= 0 || !EnsureTarget(size.x, size.y)) return;
+    const int frames = stats_.frames;
+    stats_ = {};
+    stats_.frames = frames + 1;
+
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    glViewport(0, 0, size.x, size.y);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glClearColor(0.1f, 0.1f, 0.12f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    World* world = World::CurrentOrNull();
+    if (world != nullptr) {
+        const RenderRegistry& registry = RenderRegistry::Of(*world);
+        static thread_local std::vector<const Camera*> cameras;
+        cameras.clear();
+        for (const Camera* c : registry.cameras)
+            if (c->isActiveAndEnabled()) cameras.push_back(c);
+        std::stable_sort(cameras.begin(), cameras.end(),
+                         [](const Camera* a, const Camera* b) { return a->depth() < b->depth(); });
+        for (const Camera* c : cameras) DrawCamera(*c, registry, size.x, size.y);
+
+        // The UI goes over every camera, in screen pixels.
+        glViewport(0, 0, size.x, size.y);
+        quads_.Clear();
+        ui_->Collect(quads_, size.x, size.y);
+        stats_.uiQuads = quads_.quadCount();
+        const Matrix4x4 ortho = glm::ortho(0.0f, static_cast<float>(size.x), 0.0f, static_cast<float>(size.y), -1.0f, 1.0f);
+        DrawQuads(quads_, ortho);
+        glDepthMask(GL_TRUE);
+    }
+    drewFrame_ = true;
+
+    if (surface_->presents()) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, size.x, size.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        surface_->Present();
+    }
+}
+
+bool Gles3Renderer::ReadPixels(std::vector<std::uint8_t>& rgba, int& width, int& height) {
+    if (!ok_ || !drewFrame_ || !surface_->MakeCurrent()) return false;
+    width = width_;
+    height = height_;
+    rgba.resize(static_cast<size_t>(width) * height * 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return glGetError() == GL_NO_ERROR;
+}
+
+bool Gles3Renderer::Screenshot(const std::filesystem::path& path) {
+    std::vector<std::uint8_t> rgba;
+    int w = 0, h = 0;
+    if (!ReadPixels(rgba, w, h)) {
+        Log::Warning("[Renderer]: no frame drawn yet, no screenshot for " + path.string());
+        return false;
+    }
+    // PNG rows run from the top; the frame is opaque whatever alpha blending left behind.
+    std::vector<std::uint8_t> flipped(rgba.size());
+    const size_t row = static_cast<size_t>(w) * 4;
+    for (int y = 0; y < h; ++y) std::memcpy(&flipped[y * row], &rgba[(h - 1 - y) * row], row);
+    for (size_t i = 3; i < flipped.size(); i += 4) flipped[i] = 255;
+    std::error_code ec;
+    if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
+    if (!stbi_write_png(path.string().c_str(), w, h, 4, flipped.data(), static_cast<int>(row))) {
+        Log::Error("[Renderer]: cannot write the screenshot " + path.string());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace engine

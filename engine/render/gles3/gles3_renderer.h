@@ -1,0 +1,95 @@
+// The OpenGL ES 3.0 renderer. Each frame, for every enabled camera in depth order: the sky
+// gradient, opaque meshes (one instanced call per mesh), outlines (back faces pushed out along the
+// normals), transparent meshes back to front (fading tiles, water), particles and 3D labels; then
+// the UI canvases on top. It draws into its own framebuffer object, so Screenshot() can read the
+// last frame at any time, and copies the frame to the window when its surface has one.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/render/frame_builder.h"
+#include "engine/render/gles3/gl_surface.h"
+#include "engine/render/gles3/quad_batch.h"
+#include "engine/render/renderer.h"
+
+namespace engine {
+
+class Camera;
+class RenderRegistry;
+
+namespace gles3 {
+class UiPass;
+}
+
+class Gles3Renderer final : public Renderer {
+public:
+    // Draws on `surface`, which must outlive the renderer.
+    explicit Gles3Renderer(GlSurface& surface);
+    // Draws on a surface it owns.
+    explicit Gles3Renderer(std::unique_ptr<GlSurface> surface);
+    ~Gles3Renderer() override;
+
+    // An offscreen renderer (EGL, no display needed) of the given size; nullptr, logged, when the
+    // machine has no usable EGL.
+    static std::unique_ptr<Gles3Renderer> CreateOffscreen(int width, int height);
+
+    // False when the GL objects could not be made (shaders, framebuffer); Render() then does nothing.
+    bool ok() const { return ok_; }
+    void Render() override;
+    bool Screenshot(const std::filesystem::path& path) override;
+    const RenderStats& lastFrameStats() const override { return stats_; }
+    bool drawsFrames() const override { return ok_; }
+    // RGBA pixels of the last frame, rows from the bottom; false when no frame was drawn.
+    bool ReadPixels(std::vector<std::uint8_t>& rgba, int& width, int& height);
+    GlSurface& surface() { return *surface_; }
+
+private:
+    struct GpuMesh {
+        std::uint32_t vao = 0, vbo = 0, ibo = 0;
+        std::uint32_t version = 0;
+        int indexCount = 0;
+    };
+    struct Program {
+        std::uint32_t id = 0;
+        std::unordered_map<std::string, int> uniforms;
+        int U(const char* name);
+    };
+
+    void Init();
+    bool EnsureTarget(int width, int height);
+    GpuMesh& Upload(const Mesh& mesh);
+    void DrawCamera(const Camera& camera, const RenderRegistry& registry, int width, int height);
+    void DrawBatches(const std::vector<DrawInstance>& instances, const std::vector<DrawBatch>& batches, bool outline);
+    void CollectParticles(const RenderRegistry& registry, const Vector3& right, const Vector3& up);
+    void CollectLabels(const RenderRegistry& registry, const Vector3& right, const Vector3& up);
+    void DrawQuads(gles3::QuadBatch& batch, const Matrix4x4& viewProj);
+    void UploadAtlas();
+    static std::uint32_t Compile(const char* vertex, const char* fragment, std::string& error);
+
+    std::unique_ptr<GlSurface> ownedSurface_;
+    GlSurface* surface_;
+    bool ok_ = false;
+    bool initialised_ = false;
+    bool drewFrame_ = false;
+    RenderStats stats_;
+
+    std::uint32_t fbo_ = 0, colorBuffer_ = 0, depthBuffer_ = 0;
+    int width_ = 0, height_ = 0;
+    Program mesh_, sky_, quad_;
+    std::uint32_t skyVao_ = 0;
+    std::uint32_t instanceVbo_ = 0;
+    std::uint32_t quadVao_ = 0, quadVbo_ = 0, quadIbo_ = 0;
+    int quadIndexCapacity_ = 0;
+    std::uint32_t atlasTexture_ = 0;
+    std::unordered_map<std::uint64_t, GpuMesh> meshes_;
+    std::vector<float> instanceData_;
+    FrameBuilder frame_;
+    gles3::QuadBatch quads_;
+    std::unique_ptr<gles3::UiPass> ui_;
+    double startTime_ = 0.0;
+};
+
+}  // namespace engine

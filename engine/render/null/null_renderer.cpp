@@ -1,0 +1,12 @@
+#include "engine/render/null/null_renderer.h"
+
+#include "engine/core/log.h"
+
+namespace engine {
+
+bool NullRenderer::Screenshot(const std::filesystem::path& path) {
+    Log::Warning("[Renderer]: no frame to capture for " + path.string() + " (this run draws nothing)");
+    return false;
+}
+
+}  // namespace engine

@@ -1,0 +1,7 @@
+#include "engine/render/render_registry.h"
+
+namespace engine {
+
+RenderRegistry& RenderRegistry::Of(World& world) { return world.GetOrAddSubsystem<RenderRegistry>(); }
+
+}  // namespace engine

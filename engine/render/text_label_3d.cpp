@@ -1,0 +1,23 @@
+#include "engine/render/text_label_3d.h"
+
+#include "engine/core/game_object.h"
+#include "engine/render/render_registry.h"
+
+namespace engine {
+
+TextLabel3D::TextLabel3D() = default;
+
+TextLabel3D::~TextLabel3D() {
+    if (registry_ != nullptr) RenderRegistry::RemoveFast(registry_->labels, this, registryIndex_);
+}
+
+void TextLabel3D::OnAttached() {
+    registry_ = &RenderRegistry::Of(World::Current());
+    RenderRegistry::Add(registry_->labels, this, registryIndex_);
+}
+
+bool TextLabel3D::isVisible() const {
+    return enabled_ && !text_.empty() && !IsDestroyPending() && gameObject().activeInHierarchy();
+}
+
+}  // namespace engine

@@ -1,0 +1,53 @@
+// A line of text placed in the world and drawn facing the camera: the nicknames over characters.
+// Its size is the height of a line in world units; the text is centred on the object's position.
+#pragma once
+
+#include <string>
+
+#include "engine/core/component.h"
+#include "engine/math/math.h"
+
+namespace engine {
+
+class RenderRegistry;
+
+class TextLabel3D : public Component {
+public:
+    TextLabel3D();
+    ~TextLabel3D() override;
+
+    bool enabled() const { return enabled_; }
+    void SetEnabled(bool value) { enabled_ = value; }
+    bool isVisible() const;
+
+    const std::string& text() const { return text_; }
+    void SetText(std::string text) { text_ = std::move(text); }
+    float size() const { return size_; }
+    void SetSize(float worldHeight) { size_ = worldHeight; }
+    const Color& color() const { return color_; }
+    void SetColor(const Color& c) { color_ = c; }
+    bool bold() const { return bold_; }
+    void SetBold(bool value) { bold_ = value; }
+    // A dark rim around the letters keeps them readable over bright tiles.
+    const Color& outlineColor() const { return outlineColor_; }
+    void SetOutlineColor(const Color& c) { outlineColor_ = c; }
+    // Off: the label is drawn over everything (not hidden behind tiles).
+    bool depthTest() const { return depthTest_; }
+    void SetDepthTest(bool on) { depthTest_ = on; }
+
+private:
+    friend class RenderRegistry;
+    void OnAttached() override;
+
+    std::string text_;
+    float size_ = 0.3f;
+    Color color_ = Color::white();
+    Color outlineColor_{0.0f, 0.0f, 0.0f, 0.6f};
+    bool bold_ = true;
+    bool depthTest_ = false;
+    bool enabled_ = true;
+    RenderRegistry* registry_ = nullptr;
+    int registryIndex_ = -1;
+};
+
+}  // namespace engine
