@@ -62,8 +62,10 @@ void BM_WorldPosToHex(benchmark::State& state) {
     engine::RandomGenerator random(7);
     std::vector<std::pair<const MapLayer*, engine::Vector3>> queries;
     for (int i = 0; i < 4096; ++i) {
-        const MapLayer* layer = HexMap::MapLayersList()[static_cast<std::size_t>(i) % HexMap::MapLayersList().size()];
-        queries.push_back({layer, {random.Range(-12.0f, 12.0f), layer->OffsetY() + 0.5f, random.Range(-12.0f, 12.0f)}});
+        const MapLayer* layer =
+            HexMap::MapLayersList()[static_cast<std::size_t>(i) % HexMap::MapLayersList().size()];
+        queries.push_back(
+            {layer, {random.Range(-12.0f, 12.0f), layer->OffsetY() + 0.5f, random.Range(-12.0f, 12.0f)}});
     }
     std::size_t i = 0;
     std::uint64_t found = 0;
@@ -74,7 +76,8 @@ void BM_WorldPosToHex(benchmark::State& state) {
         found += hex != nullptr;
         benchmark::DoNotOptimize(hex);
     }
-    state.counters["allocs_per_call"] = benchmark::Counter(static_cast<double>(allocations.count()) / state.iterations());
+    state.counters["allocs_per_call"] =
+        benchmark::Counter(static_cast<double>(allocations.count()) / state.iterations());
     state.counters["found_share"] = benchmark::Counter(static_cast<double>(found) / state.iterations());
 }
 BENCHMARK(BM_WorldPosToHex);
@@ -85,7 +88,8 @@ void BM_GetLayerThenWorldPosToHex(benchmark::State& state) {
     engine::RandomGenerator random(11);
     std::vector<engine::Vector3> points;
     for (int i = 0; i < 4096; ++i)
-        points.push_back({random.Range(-12.0f, 12.0f), random.Range(-40.0f, 1.0f), random.Range(-12.0f, 12.0f)});
+        points.push_back(
+            {random.Range(-12.0f, 12.0f), random.Range(-40.0f, 1.0f), random.Range(-12.0f, 12.0f)});
     std::size_t i = 0;
     for (auto _ : state) {
         const engine::Vector3& p = points[i++ & 4095];
@@ -104,7 +108,8 @@ void BM_BuildMapOfLargestLevel(benchmark::State& state) {
         allocations += scope.count();
     }
     state.counters["cells"] = static_cast<double>(LargestLevel().cells);
-    state.counters["allocs_per_build"] = benchmark::Counter(static_cast<double>(allocations) / state.iterations());
+    state.counters["allocs_per_build"] =
+        benchmark::Counter(static_cast<double>(allocations) / state.iterations());
 }
 BENCHMARK(BM_BuildMapOfLargestLevel)->Unit(benchmark::kMicrosecond);
 
@@ -113,12 +118,14 @@ void BM_LoadLargestLevelFile(benchmark::State& state) {
     for (auto _ : state) {
         Level level;
         std::string error;
-        if (!Korvane::LevelLoader::LoadLevelFile(largest.file, level, error)) state.SkipWithError(error.c_str());
+        if (!Korvane::LevelLoader::LoadLevelFile(largest.file, level, error))
+            state.SkipWithError(error.c_str());
         benchmark::DoNotOptimize(level);
     }
     state.SetLabel(largest.file);
     state.counters["cells"] = static_cast<double>(largest.cells);
-    state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(engine::content::Path(largest.file)));
+    state.counters["bytes"] =
+        static_cast<double>(std::filesystem::file_size(engine::content::Path(largest.file)));
 }
 BENCHMARK(BM_LoadLargestLevelFile)->Unit(benchmark::kMillisecond);
 

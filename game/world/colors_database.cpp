@@ -1,8 +1,8 @@
 #include "game/world/colors_database.h"
 
-#include <algorithm>
-
 #include <fmt/format.h>
+
+#include <algorithm>
 
 #include "engine/core/content.h"
 #include "engine/core/log.h"
@@ -41,7 +41,8 @@ bool ReadColor(engine::content::Fields& f, std::string_view name, engine::Color&
         f.Fail(name, "expected \"#RRGGBB\" or three or four numbers from 0 to 1");
         return false;
     }
-    out = {(*v)[0].get<float>(), (*v)[1].get<float>(), (*v)[2].get<float>(), v->size() == 4 ? (*v)[3].get<float>() : 1.0f};
+    out = {(*v)[0].get<float>(), (*v)[1].get<float>(), (*v)[2].get<float>(),
+           v->size() == 4 ? (*v)[3].get<float>() : 1.0f};
     return true;
 }
 
@@ -79,7 +80,8 @@ void ColorsDatabase::ReadPresets(const nlohmann::json& json, const std::string& 
             if (const nlohmann::json* colors = preset.Array("layerColors")) {
                 if (colors->empty()) preset.Fail("layerColors", "a preset needs at least one entry");
                 for (std::size_t j = 0; j < colors->size() && preset.ok(); ++j) {
-                    engine::content::Fields entry = preset.Child((*colors)[j], fmt::format("layerColors[{}]", j));
+                    engine::content::Fields entry =
+                        preset.Child((*colors)[j], fmt::format("layerColors[{}]", j));
                     LayerColors pair;
                     ReadColor(entry, "layerColor", pair.layerColor);
                     ReadColor(entry, "borderColor", pair.borderColor);
@@ -109,7 +111,8 @@ std::unique_ptr<ColorsDatabase> ColorsDatabase::Load(std::string_view relative) 
         engine::Log::Error(kTag + error);
     }
     if (database->colorPresets.empty()) {
-        engine::Log::Error(std::string(kTag) + file + ": no usable colour preset; levels use the default colours");
+        engine::Log::Error(std::string(kTag) + file +
+                           ": no usable colour preset; levels use the default colours");
         database->colorPresets.push_back(ColorsPreset{{LayerColors{}}});
     }
     return database;

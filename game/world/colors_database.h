@@ -6,17 +6,16 @@
 #pragma once
 
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/math/math.h"
 
 class LayerColors {
 public:
-    engine::Color layerColor{1.0f, 1.0f, 1.0f, 1.0f};     // Ground and Hidden tiles
+    engine::Color layerColor{1.0f, 1.0f, 1.0f, 1.0f};      // Ground and Hidden tiles
     engine::Color borderColor{0.62f, 0.62f, 0.62f, 1.0f};  // Border tiles
 
     const engine::Color& LayerColor() const { return layerColor; }
@@ -53,6 +52,6 @@ public:
     static std::unique_ptr<ColorsDatabase> Load(std::string_view relative = "colors.json");
     // The presets of a parsed file that read without problems; each problem is appended as
     // "<file>: field '<path>': <problem>".
-    static void ReadPresets(const nlohmann::json& json, const std::string& file, std::vector<ColorsPreset>& out,
-                            std::vector<std::string>& problems);
+    static void ReadPresets(const nlohmann::json& json, const std::string& file,
+                            std::vector<ColorsPreset>& out, std::vector<std::string>& problems);
 };

@@ -1,9 +1,9 @@
 #include "game/world/content_check.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <map>
-
-#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/content.h"
@@ -123,17 +123,19 @@ struct Checker {
         LevelLoader::CollectLayerProblems(layer, "island", found);
         for (const std::string& p : found) Problem(kSpawnLayer, p);
         const auto& cells = layer.island.activeHexes;
-        const int count = static_cast<int>(std::min<std::size_t>(cells.size(), ContentCheck::kSpawnTilesWanted));
+        const int count =
+            static_cast<int>(std::min<std::size_t>(cells.size(), ContentCheck::kSpawnTilesWanted));
         if (count < ContentCheck::kSpawnTilesWanted)
             Problem(kSpawnLayer, fmt::format("{} cells, but the player and the opponents need {} start tiles",
                                              cells.size(), ContentCheck::kSpawnTilesWanted));
         for (int i = 0; i < count; ++i)
             if (cells[static_cast<std::size_t>(i)].type != HexType::Ground)
-                Problem(kSpawnLayer, fmt::format("start tile {} (activeHexes[{}]) is not a Ground cell", i, i));
+                Problem(kSpawnLayer,
+                        fmt::format("start tile {} (activeHexes[{}]) is not a Ground cell", i, i));
         for (const auto& [file, top] : levelTops)
             if (!(layer.offsetY > top))
-                Problem(kSpawnLayer,
-                        fmt::format("offsetY {:g} is not above the top layer of {} ({:g})", layer.offsetY, file, top));
+                Problem(kSpawnLayer, fmt::format("offsetY {:g} is not above the top layer of {} ({:g})",
+                                                 layer.offsetY, file, top));
     }
 
     void CheckColors() {

@@ -12,8 +12,10 @@ constexpr std::size_t kReservedCharactersPerCell = 4;
 }  // namespace
 
 Hex::Hex(const ActiveHex& hexData, PlatformBehaviour* platformBehaviour)
-    : worldPos(hexData.position), platform(platformBehaviour),
-      gridHexCoords_(hexData.gridPosition), hexType_(hexData.type) {
+    : worldPos(hexData.position),
+      platform(platformBehaviour),
+      gridHexCoords_(hexData.gridPosition),
+      hexType_(hexData.type) {
     steppedCharacters.reserve(kReservedCharactersPerCell);
     state_ = hexType_ == Korvane::HexType::Ground ? HexState::Active : HexState::Disabled;
     if (platform != nullptr) {
@@ -25,8 +27,8 @@ Hex::Hex(const ActiveHex& hexData, PlatformBehaviour* platformBehaviour)
 void Hex::ForEachNeighbour(HexDelegate func, bool onlyExisting) const {
     for (const engine::Vector2Int& offset : HexGrid::NeighbourOffsets(gridHexCoords_.y)) {
         const engine::Vector2Int coords = gridHexCoords_ + offset;
-        Hex* neighbour = onlyExisting ? HexMap::GetExistingHex(mapLayer, coords)
-                                      : HexMap::GetHexStatic(mapLayer, coords);
+        Hex* neighbour =
+            onlyExisting ? HexMap::GetExistingHex(mapLayer, coords) : HexMap::GetHexStatic(mapLayer, coords);
         if (func && neighbour != nullptr) func(neighbour);
     }
 }

@@ -68,11 +68,11 @@ public:
     Korvane::HexType HexType() const { return hexType_; }
     void SetHexType(Korvane::HexType type) { hexType_ = type; }
 
-    engine::Vector3 worldPos{0.0f, 0.0f, 0.0f};        // where the cell's tile stands
-    PlatformBehaviour* platform = nullptr;              // the pooled tile; set also while Disabled
-    engine::Ref<BrickBehavior> brick;                   // the brick lying on the tile, if any
+    engine::Vector3 worldPos{0.0f, 0.0f, 0.0f};              // where the cell's tile stands
+    PlatformBehaviour* platform = nullptr;                   // the pooled tile; set also while Disabled
+    engine::Ref<BrickBehavior> brick;                        // the brick lying on the tile, if any
     std::vector<BaseCharacterBehaviour*> steppedCharacters;  // characters standing on the tile
-    MapLayer* mapLayer = nullptr;                       // the storey that holds the cell
+    MapLayer* mapLayer = nullptr;                            // the storey that holds the cell
 
     // Whether a live brick lies on the tile.
     bool HasBrick() const { return brick.IsAlive(); }

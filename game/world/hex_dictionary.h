@@ -54,9 +54,9 @@ private:
     std::size_t SlotOf(std::uint64_t key) const;
     void Rehash(std::size_t capacity);
 
-    std::vector<Slot> slots_;                  // power-of-two size, at most half full
+    std::vector<Slot> slots_;  // power-of-two size, at most half full
     std::vector<Hex*> order_;
-    std::vector<std::vector<Hex>> blocks_;     // never reallocated once a cell is in them
+    std::vector<std::vector<Hex>> blocks_;  // never reallocated once a cell is in them
     std::size_t nextBlock_ = kMinBlock;
 };
 

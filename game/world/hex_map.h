@@ -25,8 +25,10 @@ public:
     static constexpr float HEX_WIDTH_HALF = HexGrid::HEX_WIDTH_HALF;
     static constexpr float HEX_HEIGHT = HexGrid::HEX_HEIGHT;
     static constexpr float HEX_HEIGHT_HALF = HexGrid::HEX_HEIGHT_HALF;
-    static constexpr const std::array<engine::Vector2Int, 6>& NeighbourCoordsEven = HexGrid::NeighbourCoordsEven;
-    static constexpr const std::array<engine::Vector2Int, 6>& NeighbourCoordsOdd = HexGrid::NeighbourCoordsOdd;
+    static constexpr const std::array<engine::Vector2Int, 6>& NeighbourCoordsEven =
+        HexGrid::NeighbourCoordsEven;
+    static constexpr const std::array<engine::Vector2Int, 6>& NeighbourCoordsOdd =
+        HexGrid::NeighbourCoordsOdd;
 
     static HexMap* instance;
 

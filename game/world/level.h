@@ -18,8 +18,8 @@ enum class HexType : std::int32_t {
 
 // One cell of an island.
 struct ActiveHex {
-    engine::Vector3 position{0.0f, 0.0f, 0.0f};      // world position of the cell's tile
-    engine::Vector2Int gridPosition{0, 0};           // x = column, y = row on its layer
+    engine::Vector3 position{0.0f, 0.0f, 0.0f};  // world position of the cell's tile
+    engine::Vector2Int gridPosition{0, 0};       // x = column, y = row on its layer
     HexType type = HexType::Ground;
 
     ActiveHex() = default;
@@ -41,8 +41,8 @@ struct Layer {
 
 class Level {
 public:
-    std::vector<Layer> layers;                      // top storey first, bottom storey last
-    engine::Vector2Int fieldSize{0, 0};             // authoring data, unused at run time
+    std::vector<Layer> layers;                       // top storey first, bottom storey last
+    engine::Vector2Int fieldSize{0, 0};              // authoring data, unused at run time
     std::vector<engine::Vector2Int> enemyPositions;  // authoring data, unused at run time
 
     // Sum of the layers' heights; the death height sits 5 units below it.

@@ -1,9 +1,9 @@
 #include "game/world/level_loader.h"
 
+#include <fmt/format.h>
+
 #include <cmath>
 #include <unordered_set>
-
-#include <fmt/format.h>
 
 #include "engine/core/log.h"
 #include "game/world/hex_grid.h"
@@ -17,10 +17,13 @@ constexpr float kDefaultSpawnHeight = 7.0f;
 constexpr int kDefaultSpawnRadius = 2;
 
 std::uint64_t Pack(engine::Vector2Int c) {
-    return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(c.x)) << 32) | static_cast<std::uint32_t>(c.y);
+    return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(c.x)) << 32) |
+           static_cast<std::uint32_t>(c.y);
 }
 
-std::string Cell(engine::Vector2Int c) { return fmt::format("({}, {})", c.x, c.y); }
+std::string Cell(engine::Vector2Int c) {
+    return fmt::format("({}, {})", c.x, c.y);
+}
 
 bool ReadHexType(engine::content::Fields& f, HexType& out) {
     if (!f.ok()) return false;
@@ -82,8 +85,8 @@ bool LevelLoader::ReadVector3(engine::content::Fields& fields, std::string_view 
     return true;
 }
 
-bool LevelLoader::ReadVector2Int(engine::content::Fields& fields, std::string_view name, engine::Vector2Int& out,
-                                 bool required) {
+bool LevelLoader::ReadVector2Int(engine::content::Fields& fields, std::string_view name,
+                                 engine::Vector2Int& out, bool required) {
     const nlohmann::json* v = fields.Array(name, required);
     if (v == nullptr) return false;
     if (v->size() != 2 || !(*v)[0].is_number_integer() || !(*v)[1].is_number_integer()) {
@@ -94,7 +97,8 @@ bool LevelLoader::ReadVector2Int(engine::content::Fields& fields, std::string_vi
     return true;
 }
 
-bool LevelLoader::ReadLayer(const nlohmann::json& json, const std::string& file, Layer& out, std::string& error) {
+bool LevelLoader::ReadLayer(const nlohmann::json& json, const std::string& file, Layer& out,
+                            std::string& error) {
     out = Layer{};
     engine::content::Fields f(file, json);
     if (!ReadLayerFields(f, out)) {
@@ -105,7 +109,8 @@ bool LevelLoader::ReadLayer(const nlohmann::json& json, const std::string& file,
     return true;
 }
 
-bool LevelLoader::ReadLevel(const nlohmann::json& json, const std::string& file, Level& out, std::string& error) {
+bool LevelLoader::ReadLevel(const nlohmann::json& json, const std::string& file, Level& out,
+                            std::string& error) {
     out = Level{};
     engine::content::Fields f(file, json);
     const nlohmann::json* layers = f.Array("layers");
@@ -149,23 +154,26 @@ void LevelLoader::CollectLayerProblems(const Layer& layer, const std::string& wh
     seen.reserve(cells.size() * 2);
     for (const ActiveHex& hex : cells) {
         if (!seen.insert(Pack(hex.gridPosition)).second)
-            problems.push_back(fmt::format("{}: grid cell {} appears more than once", where, Cell(hex.gridPosition)));
+            problems.push_back(
+                fmt::format("{}: grid cell {} appears more than once", where, Cell(hex.gridPosition)));
         const engine::Vector3 expected = HexGrid::CellPosition(hex.gridPosition, layer.offsetY);
         const engine::Vector3 d = hex.position - expected;
         if (std::fabs(d.x) > kPositionTolerance || std::fabs(d.y) > kPositionTolerance ||
             std::fabs(d.z) > kPositionTolerance)
-            problems.push_back(fmt::format(
-                "{}: cell {} stands at ({:g}, {:g}, {:g}) but its grid place on this layer is ({:g}, {:g}, {:g})",
-                where, Cell(hex.gridPosition), hex.position.x, hex.position.y, hex.position.z, expected.x,
-                expected.y, expected.z));
+            problems.push_back(
+                fmt::format("{}: cell {} stands at ({:g}, {:g}, {:g}) but its grid place on this layer is "
+                            "({:g}, {:g}, {:g})",
+                            where, Cell(hex.gridPosition), hex.position.x, hex.position.y, hex.position.z,
+                            expected.x, expected.y, expected.z));
     }
     for (const ActiveHex& hex : cells) {
         if (hex.type != HexType::Ground) continue;
         for (const engine::Vector2Int& offset : HexGrid::NeighbourOffsets(hex.gridPosition.y)) {
             const engine::Vector2Int n = hex.gridPosition + offset;
             if (seen.count(Pack(n)) == 0) {
-                problems.push_back(fmt::format("{}: Ground cell {} has no cell at {}: the Border ring is open",
-                                               where, Cell(hex.gridPosition), Cell(n)));
+                problems.push_back(
+                    fmt::format("{}: Ground cell {} has no cell at {}: the Border ring is open", where,
+                                Cell(hex.gridPosition), Cell(n)));
                 break;
             }
         }
@@ -238,8 +246,9 @@ Layer LevelLoader::DefaultSpawnLayer() {
                 const int s = -q - r;
                 if (std::max({std::abs(q), std::abs(r), std::abs(s)}) != ring) continue;
                 const engine::Vector2Int cell = toCell(q, r);
-                layer.island.activeHexes.emplace_back(HexGrid::CellPosition(cell, layer.offsetY), cell,
-                                                      ring > kDefaultSpawnRadius ? HexType::Border : HexType::Ground);
+                layer.island.activeHexes.emplace_back(
+                    HexGrid::CellPosition(cell, layer.offsetY), cell,
+                    ring > kDefaultSpawnRadius ? HexType::Border : HexType::Ground);
             }
     }
     return layer;

@@ -9,11 +9,10 @@
 // or "Ground", "Border", "Hidden".
 #pragma once
 
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/core/content.h"
 #include "game/world/level.h"
@@ -26,12 +25,15 @@ public:
     static constexpr float kPositionTolerance = 0.01f;
 
     // Parses a level or a layer; false with the first problem in `error`. Structure only.
-    static bool ReadLevel(const nlohmann::json& json, const std::string& file, Level& out, std::string& error);
-    static bool ReadLayer(const nlohmann::json& json, const std::string& file, Layer& out, std::string& error);
+    static bool ReadLevel(const nlohmann::json& json, const std::string& file, Level& out,
+                          std::string& error);
+    static bool ReadLayer(const nlohmann::json& json, const std::string& file, Layer& out,
+                          std::string& error);
 
     // Every rule the map relies on; each problem is appended as "<where>: <problem>".
     static void CollectLevelProblems(const Level& level, std::vector<std::string>& problems);
-    static void CollectLayerProblems(const Layer& layer, const std::string& where, std::vector<std::string>& problems);
+    static void CollectLayerProblems(const Layer& layer, const std::string& where,
+                                     std::vector<std::string>& problems);
 
     // Reads, parses and checks a content file (path relative to the content folder). On failure
     // `error` holds "<file>: <first problem>" and `out` is left empty.
@@ -46,8 +48,8 @@ public:
 
     // Reading helpers shared with other content readers.
     static bool ReadVector3(engine::content::Fields& fields, std::string_view name, engine::Vector3& out);
-    static bool ReadVector2Int(engine::content::Fields& fields, std::string_view name, engine::Vector2Int& out,
-                               bool required = true);
+    static bool ReadVector2Int(engine::content::Fields& fields, std::string_view name,
+                               engine::Vector2Int& out, bool required = true);
 };
 
 }  // namespace Korvane

@@ -12,7 +12,7 @@
 
 class LevelsDatabase {
 public:
-    std::vector<Korvane::Level> levels;  // play order
+    std::vector<Korvane::Level> levels;   // play order
     std::vector<std::string> levelFiles;  // the file each entry of `levels` came from
 
     // Reads the list and its levels from the content folder ("levels" under it by default).

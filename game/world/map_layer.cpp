@@ -8,7 +8,9 @@ MapLayer::MapLayer(HexDictionary map, float offsetY) : map_(std::move(map)), off
     for (Hex* hex : map_) hex->SetMap(this);
 }
 
-void MapLayer::Clear() { map_ = HexDictionary(); }
+void MapLayer::Clear() {
+    map_ = HexDictionary();
+}
 
 bool MapLayer::Equals(const MapLayer* otherMap) const {
     if (otherMap == nullptr) return false;

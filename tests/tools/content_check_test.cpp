@@ -1,8 +1,9 @@
-#include <algorithm>
+#include "game/world/content_check.h"
 
 #include <gtest/gtest.h>
 
-#include "game/world/content_check.h"
+#include <algorithm>
+
 #include "tests/game/world/world_fixtures.h"
 #include "tests/support/headless_world.h"
 
@@ -46,8 +47,10 @@ TEST(ContentCheckTest, ReportsEachBrokenRuleWithItsFile) {
     auto has = [&](const std::string& text) {
         return std::find(problems.begin(), problems.end(), text) != problems.end();
     };
-    EXPECT_TRUE(has("levels/level_02.json: layers[0]: grid cell (-1, -1) appears more than once")) << Joined(problems);
-    EXPECT_TRUE(has("levels/level_03.json: layers[1]: Ground cell (0, 0) has no cell at (0, 1): the Border ring is open"))
+    EXPECT_TRUE(has("levels/level_02.json: layers[0]: grid cell (-1, -1) appears more than once"))
+        << Joined(problems);
+    EXPECT_TRUE(has(
+        "levels/level_03.json: layers[1]: Ground cell (0, 0) has no cell at (0, 1): the Border ring is open"))
         << Joined(problems);
     EXPECT_TRUE(std::any_of(problems.begin(), problems.end(), [](const std::string& p) {
         return p.rfind("settings/broken.json: not valid JSON", 0) == 0;
@@ -55,7 +58,8 @@ TEST(ContentCheckTest, ReportsEachBrokenRuleWithItsFile) {
     EXPECT_TRUE(has("colors.json: field 'colorPresets': at least one preset is needed")) << Joined(problems);
     EXPECT_TRUE(has("spawn_layer.json: 7 cells, but the player and the opponents need 11 start tiles"))
         << Joined(problems);
-    EXPECT_TRUE(has("spawn_layer.json: start tile 1 (activeHexes[1]) is not a Ground cell")) << Joined(problems);
+    EXPECT_TRUE(has("spawn_layer.json: start tile 1 (activeHexes[1]) is not a Ground cell"))
+        << Joined(problems);
     EXPECT_FALSE(std::any_of(problems.begin(), problems.end(),
                              [](const std::string& p) { return p.rfind("levels/level_01.json", 0) == 0; }));
 }

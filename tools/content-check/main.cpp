@@ -11,7 +11,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: content-check [content folder]\n");
         return 2;
     }
-    const std::filesystem::path root = argc == 2 ? std::filesystem::path(argv[1]) : std::filesystem::path(TT_CONTENT_DIR);
+    const std::filesystem::path root =
+        argc == 2 ? std::filesystem::path(argv[1]) : std::filesystem::path(TT_CONTENT_DIR);
     const auto problems = Korvane::ContentCheck::Run(root);
     for (const std::string& problem : problems) std::printf("%s\n", problem.c_str());
     if (!problems.empty()) {

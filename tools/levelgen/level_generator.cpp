@@ -14,9 +14,9 @@ namespace levelgen {
 
 namespace {
 
+using engine::Vector2Int;
 using Korvane::HexGrid;
 using Korvane::HexType;
-using engine::Vector2Int;
 
 // Cells ordered by row, then column, so every storey lists its cells the same way each run.
 struct CellLess {
@@ -32,7 +32,9 @@ constexpr int kSearchExtent = 26;
 constexpr float kSizeStep = 0.5f;
 constexpr float kMaxSize = 24.0f;
 
-Vector2Int AxialToCell(int q, int r) { return {q + (r - (r & 1)) / 2, r}; }
+Vector2Int AxialToCell(int q, int r) {
+    return {q + (r - (r & 1)) / 2, r};
+}
 engine::Vector2 CellToAxial(Vector2Int c) {
     return {static_cast<float>(c.x - (c.y - (c.y & 1)) / 2), static_cast<float>(c.y)};
 }
@@ -56,12 +58,12 @@ engine::Vector2 Flat(Vector2Int cell) {
 
 // The random choices of one storey, drawn once so that only the size changes between tries.
 struct ShapeParams {
-    float rotation = 0.0f;               // radians
-    float holeRatio = 0.45f;             // ring
-    float armWidth = 1.7f;               // cross
-    int islandCount = 5;                 // islands
-    std::vector<float> islandJitter;     // islands: angle and distance jitter, blob size
-    float spiralPhase = 0.0f;            // spiral
+    float rotation = 0.0f;            // radians
+    float holeRatio = 0.45f;          // ring
+    float armWidth = 1.7f;            // cross
+    int islandCount = 5;              // islands
+    std::vector<float> islandJitter;  // islands: angle and distance jitter, blob size
+    float spiralPhase = 0.0f;         // spiral
     float hiddenChance = 0.05f;
 };
 
@@ -125,9 +127,11 @@ void ShapeCells(Shape shape, float size, const ShapeParams& p, CellSet& ground, 
             for (int i = 0; i < p.islandCount; ++i) {
                 const float angle = p.rotation + 2.0f * engine::math::PI * i / p.islandCount +
                                     0.25f * p.islandJitter[static_cast<std::size_t>(3 * i)];
-                const float distance = size * (1.0f + 0.12f * p.islandJitter[static_cast<std::size_t>(3 * i + 1)]);
+                const float distance =
+                    size * (1.0f + 0.12f * p.islandJitter[static_cast<std::size_t>(3 * i + 1)]);
                 const int radius =
-                    std::max(2, static_cast<int>(size * 0.3f + 1.2f * p.islandJitter[static_cast<std::size_t>(3 * i + 2)]));
+                    std::max(2, static_cast<int>(size * 0.3f +
+                                                 1.2f * p.islandJitter[static_cast<std::size_t>(3 * i + 2)]));
                 blobs.push_back({{distance * std::cos(angle), distance * std::sin(angle)}, radius});
             }
             for (const auto& [centre, radius] : blobs) {
@@ -183,7 +187,8 @@ CellTypes BuildStorey(Shape shape, float size, const ShapeParams& p, std::uint32
         bool interior = true;
         for (const Vector2Int& o : HexGrid::NeighbourOffsets(c.y))
             if (!ground.count(c + o)) interior = false;
-        if (interior && HexDistanceFromOrigin(c) > 1 && random.Value() < p.hiddenChance) types[c] = HexType::Hidden;
+        if (interior && HexDistanceFromOrigin(c) > 1 && random.Value() < p.hiddenChance)
+            types[c] = HexType::Hidden;
     }
     CellTypes ring;
     for (const auto& [c, type] : types)
@@ -197,11 +202,16 @@ CellTypes BuildStorey(Shape shape, float size, const ShapeParams& p, std::uint32
 
 const char* ShapeName(Shape shape) {
     switch (shape) {
-        case Shape::Hexagon: return "hexagon";
-        case Shape::Ring: return "ring";
-        case Shape::Cross: return "cross";
-        case Shape::Islands: return "islands";
-        case Shape::Spiral: return "spiral";
+        case Shape::Hexagon:
+            return "hexagon";
+        case Shape::Ring:
+            return "ring";
+        case Shape::Cross:
+            return "cross";
+        case Shape::Islands:
+            return "islands";
+        case Shape::Spiral:
+            return "spiral";
     }
     return "?";
 }
@@ -239,8 +249,8 @@ Korvane::Level MakeLevel(const LevelPlan& plan, std::uint32_t seed, StoreyLimits
     int minX = 0, maxX = 0, minY = 0, maxY = 0;
     for (std::size_t i = 0; i < plan.storeys.size(); ++i) {
         const float offsetY = -kStoreyPitch * static_cast<float>(i);
-        level.layers.push_back(
-            MakeStorey(plan.storeys[i], offsetY, seed * 2654435761u + static_cast<std::uint32_t>(i) * 40503u, limits));
+        level.layers.push_back(MakeStorey(
+            plan.storeys[i], offsetY, seed * 2654435761u + static_cast<std::uint32_t>(i) * 40503u, limits));
         for (const auto& hex : level.layers.back().island.activeHexes) {
             minX = std::min(minX, hex.gridPosition.x);
             maxX = std::max(maxX, hex.gridPosition.x);
@@ -295,7 +305,8 @@ Korvane::Layer MakeSpawnLayer() {
 
     Korvane::Layer layer;
     layer.offsetY = kSpawnHeight;
-    for (const Vector2Int& c : order) layer.island.activeHexes.emplace_back(HexGrid::CellPosition(c, kSpawnHeight), c, HexType::Ground);
+    for (const Vector2Int& c : order)
+        layer.island.activeHexes.emplace_back(HexGrid::CellPosition(c, kSpawnHeight), c, HexType::Ground);
     for (const Vector2Int& c : rings[kGroundRadius + 1])
         layer.island.activeHexes.emplace_back(HexGrid::CellPosition(c, kSpawnHeight), c, HexType::Border);
     return layer;

@@ -1,9 +1,9 @@
 #include "tools/levelgen/level_writer.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cmath>
-
-#include <fmt/format.h>
 
 #include "game/world/hex_grid.h"
 
@@ -76,8 +76,9 @@ std::string ColorsJson(const std::vector<ColorsPreset>& presets) {
         out += "    {\"layerColors\": [\n";
         const auto& colors = presets[p].layerColors;
         for (std::size_t i = 0; i < colors.size(); ++i)
-            out += fmt::format("      {{\"layerColor\": {}, \"borderColor\": {}}}{}\n", Color(colors[i].layerColor),
-                               Color(colors[i].borderColor), i + 1 < colors.size() ? "," : "");
+            out += fmt::format("      {{\"layerColor\": {}, \"borderColor\": {}}}{}\n",
+                               Color(colors[i].layerColor), Color(colors[i].borderColor),
+                               i + 1 < colors.size() ? "," : "");
         out += p + 1 < presets.size() ? "    ]},\n" : "    ]}\n";
     }
     out += "  ]\n}\n";

@@ -1,13 +1,13 @@
 // levelgen [--seed N] [--out FOLDER]: writes levels/level_NN.json, levels/database.json, colors.json
 // and spawn_layer.json under FOLDER (default: the source tree's content/). Every level is checked
 // with the game's own rules before it is written; the tool fails rather than ship a broken level.
+#include <fmt/format.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
-
-#include <fmt/format.h>
 
 #include "game/world/level_loader.h"
 #include "tools/levelgen/level_generator.h"
@@ -80,7 +80,8 @@ int main(int argc, char** argv) {
     bool ok = true;
     const auto plans = levelgen::ShippedPlans();
     for (std::size_t n = 0; n < plans.size(); ++n) {
-        const Korvane::Level level = levelgen::MakeLevel(plans[n], seed + static_cast<std::uint32_t>(n) * 7919u, limits);
+        const Korvane::Level level =
+            levelgen::MakeLevel(plans[n], seed + static_cast<std::uint32_t>(n) * 7919u, limits);
         const std::string name = fmt::format("level_{:02}.json", n + 1);
         std::vector<std::string> problems;
         Korvane::LevelLoader::CollectLevelProblems(level, problems);
@@ -90,11 +91,12 @@ int main(int argc, char** argv) {
             const int cells = static_cast<int>(level.layers[i].island.activeHexes.size());
             total += cells;
             if (cells < limits.minCells || cells > limits.maxCells)
-                problems.push_back(fmt::format("layers[{}]: {} cells, outside {}..{}", i, cells, limits.minCells,
-                                               limits.maxCells));
+                problems.push_back(fmt::format("layers[{}]: {} cells, outside {}..{}", i, cells,
+                                               limits.minCells, limits.maxCells));
             summary += fmt::format("{}{} {}", i ? ", " : "", levelgen::ShapeName(plans[n].storeys[i]), cells);
         }
-        for (const std::string& p : problems) std::fprintf(stderr, "levelgen: %s: %s\n", name.c_str(), p.c_str());
+        for (const std::string& p : problems)
+            std::fprintf(stderr, "levelgen: %s: %s\n", name.c_str(), p.c_str());
         if (!problems.empty()) {
             ok = false;
             continue;
@@ -104,7 +106,8 @@ int main(int argc, char** argv) {
             return 1;
         }
         files.push_back(name);
-        std::printf("%s: %zu storeys, %d cells (%s)\n", name.c_str(), level.layers.size(), total, summary.c_str());
+        std::printf("%s: %zu storeys, %d cells (%s)\n", name.c_str(), level.layers.size(), total,
+                    summary.c_str());
     }
     if (!ok) return 1;
 
@@ -120,7 +123,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "levelgen: cannot write to %s\n", out.string().c_str());
         return 1;
     }
-    std::printf("spawn_layer.json: %zu cells; colors.json: %zu presets; seed %u\n", spawn.island.activeHexes.size(),
-                Presets().size(), seed);
+    std::printf("spawn_layer.json: %zu cells; colors.json: %zu presets; seed %u\n",
+                spawn.island.activeHexes.size(), Presets().size(), seed);
     return 0;
 }

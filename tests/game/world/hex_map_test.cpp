@@ -1,14 +1,17 @@
-#include <memory>
-#include <vector>
+#include "game/world/hex_map.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
 #include "game/world/hex_grid.h"
-#include "game/world/hex_map.h"
 #include "tests/support/headless_world.h"
 
 namespace {
 
+using engine::Vector2Int;
+using engine::Vector3;
 using Korvane::ActiveHex;
 using Korvane::Hex;
 using Korvane::HexDictionary;
@@ -16,8 +19,6 @@ using Korvane::HexGrid;
 using Korvane::HexMap;
 using Korvane::HexType;
 using Korvane::MapLayer;
-using engine::Vector2Int;
-using engine::Vector3;
 
 class HexMapTest : public tt::test::HeadlessWorld {
 protected:
@@ -26,7 +27,8 @@ protected:
     // Registers a layer at `offsetY` with the given cells (tiles on their grid places).
     static MapLayer* AddLayer(float offsetY, const std::vector<std::pair<Vector2Int, HexType>>& cells) {
         HexDictionary map;
-        for (const auto& [cell, type] : cells) map.Add(ActiveHex(HexGrid::CellPosition(cell, offsetY), cell, type));
+        for (const auto& [cell, type] : cells)
+            map.Add(ActiveHex(HexGrid::CellPosition(cell, offsetY), cell, type));
         return HexMap::InitLayers(std::make_unique<MapLayer>(std::move(map), offsetY));
     }
     // A block of Ground cells, columns and rows from -r to r.
@@ -44,8 +46,8 @@ TEST_F(HexMapTest, ApproximateCoordsRoundHalvesToEvenAndShiftOddRows) {
         Vector2Int cell;
     };
     const Case cases[] = {
-        {{0.0f, 0.0f, 0.0f}, {0, 0}},    {{0.0f, 0.0f, 0.44f}, {0, 0}},   {{0.0f, 0.0f, 1.32f}, {0, 2}},
-        {{0.51f, 0.0f, 0.0f}, {0, 0}},   {{1.53f, 0.0f, 0.0f}, {2, 0}},   {{1.0f, 0.0f, 0.88f}, {1, 1}},
+        {{0.0f, 0.0f, 0.0f}, {0, 0}},    {{0.0f, 0.0f, 0.44f}, {0, 0}},    {{0.0f, 0.0f, 1.32f}, {0, 2}},
+        {{0.51f, 0.0f, 0.0f}, {0, 0}},   {{1.53f, 0.0f, 0.0f}, {2, 0}},    {{1.0f, 0.0f, 0.88f}, {1, 1}},
         {{-0.51f, 0.0f, 0.88f}, {0, 1}}, {{-1.0f, 0.0f, -0.88f}, {0, -1}}, {{2.0f, 5.0f, 0.0f}, {2, 0}},
     };
     for (const Case& c : cases)
@@ -106,7 +108,7 @@ TEST_F(HexMapTest, GetLayerTakesFirstLayerWithinToleranceElseTheBottom) {
         float height;
         MapLayer* layer;
     };
-    const Case cases[] = {{8.0f, spawn}, {6.85f, spawn}, {6.75f, top}, {-0.1f, top},
+    const Case cases[] = {{8.0f, spawn},    {6.85f, spawn},   {6.75f, top},    {-0.1f, top},
                           {-0.25f, bottom}, {-6.15f, bottom}, {-50.0f, bottom}};
     for (const Case& c : cases) EXPECT_EQ(HexMap::GetLayer({0.0f, c.height, 0.0f}), c.layer) << c.height;
 }
@@ -154,7 +156,8 @@ TEST(HexDictionaryTest, KeepsEachGridPositionOnceAndCellsNeverMove) {
     std::vector<Hex*> made{first};
     for (int y = -30; y < 30; ++y)
         for (int x = -30; x < 30; ++x)
-            if (Vector2Int(x, y) != Vector2Int(-3, -1)) made.push_back(map.Add(ActiveHex({x, y}, HexType::Ground)));
+            if (Vector2Int(x, y) != Vector2Int(-3, -1))
+                made.push_back(map.Add(ActiveHex({x, y}, HexType::Ground)));
     ASSERT_EQ(map.size(), made.size());
     EXPECT_EQ(map.Cells(), made);
     for (Hex* hex : made) EXPECT_EQ(map.Find(hex->GridHexCoords()), hex);

@@ -36,7 +36,8 @@ TEST_F(LevelDataTest, ColourLookupsWrapAndFallBackToDefaults) {
 
     EXPECT_TRUE(ColorsDatabase::GetPresetForLevel(5).layerColors.empty()) << "no database yet";
     ColorsDatabase database;
-    for (int i = 0; i < 3; ++i) database.colorPresets.push_back(ColorsPreset{{LayerColors{{0.1f * i, 0, 0, 1}, {}}}});
+    for (int i = 0; i < 3; ++i)
+        database.colorPresets.push_back(ColorsPreset{{LayerColors{{0.1f * i, 0, 0, 1}, {}}}});
     database.Init();
     EXPECT_EQ(&ColorsDatabase::GetPresetForLevel(7), &database.colorPresets[1]);
     EXPECT_EQ(&ColorsDatabase::GetPresetForLevel(0), &database.colorPresets[0]);
@@ -44,7 +45,8 @@ TEST_F(LevelDataTest, ColourLookupsWrapAndFallBackToDefaults) {
 
 TEST_F(LevelDataTest, BadLevelFilesAreSkippedWithNameAndFirstProblem) {
     tt::test::TempFolder folder;
-    tt::test::WriteSmallContent(folder.path(), {"level_01.json", "level_02.json", "level_03.json", "level_04.json"});
+    tt::test::WriteSmallContent(folder.path(),
+                                {"level_01.json", "level_02.json", "level_03.json", "level_04.json"});
     // level_02: the centre cell listed twice (and the Border ring broken: only the first problem is named).
     Level twice = tt::test::SmallLevel();
     twice.layers[1].island.activeHexes.push_back(twice.layers[1].island.activeHexes[0]);
@@ -61,36 +63,43 @@ TEST_F(LevelDataTest, BadLevelFilesAreSkippedWithNameAndFirstProblem) {
     ASSERT_EQ(database.levels.size(), 1u);
     EXPECT_EQ(database.levelFiles, std::vector<std::string>{"level_01.json"});
     EXPECT_EQ(database.levels[0].layers.size(), 2u);
-    EXPECT_TRUE(log.Contains(
-        "[Levels DB]: levels/level_02.json: layers[1]: grid cell (0, 0) appears more than once (level skipped)"));
+    EXPECT_TRUE(
+        log.Contains("[Levels DB]: levels/level_02.json: layers[1]: grid cell (0, 0) appears more than once "
+                     "(level skipped)"));
     EXPECT_EQ(log.Count(engine::LogLevel::Error, "level_02.json"), 1);
     EXPECT_TRUE(log.Contains("[Levels DB]: levels/level_03.json: not valid JSON"));
-    EXPECT_TRUE(log.Contains("[Levels DB]: levels/level_04.json: layers[1]: offsetY 0 is not below the layer above it (-6)"));
+    EXPECT_TRUE(log.Contains(
+        "[Levels DB]: levels/level_04.json: layers[1]: offsetY 0 is not below the layer above it (-6)"));
     EXPECT_EQ(log.ErrorCount(), 3);
 }
 
 TEST_F(LevelDataTest, UnusableFilesFallBack) {
     tt::test::TempFolder folder;
     tt::test::WriteSmallContent(folder.path(), {"level_01.json"});
-    tt::test::WriteText(folder.path() / "levels" / "level_02.json", tt::test::LevelToJson(tt::test::SmallLevel()).dump());
+    tt::test::WriteText(folder.path() / "levels" / "level_02.json",
+                        tt::test::LevelToJson(tt::test::SmallLevel()).dump());
     tt::test::WriteText(folder.path() / "levels" / "database.json", "{\"levels\": 3}");
-    tt::test::WriteText(folder.path() / "colors.json", R"({"colorPresets": [{"layerColors": [{"layerColor": "red"}]}]})");
+    tt::test::WriteText(folder.path() / "colors.json",
+                        R"({"colorPresets": [{"layerColors": [{"layerColor": "red"}]}]})");
     std::filesystem::remove(folder.path() / "spawn_layer.json");
     tt::test::ContentRootScope root(folder.path());
 
     // The list is broken: every level file of the folder, in name order.
-    EXPECT_EQ(LevelsDatabase::Load().levelFiles, (std::vector<std::string>{"level_01.json", "level_02.json"}));
+    EXPECT_EQ(LevelsDatabase::Load().levelFiles,
+              (std::vector<std::string>{"level_01.json", "level_02.json"}));
     EXPECT_TRUE(log.Contains("levels/database.json: field 'levels': expected a list"));
 
     const auto colors = ColorsDatabase::Load();
     ASSERT_EQ(colors->colorPresets.size(), 1u);
     EXPECT_EQ(colors->colorPresets[0].GetColorsForLayer(0).LayerColor(), LayerColors{}.LayerColor());
-    EXPECT_TRUE(log.Contains(
-        "colors.json: field 'colorPresets[0].layerColors[0].layerColor': expected \"#RRGGBB\" or \"#RRGGBBAA\""));
+    EXPECT_TRUE(
+        log.Contains("colors.json: field 'colorPresets[0].layerColors[0].layerColor': expected \"#RRGGBB\" "
+                     "or \"#RRGGBBAA\""));
 
     const Layer spawn = Korvane::LevelLoader::LoadSpawnLayer();
     EXPECT_EQ(spawn.offsetY, 7.0f);
-    EXPECT_EQ(spawn.island.activeHexes.size(), Korvane::LevelLoader::DefaultSpawnLayer().island.activeHexes.size());
+    EXPECT_EQ(spawn.island.activeHexes.size(),
+              Korvane::LevelLoader::DefaultSpawnLayer().island.activeHexes.size());
     EXPECT_TRUE(log.Contains("spawn_layer.json: cannot open the file"));
 }
 

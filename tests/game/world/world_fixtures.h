@@ -4,9 +4,8 @@
 
 #include <filesystem>
 #include <fstream>
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "engine/core/content.h"
 #include "game/world/hex_grid.h"
@@ -28,10 +27,11 @@ inline nlohmann::json LayerToJson(const Korvane::Layer& layer) {
 inline Korvane::Layer OneTileLayer(float offsetY) {
     Korvane::Layer layer;
     layer.offsetY = offsetY;
-    layer.island.activeHexes.emplace_back(Korvane::HexGrid::CellPosition({0, 0}, offsetY), engine::Vector2Int{0, 0},
-                                          Korvane::HexType::Ground);
+    layer.island.activeHexes.emplace_back(Korvane::HexGrid::CellPosition({0, 0}, offsetY),
+                                          engine::Vector2Int{0, 0}, Korvane::HexType::Ground);
     for (const auto& o : Korvane::HexGrid::NeighbourCoordsEven)
-        layer.island.activeHexes.emplace_back(Korvane::HexGrid::CellPosition(o, offsetY), o, Korvane::HexType::Border);
+        layer.island.activeHexes.emplace_back(Korvane::HexGrid::CellPosition(o, offsetY), o,
+                                              Korvane::HexType::Border);
     return layer;
 }
 
@@ -59,8 +59,9 @@ inline void WriteSmallContent(const std::filesystem::path& root, const std::vect
     WriteText(root / "levels" / "database.json", list.dump(2));
     for (const auto& name : levels) WriteText(root / "levels" / name, LevelToJson(SmallLevel()).dump(2));
     WriteText(root / "spawn_layer.json", LayerToJson(Korvane::LevelLoader::DefaultSpawnLayer()).dump(2));
-    WriteText(root / "colors.json",
-              R"({"colorPresets": [{"layerColors": [{"layerColor": "#FF8A80", "borderColor": "#B97D78"}]}]})");
+    WriteText(
+        root / "colors.json",
+        R"({"colorPresets": [{"layerColors": [{"layerColor": "#FF8A80", "borderColor": "#B97D78"}]}]})");
 }
 
 // Points the content reader at another folder for the lifetime of the object.
