@@ -1,0 +1,306 @@
+// The three loops: timers, frame-deferred calls, kills during a pass, growth, compaction and the
+// per-world reset.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/scene.h"
+#include "engine/core/time.h"
+#include "framework/tween/tween_cases.h"
+#include "tests/framework/tween/tween_fixture.h"
+
+namespace {
+
+using Korvane::Tween;
+using Korvane::TweenCase;
+using Korvane::TweenType;
+
+class TweenLoopTest : public tt::test::TweenWorld {};
+
+TEST_F(TweenLoopTest, DelayedCallFollowsItsClock) {
+    struct Row {
+        const char* name;
+        float delay;
+        bool unscaled;
+        float timeScale;
+        TweenType loop;
+        int framesBeforeCall;  // -1: never within the frames stepped
+    };
+    const Row rows[] = {
+        {"scaled half second", 0.5f, false, 1.0f, TweenType::PerFrame, 30},
+        {"scaled one second", 1.0f, false, 1.0f, TweenType::PerFrame, 60},
+        {"scaled at double speed", 0.5f, false, 2.0f, TweenType::PerFrame, 15},
+        {"scaled under a stopped clock", 0.5f, false, 0.0f, TweenType::PerFrame, -1},
+        {"unscaled under a stopped clock", 0.5f, true, 0.0f, TweenType::PerFrame, 30},
+        {"late loop", 0.5f, false, 1.0f, TweenType::LateFrame, 30},
+        {"physics steps", 0.5f, false, 1.0f, TweenType::PhysicsStep, 30},
+        // No physics step runs under a stopped clock, so even an unscaled physics timer waits.
+        {"unscaled physics steps, stopped clock", 0.5f, true, 0.0f, TweenType::PhysicsStep, -1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Restart();
+        auto& go = engine::GameObject::Create("Tween");
+        go.AddComponent<Tween>().Init(300, 30, 0, false);
+        engine::Time::SetTimeScale(row.timeScale);
+        int calledAt = -1;
+        int frame = 0;
+        const TweenType loop = row.loop;
+        auto kept = Tween::DelayedCall(
+            row.delay, [&] { calledAt = frame; }, row.unscaled, loop);
+        ASSERT_NE(kept, nullptr);
+        for (frame = 1; frame <= 90 && calledAt < 0; ++frame) StepFrame();
+        EXPECT_EQ(calledAt, row.framesBeforeCall);
+        if (calledAt >= 0) {
+            EXPECT_FALSE(kept->isActive);
+            EXPECT_EQ(Tween::Count(loop), 0);
+        }
+    }
+}
+
+TEST_F(TweenLoopTest, ZeroDelayRunsInsideTheCall) {
+    int calls = 0;
+    EXPECT_EQ(Tween::DelayedCall(0.0f, [&] { ++calls; }), nullptr);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(Tween::DelayedCall(-1.0f, nullptr), nullptr);
+    EXPECT_EQ(Tween::Count(TweenType::PerFrame), 0);
+}
+
+TEST_F(TweenLoopTest, CallbacksRunInOrderAndKilledCasesStaySilent) {
+    std::vector<std::string> calls;
+    std::shared_ptr<TweenCase> second;
+    auto first = Tween::DelayedCall(0.1f, [&] {
+        calls.push_back("first");
+        second->Kill();  // due in this same pass, later in the array
+    });
+    first->OnComplete([&] { calls.push_back("first again"); });
+    second = Tween::DelayedCall(0.1f, [&] { calls.push_back("second"); });
+    auto cancelled = Tween::DelayedCall(0.05f, [&] { calls.push_back("cancelled"); });
+    cancelled->Kill();
+    cancelled->Kill();
+
+    StepSeconds(0.2);
+    EXPECT_EQ(calls, (std::vector<std::string>{"first", "first again"}));
+    EXPECT_EQ(Tween::Count(TweenType::PerFrame), 0);
+
+    // The game's guard on a case it kept after the case ended.
+    for (auto* kept : {&first, &second, &cancelled}) {
+        if (*kept != nullptr && (*kept)->isActive) (*kept)->Kill();
+        (*kept)->Kill();
+        EXPECT_EQ((*kept)->activeId, -1);
+    }
+    auto later = Tween::DelayedCall(0.1f, [&] { calls.push_back("later"); });
+    StepSeconds(0.2);
+    EXPECT_EQ(calls.back(), "later");
+}
+
+TEST_F(TweenLoopTest, CompleteForcesTheCallAtTheNextPass) {
+    int calls = 0;
+    auto timer = Tween::DelayedCall(10.0f, [&] { ++calls; });
+    timer->Pause();
+    timer->Complete();
+    EXPECT_EQ(calls, 0);
+    StepFrame();
+    EXPECT_EQ(calls, 1);
+    EXPECT_FALSE(timer->isActive);
+}
+
+TEST_F(TweenLoopTest, NextFrameWaitsForTheNextPassOfItsLoop) {
+    std::vector<std::string> calls;
+    std::shared_ptr<TweenCase> startedInPass;
+    int frame = 0;
+    // From inside a pass: the next frame's pass, not the current one.
+    Tween::DelayedCall(1.0f / 120.0f, [&] {
+        calls.push_back("timer@" + std::to_string(frame));
+        Tween::NextFrame([&] { calls.push_back("next@" + std::to_string(frame)); });
+        startedInPass = Tween::DoFloat(0.0f, 1.0f, 1.0f, nullptr);
+    });
+    // From outside a pass, before this frame's pass ran: later in that same frame.
+    Tween::NextFrame([&] { calls.push_back("outside@" + std::to_string(frame)); });
+    frame = 1;
+    StepFrame();
+    // Started inside the pass, so advanced by this pass's delta already.
+    ASSERT_NE(startedInPass, nullptr);
+    EXPECT_NEAR(startedInPass->state, 1.0f / 60.0f, 1e-6f);
+    for (frame = 2; frame <= 3; ++frame) StepFrame();
+    EXPECT_EQ(calls, (std::vector<std::string>{"timer@1", "outside@1", "next@2"}));
+
+    EXPECT_EQ(Tween::NextFrame([] {}, 1, false, static_cast<TweenType>(3)), nullptr);
+}
+
+TEST_F(TweenLoopTest, FullLoopsGrowByFiftyWithOneWarning) {
+    struct Row {
+        TweenType loop;
+        int initialCapacity;
+        const char* label;
+    };
+    const Row rows[] = {
+        {TweenType::PerFrame, 300, "update"},
+        {TweenType::PhysicsStep, 30, "fixed"},
+        {TweenType::LateFrame, 0, "late"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.label);
+        log.Clear();
+        std::vector<std::shared_ptr<TweenCase>> cases;
+        for (int i = 0; i < row.initialCapacity; ++i)
+            cases.push_back(Tween::DelayedCall(10.0f, nullptr, false, row.loop));
+        EXPECT_EQ(Tween::Capacity(row.loop), row.initialCapacity);
+        EXPECT_EQ(log.Count(engine::LogLevel::Warning), 0);
+
+        cases.push_back(Tween::DelayedCall(10.0f, nullptr, false, row.loop));
+        const std::string expected = std::string("[Tween]: The amount of the tweens (") + row.label +
+                                     ") was adjusted. Current size - " +
+                                     std::to_string(row.initialCapacity + 50) +
+                                     ". Change the default amount to prevent performance leak!";
+        EXPECT_EQ(Tween::Capacity(row.loop), row.initialCapacity + 50);
+        EXPECT_EQ(Tween::Count(row.loop), row.initialCapacity + 1);
+        ASSERT_EQ(log.Count(engine::LogLevel::Warning), 1);
+        EXPECT_EQ(log.lines().back().text, expected);
+        for (int i = 0; i < 49; ++i) cases.push_back(Tween::DelayedCall(10.0f, nullptr, false, row.loop));
+        EXPECT_EQ(log.Count(engine::LogLevel::Warning), 1);
+    }
+}
+
+TEST_F(TweenLoopTest, CompactionKeepsOrder) {
+    std::vector<int> order;
+    std::vector<std::shared_ptr<TweenCase>> cases;
+    for (int id = 0; id < 6; ++id)
+        cases.push_back(Tween::DoFloat(0.0f, 1.0f, 10.0f, [&order, id](float) { order.push_back(id); }));
+    cases[1]->Kill();
+    cases[2]->Kill();
+    cases[4]->Kill();
+    StepFrame();  // the kills are swept at the end of this pass
+    cases.push_back(Tween::DoFloat(0.0f, 1.0f, 10.0f, [&order](float) { order.push_back(6); }));
+    order.clear();
+    StepFrame();
+    EXPECT_EQ(order, (std::vector<int>{0, 3, 5, 6}));
+    EXPECT_EQ(cases[0]->activeId, 0);
+    EXPECT_EQ(cases[3]->activeId, 1);
+    EXPECT_EQ(cases[5]->activeId, 2);
+    EXPECT_EQ(cases[6]->activeId, 3);
+    EXPECT_EQ(Tween::Count(TweenType::PerFrame), 4);
+
+    // The last slot alone, then everything.
+    cases[6]->Kill();
+    StepFrame();
+    cases[0]->Kill();
+    cases[3]->Kill();
+    cases[5]->Kill();
+    StepFrame();
+    EXPECT_EQ(Tween::Count(TweenType::PerFrame), 0);
+    auto fresh = Tween::DelayedCall(1.0f, nullptr);
+    EXPECT_EQ(fresh->activeId, 0);
+    StepFrame();
+    EXPECT_TRUE(fresh->isActive);
+}
+
+TEST_F(TweenLoopTest, WholeLoopOperationsReachCasesLeftAboveTheCount) {
+    // After a sweep the survivors may sit above index count - 1 until the next compaction.
+    std::vector<std::shared_ptr<TweenCase>> cases;
+    for (int i = 0; i < 4; ++i) cases.push_back(Tween::DelayedCall(10.0f, nullptr));
+    cases[0]->Kill();
+    cases[1]->Kill();
+    StepFrame();
+    Tween::PauseAll();
+    EXPECT_TRUE(cases[2]->isPaused);
+    EXPECT_TRUE(cases[3]->isPaused);
+    Tween::ResumeAll();
+    EXPECT_FALSE(cases[3]->isPaused);
+    Tween::RemoveAll();
+    EXPECT_FALSE(cases[2]->isActive);
+    EXPECT_FALSE(cases[3]->isActive);
+    StepFrame();
+    EXPECT_EQ(Tween::Count(TweenType::PerFrame), 0);
+}
+
+TEST_F(TweenLoopTest, PauseStopsOneLoopOnly) {
+    int frameCalls = 0;
+    int lateCalls = 0;
+    Tween::DelayedCall(0.05f, [&] { ++frameCalls; });
+    Tween::DelayedCall(
+        0.05f, [&] { ++lateCalls; }, false, TweenType::LateFrame);
+    Tween::Pause(TweenType::PerFrame);
+    StepSeconds(0.1);
+    EXPECT_EQ(frameCalls, 0);
+    EXPECT_EQ(lateCalls, 1);
+    Tween::Resume(TweenType::PerFrame);
+    StepSeconds(0.1);
+    EXPECT_EQ(frameCalls, 1);
+}
+
+TEST_F(TweenLoopTest, KillingACaseThatNeverStartedLeavesOthersAlone) {
+    auto running = Tween::DelayedCall(10.0f, nullptr);
+    auto idle = Korvane::MakeTweenCase<Korvane::TweenCaseDefault>();
+    idle->Kill();
+    StepFrame();
+    EXPECT_TRUE(running->isActive);
+    EXPECT_EQ(Tween::Count(TweenType::PerFrame), 1);
+    idle->StartTween();  // a killed case does not come back
+    EXPECT_EQ(idle->activeId, -1);
+    EXPECT_EQ(Tween::Count(TweenType::PerFrame), 1);
+}
+
+TEST_F(TweenLoopTest, OneServiceForTheWholeRun) {
+    EXPECT_EQ(Tween::Instance(), tween);
+    EXPECT_EQ(tweenObject->scene(), &world().persistentScene());
+
+    // A second component neither takes over nor advances cases a second time.
+    auto& other = engine::GameObject::Create("Second").AddComponent<Tween>();
+    other.Init(5, 5, 5, true);
+    EXPECT_EQ(Tween::Instance(), tween);
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning, "[Tween]: Module already exists!"), 1);
+    EXPECT_EQ(Tween::Capacity(TweenType::PerFrame), 300);
+    float value = 0.0f;
+    Tween::DoFloat(0.0f, 1.0f, 1.0f, [&](float v) { value = v; });
+    StepFrame();
+    EXPECT_NEAR(value, 1.0f / 60.0f, 1e-6f);
+
+    // The service survives a scene change.
+    engine::SceneManager::RegisterScene("Next", [](engine::Scene&) {});
+    engine::SceneManager::LoadScene("Next");
+    StepFrame();
+    EXPECT_EQ(Tween::Instance(), tween);
+    EXPECT_NEAR(value, 2.0f / 60.0f, 1e-6f);
+}
+
+TEST_F(TweenLoopTest, EveryWorldStartsWithEmptyLoops) {
+    Tween::DelayedCall(10.0f, nullptr);
+    Tween::DelayedCall(10.0f, nullptr, false, TweenType::LateFrame);
+    StepFrames(3);
+    EXPECT_EQ(Tween::FramesCount(TweenType::PerFrame), 3);
+    Restart();
+    EXPECT_EQ(Tween::Instance(), nullptr);
+    for (TweenType loop : {TweenType::PerFrame, TweenType::PhysicsStep, TweenType::LateFrame}) {
+        EXPECT_EQ(Tween::Count(loop), 0);
+        EXPECT_EQ(Tween::Capacity(loop), 0);
+        EXPECT_EQ(Tween::FramesCount(loop), 0);
+    }
+}
+
+engine::Routine CountFrames(int& frames) {
+    for (;;) {
+        ++frames;
+        co_await engine::NextFrame{};
+    }
+}
+
+TEST_F(TweenLoopTest, RoutinesRunOnTheTweenObject) {
+    int frames = 0;
+    const engine::Coroutine handle = Tween::InvokeCoroutine(CountFrames(frames));
+    ASSERT_TRUE(handle);
+    StepFrames(2);
+    const int counted = frames;
+    EXPECT_GE(counted, 2);
+    Tween::StopCustomCoroutine(handle);
+    StepFrames(2);
+    EXPECT_EQ(frames, counted);
+
+    Restart();  // no tween object in this run
+    EXPECT_FALSE(Tween::InvokeCoroutine(CountFrames(frames)));
+    EXPECT_EQ(log.ErrorCount(), 1);
+}
+
+}  // namespace
