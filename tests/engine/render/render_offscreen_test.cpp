@@ -1,0 +1,180 @@
+// The GLES3 renderer drawing offscreen through EGL with no display at all (Mesa's software
+// rasteriser): pixels that must hold in a small scene, and the screenshot file.
+#include <cstdlib>
+#include <memory>
+
+#include <gtest/gtest.h>
+#include <stb_image.h>
+
+#include "engine/core/game_object.h"
+#include "engine/platform/platform.h"
+#include "engine/render/camera.h"
+#include "engine/render/glyph_atlas.h"
+#include "engine/render/gles3/gles3_renderer.h"
+#include "engine/render/light.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/meshes/character_model.h"
+#include "engine/render/meshes/game_meshes.h"
+#include "engine/render/text_label_3d.h"
+#include "tests/support/headless_world.h"
+
+namespace {
+
+using namespace engine;
+
+constexpr int kWidth = 270, kHeight = 480;
+
+struct Rgb {
+    int r, g, b;
+};
+
+class RenderOffscreen : public tt::test::HeadlessWorld {
+protected:
+    void SetUp() override {
+        // No display of any kind, and no GPU: the test must pass on a bare build machine.
+        unsetenv("DISPLAY");
+        unsetenv("WAYLAND_DISPLAY");
+        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+        Screen::SetSize(kWidth, kHeight);
+        auto renderer = Gles3Renderer::CreateOffscreen(kWidth, kHeight);
+        ASSERT_NE(renderer, nullptr) << "EGL offscreen context unavailable";
+        renderer_ = renderer.get();
+        world().SetSubsystem<Renderer>(std::unique_ptr<Renderer>(std::move(renderer)));
+
+        GameObject& cam = GameObject::Create("Main Camera");
+        cam.SetTag("MainCamera");
+        cam.transform().SetPosition({0.0f, 6.0f, -4.5f});
+        cam.transform().SetEulerAngles({50.0f, 0.0f, 0.0f});
+        camera_ = &cam.AddComponent<Camera>();
+        camera_->SetFog(false);
+        GameObject& sun = GameObject::Create("Sun");
+        sun.transform().SetEulerAngles({60.0f, 30.0f, 0.0f});
+        sun.AddComponent<Light>();
+    }
+
+    MeshRenderer& Tile(Vector3 position, Color color) {
+        static const auto mesh = meshes::HexTile();
+        GameObject& go = GameObject::Create("Tile");
+        go.transform().SetPosition(position);
+        auto& r = go.AddComponent<MeshRenderer>(mesh, nullptr);
+        r.material().SetColor("_Color", color);
+        return r;
+    }
+
+    void Draw() {
+        StepFrame();
+        ASSERT_TRUE(renderer_->ReadPixels(pixels_, width_, height_));
+    }
+    Rgb At(Vector3 world) const { return Pixel(camera_->WorldToScreenPoint(world)); }
+    Rgb Pixel(Vector3 screen) const {
+        const int x = static_cast<int>(screen.x), y = static_cast<int>(screen.y);
+        const std::uint8_t* p = &pixels_[(static_cast<size_t>(y) * width_ + x) * 4];
+        return {p[0], p[1], p[2]};
+    }
+
+    Gles3Renderer* renderer_ = nullptr;
+    Camera* camera_ = nullptr;
+    std::vector<std::uint8_t> pixels_;
+    int width_ = 0, height_ = 0;
+};
+
+bool IsYellow(const std::uint8_t* p) { return p[0] > 200 && p[1] > 200 && p[2] < 90; }
+
+TEST_F(RenderOffscreen, SkyTilesFadedTileCharacterAndLabelLandWhereProjected) {
+    Tile({-1.5f, 0.0f, 0.0f}, {0.9f, 0.1f, 0.1f, 1.0f});
+    Tile({0.0f, 0.0f, 0.0f}, {0.1f, 0.8f, 0.1f, 1.0f});
+    MeshRenderer& faded = Tile({1.5f, 0.0f, 0.0f}, {0.1f, 0.2f, 0.9f, 1.0f});
+    GameObject& player = GameObject::Create("Player");
+    player.transform().SetPosition({0.0f, 0.0f, 2.5f});
+    auto skin = std::make_shared<Material>();
+    skin->SetColor(Color(0.9f, 0.1f, 0.9f, 1.0f));
+    meshes::CharacterModel::Build(player.transform(), skin);
+    GameObject& nick = GameObject::Create("Nickname");
+    nick.transform().SetPosition({0.0f, 1.6f, 2.5f});
+    auto& label = nick.AddComponent<TextLabel3D>();
+    label.SetText("Player");
+    label.SetSize(0.4f);
+    label.SetColor({1.0f, 1.0f, 0.0f, 1.0f});
+    label.SetOutlineColor(Color::clear());
+
+    Draw();
+    EXPECT_EQ(width_, kWidth);
+    // The top row is sky: the zenith colour, blue over red.
+    const Rgb sky = Pixel({kWidth / 2.0f, kHeight - 2.0f, 0.0f});
+    EXPECT_GT(sky.b, sky.r + 40);
+    EXPECT_GT(sky.b, 150);
+
+    const Rgb red = At({-1.5f, 0.0f, 0.0f}), green = At({0.0f, 0.0f, 0.0f});
+    EXPECT_GT(red.r, red.g + 80);
+    EXPECT_GT(red.r, red.b + 80);
+    EXPECT_GT(green.g, green.r + 80);
+    EXPECT_GT(green.g, green.b + 80);
+    const Rgb body = At({0.0f, 0.55f, 2.5f});
+    EXPECT_GT(body.r, body.g + 60);
+    EXPECT_GT(body.b, body.g + 60);
+
+    // Letters only inside the label's projected box (a few pixels of slack for the glyph edges).
+    const float pixelsPerUnit = camera_->WorldToScreenPoint(nick.transform().position() + camera_->transform().right()).x -
+                                camera_->WorldToScreenPoint(nick.transform().position()).x;
+    const Vector3 centre = camera_->WorldToScreenPoint(nick.transform().position());
+    const float halfWidth = GlyphAtlas::Shared().MeasureWidth("Player", 1, 56.0f) / 56.0f * 0.4f * 0.5f * pixelsPerUnit;
+    const float halfHeight = 0.4f * 0.5f * pixelsPerUnit;
+    int inside = 0, outside = 0;
+    for (int y = 0; y < height_; ++y)
+        for (int x = 0; x < width_; ++x) {
+            if (!IsYellow(&pixels_[(static_cast<size_t>(y) * width_ + x) * 4])) continue;
+            const bool in = std::abs(x - centre.x) <= halfWidth + 3 && std::abs(y - centre.y) <= halfHeight + 3;
+            (in ? inside : outside)++;
+        }
+    EXPECT_GT(inside, 30);
+    EXPECT_EQ(outside, 0);
+
+    // The faded tile is the even mix of the opaque tile and what lies behind it.
+    const Vector3 fadedCentre{1.5f, 0.0f, 0.0f};
+    const Rgb opaque = At(fadedCentre);
+    EXPECT_GT(opaque.b, opaque.r + 80);
+    faded.SetEnabled(false);
+    Draw();
+    const Rgb behind = At(fadedCentre);
+    faded.SetEnabled(true);
+    faded.material().SetFloat("_Alpha", 0.5f);
+    Draw();
+    const Rgb half = At(fadedCentre);
+    EXPECT_NEAR(half.r, (opaque.r + behind.r) / 2, 6);
+    EXPECT_NEAR(half.g, (opaque.g + behind.g) / 2, 6);
+    EXPECT_NEAR(half.b, (opaque.b + behind.b) / 2, 6);
+    EXPECT_GE(renderer_->lastFrameStats().drawCalls, 3);
+}
+
+TEST_F(RenderOffscreen, ThousandsOfTilesDrawInAFewCalls) {
+    for (int row = 0; row < 40; ++row)
+        for (int col = 0; col < 50; ++col)
+            Tile({(col - 25) * 1.02f + (row & 1) * 0.51f, -(row % 5) * 6.0f, row * 0.88f},
+                 {0.2f + 0.01f * col, 0.5f, 0.3f + 0.01f * row, 1.0f});
+    Draw();
+    const RenderStats& stats = renderer_->lastFrameStats();
+    EXPECT_LE(stats.drawCalls, 4);  // sky, one instanced call for the tiles
+    EXPECT_GT(stats.instances, 200);
+}
+
+TEST_F(RenderOffscreen, ScreenshotWritesAnOpaquePngOfTheLastFrame) {
+    Tile({0.0f, 0.0f, 0.0f}, {0.9f, 0.1f, 0.1f, 1.0f}).material().SetFloat("_Alpha", 0.5f);
+    const auto path = dataDir() / "shots" / "frame.png";
+    EXPECT_FALSE(renderer_->Screenshot(path));  // nothing drawn yet
+    Draw();
+    ASSERT_TRUE(renderer_->Screenshot(path));
+    int w = 0, h = 0, channels = 0;
+    std::unique_ptr<stbi_uc, void (*)(void*)> image(stbi_load(path.string().c_str(), &w, &h, &channels, 4),
+                                                    stbi_image_free);
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(w, kWidth);
+    EXPECT_EQ(h, kHeight);
+    for (int i = 0; i < w * h; ++i) ASSERT_EQ(image.get()[i * 4 + 3], 255);
+    // PNG rows run from the top: the first row is the sky's zenith like the frame's top row.
+    const std::uint8_t* topPng = image.get() + (static_cast<size_t>(w) / 2) * 4;
+    const std::uint8_t* topFrame = &pixels_[((static_cast<size_t>(h) - 1) * w + w / 2) * 4];
+    EXPECT_EQ(topPng[0], topFrame[0]);
+    EXPECT_EQ(topPng[2], topFrame[2]);
+}
+
+}  // namespace
