@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "engine/math/math.h"
+#include "framework/startup/data_assets.h"
+#include "framework/startup/i_initialized.h"
 
 class LayerColors {
 public:
@@ -30,19 +32,22 @@ public:
     LayerColors GetColorsForLayer(int layerIndex) const;
 };
 
-class ColorsDatabase {
+// A data asset: registered under kAssetName, the data-asset start-up step calls Init().
+class ColorsDatabase : public Korvane::DataAsset, public Korvane::IInitialized {
 public:
+    static constexpr const char* kAssetName = "ColorsDatabase";
+
     std::vector<ColorsPreset> colorPresets;
 
     static ColorsDatabase* instance;
 
-    ColorsDatabase() = default;
-    ~ColorsDatabase();
+    ColorsDatabase() : Korvane::DataAsset(kAssetName) {}
+    ~ColorsDatabase() override;
     ColorsDatabase(const ColorsDatabase&) = delete;
     ColorsDatabase& operator=(const ColorsDatabase&) = delete;
 
     // Makes this the database the game reads (the data-asset start-up step calls it).
-    void Init();
+    void Init() override;
     // Preset `levelNumber` mod the count of the current database; an empty preset (default
     // colours) when there is no database or it holds none.
     static const ColorsPreset& GetPresetForLevel(int levelNumber);
