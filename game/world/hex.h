@@ -7,8 +7,6 @@
 //   - the tile component: the bodies in hex_tile.cpp (placing the tile and showing a state on it:
 //     ResetPlatfrom, moving it to worldPos, SetActiveState / SetDisabledState), and the cell rules
 //     SteppedOn(BaseCharacterBehaviour&) and SteppedOff(BaseCharacterBehaviour&, bool isGraphicStepOff);
-//   - the brick component: SetBrick(BrickBehavior*), which stores the brick and puts it on worldPos
-//     with no rotation (needs the brick's definition for its transform).
 #pragma once
 
 #include <cstdint>
@@ -17,6 +15,7 @@
 #include <vector>
 
 #include "engine/core/object.h"
+#include "engine/core/transform.h"
 #include "engine/math/math.h"
 #include "game/world/level.h"
 
@@ -76,6 +75,14 @@ public:
 
     // Whether a live brick lies on the tile.
     bool HasBrick() const { return brick.IsAlive(); }
+    // Stores the brick and lays it on the tile with no rotation. A template only so that this header
+    // needs no brick definition: it is compiled where it is called, with the brick's header included.
+    template <typename Brick = BrickBehavior>
+    void SetBrick(Brick* newBrick) {
+        brick = newBrick;
+        if (newBrick != nullptr)
+            newBrick->transform().SetPositionAndRotation(worldPos, engine::quat::Identity());
+    }
     engine::Vector3 GetWorldCoords() const { return worldPos; }
     void SetMap(MapLayer* map) { mapLayer = map; }
 
