@@ -4,9 +4,13 @@
 #include <utility>
 
 #include "framework/audio/audio_controller_init_module.h"
+#include "framework/message/floating_message_init_module.h"
 #include "framework/startup/data_asset_init_module.h"
 #include "framework/startup/frame_rate_init_module.h"
 #include "framework/startup/prefab_init_module.h"
+#include "framework/startup/prefs_init_module.h"
+#include "framework/startup/scene_loader_init_module.h"
+#include "framework/startup/tween_init_module.h"
 
 namespace Korvane {
 
@@ -40,6 +44,10 @@ void RegisterFrameworkKinds(Registry& registry) {
     Add<FrameRateInitModule>(registry, "FrameRateInitModule");
     Add<PrefabInitModule>(registry, "PrefabInitModule");
     Add<DataAssetInitModule>(registry, "DataAssetInitModule");
+    Add<PrefsInitModule>(registry, "PrefsInitModule");
+    Add<TweenInitModule>(registry, "TweenInitModule");
+    Add<SceneLoaderInitModule>(registry, "SceneLoaderInitModule");
+    Add<FloatingMessageInitModule>(registry, "FloatingMessageInitModule");
 }
 }  // namespace
 

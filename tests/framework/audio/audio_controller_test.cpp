@@ -12,7 +12,9 @@
 #include "framework/audio/audio_controller_init_module.h"
 #include "framework/audio/audio_settings.h"
 #include "framework/audio/vibration.h"
+#include "framework/prefs/prefs_settings.h"
 #include "framework/startup/initialiser.h"
+#include "framework/startup/prefs_init_module.h"
 #include "tests/support/headless_world.h"
 
 namespace {
@@ -42,7 +44,10 @@ protected:
         auto module = std::make_unique<Korvane::AudioControllerInitModule>();
         module->SetAudioSettings(std::move(settings));
         module->SetPlayRandomMusic(playRandomMusic);
+        auto prefs = std::make_unique<Korvane::PrefsInitModule>();
+        prefs->SetPrefsSettings(std::make_shared<Korvane::PrefsSettings>());
         auto list = std::make_shared<Korvane::ProjectInitSettings>();
+        list->AddModule(std::move(prefs));
         list->AddModule(std::move(module));
         {
             engine::BuildScope scope;
