@@ -149,26 +149,30 @@ void InputField::Update() {
         DeactivateInputField();
         return;
     }
-    const std::string before = text_;
     bool endEdit = false;
+    // Every edit is reported on its own, as it happens.
+    auto edit = [this](auto&& op) {
+        const std::string old = text_;
+        op();
+        if (text_ != old) Changed();
+    };
     const std::string& typed = Input::inputString();
     for (size_t i = 0; i < typed.size() && !endEdit;) {
         const std::uint32_t cp = DecodeUtf8(typed, i);
         if (cp == '\n' || cp == '\r') endEdit = true;
-        else if (cp == '\b') Backspace();
-        else if (cp == 0x7F) DeleteForward();
-        else if (cp >= 0x20) Insert(cp);
+        else if (cp == '\b') edit([this] { Backspace(); });
+        else if (cp == 0x7F) edit([this] { DeleteForward(); });
+        else if (cp >= 0x20) edit([this, cp] { Insert(cp); });
     }
     if (!endEdit) {
-        if (Input::GetKeyDown(KeyCode::Backspace)) Backspace();
-        if (Input::GetKeyDown(KeyCode::Delete)) DeleteForward();
+        if (Input::GetKeyDown(KeyCode::Backspace)) edit([this] { Backspace(); });
+        if (Input::GetKeyDown(KeyCode::Delete)) edit([this] { DeleteForward(); });
         if (Input::GetKeyDown(KeyCode::LeftArrow)) caret_ = std::max(0, caret_ - 1);
         if (Input::GetKeyDown(KeyCode::RightArrow)) caret_ = std::min(Length(), caret_ + 1);
         if (Input::GetKeyDown(KeyCode::Home)) caret_ = 0;
         if (Input::GetKeyDown(KeyCode::End)) caret_ = Length();
         if (Input::GetKeyDown(KeyCode::Return)) endEdit = true;
     }
-    if (text_ != before) Changed();
     if (endEdit) DeactivateInputField();
 }
 

@@ -1,0 +1,124 @@
+// Canvases: the scaler's factor for different screens, root canvases covering the screen, canvas
+// groups multiplying alpha, and which graphics are drawn in which order.
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/platform/platform.h"
+#include "tests/engine/ui/ui_fixture.h"
+
+namespace {
+
+using engine::CanvasScaler;
+using engine::Vector2;
+
+class CanvasTest : public tt::test::UiFixture {};
+
+struct ScalerCase {
+    int width, height;
+    float match;
+    float expected;
+};
+
+TEST_F(CanvasTest, ScalerFactorsForScreensAndMatchWeights) {
+    const ScalerCase cases[] = {
+        {1080, 1920, 0.0f, 1.0f},          {1080, 1920, 1.0f, 1.0f},
+        {540, 960, 0.0f, 0.5f},            {540, 960, 1.0f, 0.5f},
+        {1536, 2048, 0.0f, 1536.0f / 1080}, {1536, 2048, 1.0f, 2048.0f / 1920},
+        // Between the two the factor is the weighted geometric mean of the ratios.
+        {1536, 2048, 0.5f, std::sqrt((1536.0f / 1080) * (2048.0f / 1920))},
+    };
+    auto& canvas = MakeCanvas("Canvas");
+    auto* scaler = canvas.GetComponent<CanvasScaler>();
+    for (const auto& c : cases) {
+        engine::Screen::SetSize(c.width, c.height);
+        scaler->SetMatchWidthOrHeight(c.match);
+        EXPECT_NEAR(scaler->CurrentScaleFactor(), c.expected, 1e-4f) << c.width << "x" << c.height << " match " << c.match;
+        EXPECT_NEAR(canvas.scaleFactor(), c.expected, 1e-4f);
+    }
+}
+
+TEST_F(CanvasTest, RootCanvasCoversTheScreenInCanvasUnits) {
+    engine::Screen::SetSize(540, 960);
+    auto& canvas = MakeCanvas("Canvas");
+    StepFrame();
+    const engine::Rect r = canvas.rectTransform().rect();
+    EXPECT_FLOAT_EQ(r.width, 1080.0f);
+    EXPECT_FLOAT_EQ(r.height, 1920.0f);
+    engine::Vector3 corners[4];
+    canvas.rectTransform().GetWorldCorners(corners);
+    EXPECT_NEAR(corners[0].x, 0, 1e-3f);
+    EXPECT_NEAR(corners[2].x, 540, 1e-3f);
+    EXPECT_NEAR(corners[2].y, 960, 1e-3f);
+
+    // An element authored at the reference resolution lands at the same relative place.
+    auto& image = MakeImage("Dot", canvas.transform(), {540, 960}, {100, 100});
+    Vector2 sc[4];
+    image.GetScreenCorners(sc);
+    EXPECT_NEAR(sc[0].x, 245, 1e-3f);
+    EXPECT_NEAR(sc[2].y, 505, 1e-3f);
+
+    engine::Screen::SetSize(1080, 1920);
+    StepFrame();
+    image.GetScreenCorners(sc);
+    EXPECT_NEAR(sc[0].x, 490, 1e-3f) << "a resized screen resizes the canvas at the next frame";
+}
+
+TEST_F(CanvasTest, GroupsMultiplyAlphaAndTintMultipliesColour) {
+    auto& canvas = MakeCanvas("Canvas");
+    auto& outer = MakeRect("Outer", canvas.transform(), {100, 100}, {100, 100});
+    auto& inner = MakeRect("Inner", outer, {50, 50}, {50, 50});
+    auto& image = inner.gameObject().AddComponent<engine::Image>();
+    image.SetColor({1.0f, 0.5f, 0.5f, 0.8f});
+    outer.gameObject().AddComponent<engine::CanvasGroup>().SetAlpha(0.5f);
+    auto& innerGroup = inner.gameObject().AddComponent<engine::CanvasGroup>();
+    innerGroup.SetAlpha(0.5f);
+    image.SetTintColor({0.5f, 1.0f, 1.0f, 1.0f});
+    const engine::Color c = image.finalColor();
+    EXPECT_FLOAT_EQ(c.r, 0.5f);
+    EXPECT_FLOAT_EQ(c.g, 0.5f);
+    EXPECT_FLOAT_EQ(c.a, 0.2f);
+    innerGroup.SetIgnoreParentGroups(true);
+    EXPECT_FLOAT_EQ(image.finalColor().a, 0.4f);
+}
+
+TEST_F(CanvasTest, DrawListOrdersBySortingOrderThenHierarchy) {
+    auto& top = MakeCanvas("Top", 5);
+    auto& bottom = MakeCanvas("Bottom", 0);
+    auto& a = MakeImage("A", top.transform(), {100, 100}, {10, 10});
+    auto& b = MakeImage("B", bottom.transform(), {100, 100}, {10, 10});
+    auto& c = MakeImage("C", bottom.transform(), {100, 100}, {10, 10});
+    auto& child = MakeImage("CChild", c.transform(), {0, 0}, {10, 10});
+    auto& page = MakeRect("Page", bottom.transform(), {100, 100}, {10, 10});
+    auto& pageCanvas = page.gameObject().AddComponent<engine::Canvas>();
+    auto& onPage = MakeImage("OnPage", page, {0, 0}, {10, 10});
+    auto& hidden = MakeImage("Hidden", bottom.transform(), {100, 100}, {10, 10});
+    hidden.gameObject().SetActive(false);
+
+    std::vector<engine::UIDrawItem> items;
+    auto names = [&] {
+        engine::CanvasUpdateRegistry::Get().CollectDrawList(items);
+        std::string s;
+        for (const auto& item : items) s += item.graphic->gameObject().name() + " ";
+        return s;
+    };
+    EXPECT_EQ(names(), "B C CChild OnPage A ");
+    pageCanvas.SetEnabled(false);
+    EXPECT_EQ(names(), "B C CChild A ") << "a disabled canvas draws nothing";
+    EXPECT_FALSE(onPage.IsDrawn());
+    pageCanvas.SetEnabled(true);
+    pageCanvas.SetOverrideSorting(true);
+    pageCanvas.SetSortingOrder(10);
+    EXPECT_EQ(names(), "B C CChild A OnPage ") << "a nested canvas may sort above others";
+    b.transform().SetAsLastSibling();
+    pageCanvas.SetOverrideSorting(false);
+    EXPECT_EQ(names(), "C CChild OnPage B A ");
+    top.SetEnabled(false);
+    EXPECT_EQ(names(), "C CChild OnPage B ");
+    (void)a;
+    (void)child;
+}
+
+}  // namespace
