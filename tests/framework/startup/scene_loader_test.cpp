@@ -104,11 +104,11 @@ TEST_F(SceneLoaderTest, FirstSceneComesInBehindTheFadeOnUnscaledTime) {
     EXPECT_TRUE(Panel().activeSelf());
     EXPECT_TRUE(Panel().GetComponent<engine::Image>()->raycastTarget());
     const double toSwap = StepUntil([] { return Active() == "Game"; });
-    EXPECT_NEAR(toSwap, 0.5, 0.05);
+    EXPECT_NEAR(toSwap, 0.5, 0.02);
     EXPECT_EQ(opened, 1);
     EXPECT_NEAR(PanelAlpha(), 1.0f, 0.05f);
     const double toClear = StepUntil([] { return !Panel().activeSelf(); });
-    EXPECT_NEAR(toClear, 0.5, 0.05);
+    EXPECT_NEAR(toClear, 0.5, 0.02);
     EXPECT_FLOAT_EQ(PanelAlpha(), 0.0f);
     EXPECT_EQ(SceneLoader::PrevScene(), "Init");
     EXPECT_FALSE(SceneLoader::IsLoading());

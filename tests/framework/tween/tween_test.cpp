@@ -107,6 +107,29 @@ TEST_F(TweenLoopTest, CompleteForcesTheCallAtTheNextPass) {
     EXPECT_FALSE(timer->isActive);
 }
 
+TEST_F(TweenLoopTest, ValueTweensHandTheirValuesToCallbacks) {
+    float number = -1.0f;
+    engine::Color color;
+    std::vector<float> progress;
+    Tween::DoFloat(10.0f, 20.0f, 0.5f, [&](float v) { number = v; });
+    Tween::DoColor(engine::Color::black(), engine::Color::white(), 0.5f, [&](engine::Color c) { color = c; }, true,
+                   TweenType::LateFrame);
+    auto action = Korvane::MakeTweenCase<Korvane::TweenCaseAction<int>>(
+        1, 5, [&](const int& from, const int& to, float t) { progress.push_back(from + (to - from) * t); });
+    action->SetTime(0.5f);
+    action->StartTween();
+    StepSeconds(0.25);
+    EXPECT_NEAR(number, 15.0f, 1e-4f);
+    EXPECT_NEAR(color.r, 0.5f, 1e-4f);
+    EXPECT_EQ(color.a, 1.0f);
+    EXPECT_NEAR(progress.back(), 3.0f, 1e-4f);
+    StepSeconds(0.3);
+    EXPECT_EQ(number, 20.0f);
+    EXPECT_EQ(color, engine::Color::white());
+    EXPECT_EQ(progress.back(), 5.0f);
+    EXPECT_EQ(Tween::Count(TweenType::PerFrame) + Tween::Count(TweenType::LateFrame), 0);
+}
+
 TEST_F(TweenLoopTest, NextFrameWaitsForTheNextPassOfItsLoop) {
     std::vector<std::string> calls;
     std::shared_ptr<TweenCase> startedInPass;
