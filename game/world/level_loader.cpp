@@ -7,6 +7,7 @@
 
 #include "engine/core/log.h"
 #include "game/world/hex_grid.h"
+#include "game/world/level_stream_reader.h"
 
 namespace Korvane {
 
@@ -196,10 +197,15 @@ void LevelLoader::CollectLevelProblems(const Level& level, std::vector<std::stri
 
 bool LevelLoader::LoadLevelFile(std::string_view relative, Level& out, std::string& error) {
     out = Level{};
-    nlohmann::json json;
-    if (!engine::content::ReadJson(relative, json, error)) return false;
+    std::string text;
+    if (!engine::content::ReadText(relative, text, error)) return false;
     Level level;
-    if (!ReadLevel(json, std::string(relative), level, error)) return false;
+    if (!LevelStreamReader::Read(text, level)) {
+        // Not of the plain expected shape: the ordinary reader says what is wrong, if anything.
+        nlohmann::json json;
+        if (!engine::content::ReadJson(relative, json, error)) return false;
+        if (!ReadLevel(json, std::string(relative), level, error)) return false;
+    }
     std::vector<std::string> problems;
     CollectLevelProblems(level, problems);
     if (!problems.empty()) {

@@ -3,6 +3,7 @@
 #include "game/world/colors_database.h"
 #include "game/world/level.h"
 #include "game/world/level_loader.h"
+#include "game/world/level_stream_reader.h"
 #include "game/world/levels_database.h"
 #include "tests/game/world/world_fixtures.h"
 #include "tests/support/headless_world.h"
@@ -13,6 +14,23 @@ using Korvane::Layer;
 using Korvane::Level;
 
 class LevelDataTest : public tt::test::HeadlessWorld {};
+
+void ExpectSameLevel(const Level& a, const Level& b) {
+    EXPECT_EQ(a.fieldSize, b.fieldSize);
+    EXPECT_EQ(a.enemyPositions, b.enemyPositions);
+    ASSERT_EQ(a.layers.size(), b.layers.size());
+    for (std::size_t i = 0; i < a.layers.size(); ++i) {
+        EXPECT_EQ(a.layers[i].offsetY, b.layers[i].offsetY);
+        const auto& ca = a.layers[i].island.activeHexes;
+        const auto& cb = b.layers[i].island.activeHexes;
+        ASSERT_EQ(ca.size(), cb.size());
+        for (std::size_t j = 0; j < ca.size(); ++j) {
+            EXPECT_EQ(ca[j].position, cb[j].position);
+            EXPECT_EQ(ca[j].gridPosition, cb[j].gridPosition);
+            EXPECT_EQ(ca[j].type, cb[j].type);
+        }
+    }
+}
 
 TEST_F(LevelDataTest, LevelHeightIsTheSumOfLayerHeights) {
     Level level;
@@ -101,6 +119,40 @@ TEST_F(LevelDataTest, UnusableFilesFallBack) {
     EXPECT_EQ(spawn.island.activeHexes.size(),
               Korvane::LevelLoader::DefaultSpawnLayer().island.activeHexes.size());
     EXPECT_TRUE(log.Contains("spawn_layer.json: cannot open the file"));
+}
+
+TEST_F(LevelDataTest, StreamReadingMatchesTreeReading) {
+    auto tree = [](const std::string& text) {
+        Level level;
+        std::string error;
+        EXPECT_TRUE(Korvane::LevelLoader::ReadLevel(nlohmann::json::parse(text), "x", level, error)) << error;
+        return level;
+    };
+    for (const std::string& file : LevelsDatabase::Load().levelFiles) {
+        std::string text;
+        std::string error;
+        ASSERT_TRUE(engine::content::ReadText("levels/" + file, text, error));
+        Level streamed;
+        ASSERT_TRUE(Korvane::LevelStreamReader::Read(text, streamed)) << file;
+        ExpectSameLevel(streamed, tree(text));
+    }
+    // Other spellings the format allows: type names, unknown fields, any key order.
+    const std::string variant = R"({"note": {"a": [1, {"b": 2}]}, "enemyPositions": [[1, 2]], "layers": [
+        {"island": {"activeHexes": [{"type": "Hidden", "gridPosition": [0, -1], "extra": null,
+                                     "position": [0, -6, -0.88]}]}, "offsetY": -6}], "fieldSize": [3, 4]})";
+    Level streamed;
+    ASSERT_TRUE(Korvane::LevelStreamReader::Read(variant, streamed));
+    ExpectSameLevel(streamed, tree(variant));
+    EXPECT_EQ(streamed.layers[0].island.activeHexes[0].type, HexType::Hidden);
+    // Shapes it does not take are left to the tree reader, which names the problem.
+    for (const char* odd : {R"({"layers": [{"offsetY": 0, "island": {"activeHexes": [
+                                {"position": [0, 0, 0], "gridPosition": [0.5, 0], "type": 0}]}}]})",
+                            R"({"layers": [{"offsetY": 0, "island": {"activeHexes": [
+                                {"position": [0, 0], "gridPosition": [0, 0], "type": 0}]}}]})",
+                            R"({"layers": [{"offsetY": 0, "offsetY": 1, "island": {"activeHexes": []}}]})",
+                            R"({"layers": [{"offsetY": 0, "island": {"activeHexes": [{"type": 3}]}}]})",
+                            R"({"layers": [{"offsetY": 0}]})", R"([{"layers": []}])", R"({"layers": [)"})
+        EXPECT_FALSE(Korvane::LevelStreamReader::Read(odd, streamed)) << odd;
 }
 
 TEST_F(LevelDataTest, ShippedContentLoadsWithoutComplaint) {
