@@ -32,4 +32,6 @@ void Register(std::shared_ptr<ProjectInitSettings> settings) {
     });
 }
 
+void Register() { Register(ProjectInitSettings::Load()); }
+
 }  // namespace Korvane::StartupScene

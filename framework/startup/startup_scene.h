@@ -19,5 +19,7 @@ constexpr int kSystemCanvasSortingOrder = 1000;
 engine::Template MakeInitialiserTemplate(std::shared_ptr<ProjectInitSettings> settings);
 // Registers the template and the "Init" scene in the running world.
 void Register(std::shared_ptr<ProjectInitSettings> settings);
+// Same with the shipped module list (content/settings/init_modules.json).
+void Register();
 
 }  // namespace Korvane::StartupScene

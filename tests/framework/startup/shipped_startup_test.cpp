@@ -1,0 +1,46 @@
+// The shipped module list brings every framework service up and opens the first game scene.
+#include <gtest/gtest.h>
+
+#include "engine/core/game_object.h"
+#include "engine/core/scene.h"
+#include "engine/platform/platform.h"
+#include "framework/audio/audio_controller.h"
+#include "framework/message/floating_message.h"
+#include "framework/prefs/prefs_settings.h"
+#include "framework/startup/initialiser.h"
+#include "framework/startup/scene_loader.h"
+#include "framework/startup/startup_scene.h"
+#include "framework/tween/tween.h"
+#include "tests/support/headless_world.h"
+
+namespace {
+
+class ShippedStartupTest : public tt::test::HeadlessWorld {};
+
+TEST_F(ShippedStartupTest, BringsUpEveryServiceAndOpensTheGameBehindTheFade) {
+    int gameOpened = 0;
+    engine::SceneManager::RegisterScene("Game", [](engine::Scene&) { engine::GameObject::Create("Game Root"); });
+    Korvane::SceneLoader::OnSceneOpened("Game", [&] { ++gameOpened; });
+    Korvane::StartupScene::Register();
+    ASSERT_TRUE(engine::SceneManager::LoadScene("Init"));
+
+    EXPECT_NE(Korvane::PrefsSettings::prefsSettings(), nullptr);
+    EXPECT_NE(Korvane::Tween::Instance(), nullptr);
+    ASSERT_NE(Korvane::AudioController::audioController(), nullptr);
+    EXPECT_EQ(Korvane::AudioController::audioController()->activeMusic().size(), 1u);
+    EXPECT_NE(Korvane::FloatingMessage::floatingMessage(), nullptr);
+    EXPECT_NE(Korvane::SceneLoader::Instance(), nullptr);
+    EXPECT_EQ(engine::Platform::targetFrameRate(), 60);
+
+    StepSeconds(1.2);
+    EXPECT_EQ(engine::SceneManager::GetActiveScene().name(), "Game");
+    EXPECT_EQ(gameOpened, 1);
+    EXPECT_TRUE(Korvane::Initialiser::IsStartInitialized());
+    EXPECT_FALSE(Korvane::SceneLoader::FadePanel()->activeSelf());
+    EXPECT_TRUE(Korvane::AudioController::audioController()->activeMusic()[0]->isPlaying());
+    // Only the ads front, which this layer does not link, is missing from the list.
+    EXPECT_EQ(log.ErrorCount(), 1);
+    EXPECT_TRUE(log.Contains("unknown module kind \"AdsManagerInitModule\""));
+}
+
+}  // namespace
