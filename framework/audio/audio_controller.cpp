@@ -73,7 +73,9 @@ void AudioController::Init(std::shared_ptr<AudioSettings> settings, engine::Game
     state.volume = SavedAudioSettings::Volume();
 }
 
-AudioController* AudioController::audioController() { return State().instance; }
+AudioController* AudioController::audioController() {
+    return State().instance;
+}
 
 void AudioController::OnDestroy() {
     if (State().instance == this) State().instance = nullptr;
@@ -81,7 +83,8 @@ void AudioController::OnDestroy() {
 
 engine::AudioSource& AudioController::CreateAudioSource() {
     engine::GameObject* target = targetGameObject_.get();
-    engine::AudioSource& source = (target != nullptr ? *target : gameObject()).AddComponent<engine::AudioSource>();
+    engine::AudioSource& source =
+        (target != nullptr ? *target : gameObject()).AddComponent<engine::AudioSource>();
     SetSourceDefaults(source, AudioType::Sound);
     audioSources_.push_back(&source);
     return source;
@@ -118,7 +121,8 @@ void AudioController::PlaySound(const AudioClipPtr& clip, float volumePercentage
         engine::Log::Error("[AudioController]: Audio clip is null");
         return;
     }
-    if (AudioController* controller = State().instance) controller->Play(clip, AudioType::Sound, volumePercentage, pitch);
+    if (AudioController* controller = State().instance)
+        controller->Play(clip, AudioType::Sound, volumePercentage, pitch);
 }
 
 void AudioController::PlayMusic(const AudioClipPtr& clip, float volumePercentage) {
@@ -126,7 +130,8 @@ void AudioController::PlayMusic(const AudioClipPtr& clip, float volumePercentage
         engine::Log::Error("[AudioController]: Audio clip is null");
         return;
     }
-    if (AudioController* controller = State().instance) controller->Play(clip, AudioType::Music, volumePercentage, 1.0f);
+    if (AudioController* controller = State().instance)
+        controller->Play(clip, AudioType::Music, volumePercentage, 1.0f);
 }
 
 void AudioController::PlayRandomMusic() {
@@ -147,7 +152,9 @@ void AudioController::SetVolume(float volume) {
     state.onVolumeChanged.Invoke(volume);
 }
 
-float AudioController::GetVolume() { return State().volume; }
+float AudioController::GetVolume() {
+    return State().volume;
+}
 
 void AudioController::SetVibrationState(bool value) {
     AudioState& state = State();
@@ -156,15 +163,31 @@ void AudioController::SetVibrationState(bool value) {
     state.onVibrationChanged.Invoke(value);
 }
 
-bool AudioController::IsVibrationEnabled() { return State().vibrationState; }
-bool AudioController::IsAudioModuleEnabled() { return SavedAudioSettings::Volume() >= kMinimumAudibleVolume; }
-bool AudioController::IsVibrationModuleEnabled() { return SavedAudioSettings::Vibration(); }
+bool AudioController::IsVibrationEnabled() {
+    return State().vibrationState;
+}
+bool AudioController::IsAudioModuleEnabled() {
+    return SavedAudioSettings::Volume() >= kMinimumAudibleVolume;
+}
+bool AudioController::IsVibrationModuleEnabled() {
+    return SavedAudioSettings::Vibration();
+}
 
-const Korvane::Sounds& AudioController::Sounds() { return State().sounds; }
-const Korvane::Vibrations& AudioController::Vibrations() { return State().vibrations; }
-const std::vector<AudioClipPtr>& AudioController::MusicAudioClips() { return State().musicAudioClips; }
+const Korvane::Sounds& AudioController::Sounds() {
+    return State().sounds;
+}
+const Korvane::Vibrations& AudioController::Vibrations() {
+    return State().vibrations;
+}
+const std::vector<AudioClipPtr>& AudioController::MusicAudioClips() {
+    return State().musicAudioClips;
+}
 
-engine::Event<float>& AudioController::OnVolumeChanged() { return State().onVolumeChanged; }
-engine::Event<bool>& AudioController::OnVibrationChanged() { return State().onVibrationChanged; }
+engine::Event<float>& AudioController::OnVolumeChanged() {
+    return State().onVolumeChanged;
+}
+engine::Event<bool>& AudioController::OnVibrationChanged() {
+    return State().onVibrationChanged;
+}
 
 }  // namespace Korvane

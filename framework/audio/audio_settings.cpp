@@ -33,8 +33,9 @@ std::shared_ptr<AudioSettings> AudioSettings::FromJson(const nlohmann::json& jso
     if (const nlohmann::json* music = root.Array("musicAudioClips", false)) {
         for (std::size_t i = 0; i < music->size(); ++i) {
             engine::content::Fields track(file, json);
-            AudioClipPtr clip = MakeClipFromRecipe(track, (*music)[i], "musicAudioClips[" + std::to_string(i) + "]",
-                                                   "music_" + std::to_string(i));
+            AudioClipPtr clip =
+                MakeClipFromRecipe(track, (*music)[i], "musicAudioClips[" + std::to_string(i) + "]",
+                                   "music_" + std::to_string(i));
             if (clip != nullptr) settings->musicAudioClips.push_back(std::move(clip));
             LogProblem(track);
         }

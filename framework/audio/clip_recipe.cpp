@@ -35,11 +35,16 @@ bool ParseWave(const std::string& text, Wave& out) {
 
 float Sample(Wave wave, float phase, engine::RandomGenerator& noise) {
     switch (wave) {
-        case Wave::Sine: return std::sin(kTwoPi * phase);
-        case Wave::Square: return phase < 0.5f ? 1.0f : -1.0f;
-        case Wave::Triangle: return 1.0f - 4.0f * std::abs(phase - 0.5f);
-        case Wave::Saw: return 2.0f * phase - 1.0f;
-        case Wave::Noise: return noise.Range(-1.0f, 1.0f);
+        case Wave::Sine:
+            return std::sin(kTwoPi * phase);
+        case Wave::Square:
+            return phase < 0.5f ? 1.0f : -1.0f;
+        case Wave::Triangle:
+            return 1.0f - 4.0f * std::abs(phase - 0.5f);
+        case Wave::Saw:
+            return 2.0f * phase - 1.0f;
+        case Wave::Noise:
+            return noise.Range(-1.0f, 1.0f);
     }
     return 0.0f;
 }
@@ -54,7 +59,8 @@ AudioClipPtr MakeClipFromRecipe(engine::content::Fields& parent, const nlohmann:
     reader.Int("sampleRate", rate, false);
     reader.Float("volume", volume, false);
     const nlohmann::json* notes = reader.Array("notes");
-    if (reader.ok() && (rate < kMinRate || rate > kMaxRate)) reader.Fail("sampleRate", "expected 8000 to 48000");
+    if (reader.ok() && (rate < kMinRate || rate > kMaxRate))
+        reader.Fail("sampleRate", "expected 8000 to 48000");
     if (reader.ok() && notes->empty()) reader.Fail("notes", "expected at least one note");
     if (!reader.ok()) {
         fields.Merge(reader);
@@ -77,7 +83,8 @@ AudioClipPtr MakeClipFromRecipe(engine::content::Fields& parent, const nlohmann:
         note.Float("attack", attack, false);
         note.Float("release", release, false);
         Wave wave = Wave::Square;
-        if (note.ok() && !ParseWave(waveName, wave)) note.Fail("wave", "expected sine, square, triangle, saw or noise");
+        if (note.ok() && !ParseWave(waveName, wave))
+            note.Fail("wave", "expected sine, square, triangle, saw or noise");
         if (note.ok() && (duration <= 0.0f || total + duration > kMaxDuration))
             note.Fail("duration", "expected a positive length, at most 30 s per clip");
         if (note.ok() && frequency < 0.0f) note.Fail("frequency", "expected 0 (a rest) or more");
@@ -95,7 +102,8 @@ AudioClipPtr MakeClipFromRecipe(engine::content::Fields& parent, const nlohmann:
             const float freq = frequency + (endFrequency - frequency) * progress;
             float envelope = 1.0f;
             if (attack > 0.0f && t < attack) envelope = t / attack;
-            if (release > 0.0f && duration - t < release) envelope = std::min(envelope, (duration - t) / release);
+            if (release > 0.0f && duration - t < release)
+                envelope = std::min(envelope, (duration - t) / release);
             float value = 0.0f;
             if (freq > 0.0f) {
                 value = Sample(wave, phase, noise);

@@ -7,10 +7,9 @@
 // Notes play one after another; frequency 0 is a rest. Waves: sine, square, triangle, saw, noise.
 #pragma once
 
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/core/content.h"
 #include "framework/audio/audio_settings.h"

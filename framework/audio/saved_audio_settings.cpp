@@ -20,11 +20,15 @@ bool Loaded(const char* what) {
 }
 }  // namespace
 
-float Volume() { return Loaded(nullptr) ? PrefsSettings::GetFloat(Key::Volume) : kUnsavedVolume; }
+float Volume() {
+    return Loaded(nullptr) ? PrefsSettings::GetFloat(Key::Volume) : kUnsavedVolume;
+}
 void SetVolume(float volume) {
     if (Loaded("The volume")) PrefsSettings::SetFloat(Key::Volume, volume);
 }
-bool Vibration() { return Loaded(nullptr) ? PrefsSettings::GetBool(Key::Vibration) : kUnsavedVibration; }
+bool Vibration() {
+    return Loaded(nullptr) ? PrefsSettings::GetBool(Key::Vibration) : kUnsavedVibration;
+}
 void SetVibration(bool state) {
     if (Loaded("The vibration switch")) PrefsSettings::SetBool(Key::Vibration, state);
 }

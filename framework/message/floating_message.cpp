@@ -40,10 +40,14 @@ FloatingMessage*& Active() {
     return active;
 }
 
-engine::RectTransform& Rect(engine::GameObject& go) { return static_cast<engine::RectTransform&>(go.transform()); }
+engine::RectTransform& Rect(engine::GameObject& go) {
+    return static_cast<engine::RectTransform&>(go.transform());
+}
 }  // namespace
 
-FloatingMessage* FloatingMessage::floatingMessage() { return Active(); }
+FloatingMessage* FloatingMessage::floatingMessage() {
+    return Active();
+}
 
 void FloatingMessage::Init() {
     Active() = this;
@@ -136,15 +140,18 @@ void FloatingMessage::Hide() {
 
 engine::Template FloatingMessage::MakeTemplate() {
     return engine::Template(kTemplateName, [](engine::Transform* parent) -> engine::GameObject& {
-        engine::GameObject& root = engine::GameObject::CreateWith<engine::RectTransform>(kTemplateName, parent);
+        engine::GameObject& root =
+            engine::GameObject::CreateWith<engine::RectTransform>(kTemplateName, parent);
         auto& canvas = root.AddComponent<engine::Canvas>();
         canvas.SetSortingOrder(kSortingOrder);
         root.AddComponent<engine::CanvasScaler>().SetMatchWidthOrHeight(0.5f);
 
-        engine::GameObject& window = engine::GameObject::CreateWith<engine::RectTransform>("Window", &root.transform());
+        engine::GameObject& window =
+            engine::GameObject::CreateWith<engine::RectTransform>("Window", &root.transform());
         auto& group = window.AddComponent<engine::CanvasGroup>();
 
-        engine::GameObject& panel = engine::GameObject::CreateWith<engine::RectTransform>("Panel", &window.transform());
+        engine::GameObject& panel =
+            engine::GameObject::CreateWith<engine::RectTransform>("Panel", &window.transform());
         auto& image = panel.AddComponent<engine::Image>();
         image.SetShape(engine::ImageShape::RoundedRectangle);
         image.SetCornerRadius(28.0f);
@@ -174,6 +181,8 @@ engine::Template FloatingMessage::MakeTemplate() {
     });
 }
 
-void FloatingMessage::RegisterTemplate() { engine::Templates::Register(MakeTemplate()); }
+void FloatingMessage::RegisterTemplate() {
+    engine::Templates::Register(MakeTemplate());
+}
 
 }  // namespace Korvane

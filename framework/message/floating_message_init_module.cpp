@@ -38,7 +38,8 @@ void FloatingMessageInitModule::CreateComponent(Initialiser& initialiser) {
     t.SetLocalRotation(engine::Quaternion(1.0f, 0.0f, 0.0f, 0.0f));
     FloatingMessage* message = copy.GetComponentInChildren<FloatingMessage>(true);
     if (message == nullptr) {
-        engine::Log::Error("[Initialiser]: Floating Message canvas \"" + canvas_ + "\" has no FloatingMessage");
+        engine::Log::Error("[Initialiser]: Floating Message canvas \"" + canvas_ +
+                           "\" has no FloatingMessage");
         return;
     }
     message->Init();

@@ -6,7 +6,8 @@
 
 namespace Korvane {
 
-std::unique_ptr<InitModule> DataAssetInitModule::Read(engine::content::Fields& fields, const nlohmann::json&) {
+std::unique_ptr<InitModule> DataAssetInitModule::Read(engine::content::Fields& fields,
+                                                      const nlohmann::json&) {
     auto module = std::make_unique<DataAssetInitModule>();
     const nlohmann::json* list = fields.Array("initObjects", false);
     if (list == nullptr) return module;
@@ -35,7 +36,8 @@ void DataAssetInitModule::CreateComponent(Initialiser& /*initialiser*/) {
         if (auto* initialized = dynamic_cast<IInitialized*>(asset)) {
             initialized->Init();
         } else {
-            engine::Log::Error("[Initialiser]: Object " + asset->name() + " should implement IInitialized interface!");
+            engine::Log::Error("[Initialiser]: Object " + asset->name() +
+                               " should implement IInitialized interface!");
         }
     }
 }

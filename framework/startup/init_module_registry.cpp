@@ -52,7 +52,9 @@ void RegisterFrameworkKinds(Registry& registry) {
 }  // namespace
 
 namespace InitModuleRegistry {
-void Register(std::string kind, InitModuleFactory factory) { GetRegistry().kinds[std::move(kind)] = std::move(factory); }
+void Register(std::string kind, InitModuleFactory factory) {
+    GetRegistry().kinds[std::move(kind)] = std::move(factory);
+}
 
 bool Has(std::string_view kind) {
     const auto& kinds = GetRegistry().kinds;

@@ -32,10 +32,18 @@ StartupState& State() {
 }
 }  // namespace
 
-engine::Canvas* Initialiser::SystemCanvas() { return State().object ? State().systemCanvas : nullptr; }
-engine::GameObject* Initialiser::InitialiserGameObject() { return State().object.get(); }
-bool Initialiser::IsInititalized() { return State().isInititalized; }
-bool Initialiser::IsStartInitialized() { return State().isStartInitialized; }
+engine::Canvas* Initialiser::SystemCanvas() {
+    return State().object ? State().systemCanvas : nullptr;
+}
+engine::GameObject* Initialiser::InitialiserGameObject() {
+    return State().object.get();
+}
+bool Initialiser::IsInititalized() {
+    return State().isInititalized;
+}
+bool Initialiser::IsStartInitialized() {
+    return State().isStartInitialized;
+}
 
 void Initialiser::Awake() {
     engine::Screen::SetSleepTimeout(kNeverSleep);

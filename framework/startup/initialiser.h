@@ -19,7 +19,9 @@ namespace Korvane {
 class Initialiser : public engine::Behaviour {
 public:
     const std::shared_ptr<ProjectInitSettings>& initSettings() const { return initSettings_; }
-    void SetInitSettings(std::shared_ptr<ProjectInitSettings> settings) { initSettings_ = std::move(settings); }
+    void SetInitSettings(std::shared_ptr<ProjectInitSettings> settings) {
+        initSettings_ = std::move(settings);
+    }
     engine::Canvas* systemCanvas() const { return systemCanvas_; }
     void SetSystemCanvas(engine::Canvas* canvas) { systemCanvas_ = canvas; }
 

@@ -15,7 +15,8 @@ std::unique_ptr<InitModule> PrefsInitModule::Read(engine::content::Fields& field
 
 void PrefsInitModule::CreateComponent(Initialiser& /*initialiser*/) {
     if (prefsSettings_ == nullptr) {
-        engine::Log::Error("[Initialiser]: Prefs Settings module has no settings asset; saved settings are not loaded");
+        engine::Log::Error(
+            "[Initialiser]: Prefs Settings module has no settings asset; saved settings are not loaded");
         return;
     }
     prefsSettings_->Init();

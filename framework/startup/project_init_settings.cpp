@@ -38,15 +38,16 @@ std::shared_ptr<ProjectInitSettings> ProjectInitSettings::FromJson(const nlohman
             continue;
         }
         if (!InitModuleRegistry::Has(kind)) {
-            engine::Log::Error("[Initialiser]: " + file + ": entry '" + entryPath + "': unknown module kind \"" +
-                               kind + "\"; the entry is skipped");
+            engine::Log::Error("[Initialiser]: " + file + ": entry '" + entryPath +
+                               "': unknown module kind \"" + kind + "\"; the entry is skipped");
             continue;
         }
         std::unique_ptr<InitModule> module = InitModuleRegistry::Create(kind, entry, (*list)[i]);
         if (!entry.ok() || module == nullptr) {
             engine::Log::Error("[Initialiser]: " +
-                               (entry.ok() ? file + ": entry '" + entryPath + "': the module could not be made"
-                                           : entry.error()) +
+                               (entry.ok()
+                                    ? file + ": entry '" + entryPath + "': the module could not be made"
+                                    : entry.error()) +
                                "; the entry is skipped");
             continue;
         }

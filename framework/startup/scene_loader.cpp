@@ -83,7 +83,8 @@ void SceneLoader::InitModule(Initialiser& initialiser, const std::string& firstS
     if (engine::Canvas* canvas = Initialiser::SystemCanvas()) {
         parent = &canvas->transform();
     } else {
-        engine::Log::Warning("[SceneLoader]: No system canvas; the fade panel is placed on the start-up object");
+        engine::Log::Warning(
+            "[SceneLoader]: No system canvas; the fade panel is placed on the start-up object");
     }
     engine::GameObject& panel = engine::GameObject::CreateWith<engine::RectTransform>(kFadePanelName, parent);
     auto& rect = static_cast<engine::RectTransform&>(panel.transform());
@@ -99,16 +100,26 @@ void SceneLoader::InitModule(Initialiser& initialiser, const std::string& firstS
     fadePanel_ = engine::Ref<engine::GameObject>(panel);
 
     state.currentScene = engine::SceneManager::GetActiveScene().name();
-    sceneChangedSubscription_ = engine::SceneManager::activeSceneChanged().Add(
-        [this](engine::Scene*, engine::Scene* next) { OnActiveSceneChanged(next != nullptr ? next->name() : ""); });
+    sceneChangedSubscription_ =
+        engine::SceneManager::activeSceneChanged().Add([this](engine::Scene*, engine::Scene* next) {
+            OnActiveSceneChanged(next != nullptr ? next->name() : "");
+        });
 
     if (!firstScene.empty()) LoadScene(firstScene, TransitionType::Fade);
 }
 
-SceneLoader* SceneLoader::Instance() { return State().instance; }
-const std::string& SceneLoader::CurrentScene() { return State().currentScene; }
-const std::string& SceneLoader::PrevScene() { return State().prevScene; }
-bool SceneLoader::IsLoading() { return State().loading; }
+SceneLoader* SceneLoader::Instance() {
+    return State().instance;
+}
+const std::string& SceneLoader::CurrentScene() {
+    return State().currentScene;
+}
+const std::string& SceneLoader::PrevScene() {
+    return State().prevScene;
+}
+bool SceneLoader::IsLoading() {
+    return State().loading;
+}
 
 engine::GameObject* SceneLoader::FadePanel() {
     SceneLoader* loader = State().instance;
@@ -117,7 +128,8 @@ engine::GameObject* SceneLoader::FadePanel() {
 
 void SceneLoader::OnDestroy() {
     if (!registered_) return;
-    if (engine::World* world = engine::World::CurrentOrNull()) world->activeSceneChanged().Remove(sceneChangedSubscription_);
+    if (engine::World* world = engine::World::CurrentOrNull())
+        world->activeSceneChanged().Remove(sceneChangedSubscription_);
     if (State().instance == this) State().instance = nullptr;
 }
 
@@ -128,8 +140,8 @@ void SceneLoader::LoadScene(const std::string& sceneName, TransitionType transit
         return;
     }
     if (state.loading) {
-        engine::Log::Warning("[SceneLoader]: Scene " + sceneName + " is not loaded: scene " + state.currentScene +
-                             " is still loading");
+        engine::Log::Warning("[SceneLoader]: Scene " + sceneName + " is not loaded: scene " +
+                             state.currentScene + " is still loading");
         return;
     }
     Run(state.leaveCallbacks, state.currentScene);
@@ -193,6 +205,8 @@ void SceneLoader::RemoveCallback(CallbackId id) {
             std::erase_if(entries, [id](const CallbackEntry& e) { return e.id == id; });
 }
 
-void SceneLoader::SetOnSceneChanged(SceneCallback callback) { State().onSceneChanged = std::move(callback); }
+void SceneLoader::SetOnSceneChanged(SceneCallback callback) {
+    State().onSceneChanged = std::move(callback);
+}
 
 }  // namespace Korvane

@@ -49,8 +49,10 @@ public:
 
     // Callbacks by scene name; `callOnce` ones are dropped after their first run. The id removes a
     // callback early.
-    static CallbackId OnSceneOpened(const std::string& sceneName, SceneCallback callback, bool callOnce = false);
-    static CallbackId OnSceneLeft(const std::string& sceneName, SceneCallback callback, bool callOnce = false);
+    static CallbackId OnSceneOpened(const std::string& sceneName, SceneCallback callback,
+                                    bool callOnce = false);
+    static CallbackId OnSceneLeft(const std::string& sceneName, SceneCallback callback,
+                                  bool callOnce = false);
     static void RemoveCallback(CallbackId id);
     // Raised at the swap, after the tweens were killed and before the new scene is built.
     static void SetOnSceneChanged(SceneCallback callback);

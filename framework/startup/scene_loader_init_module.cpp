@@ -5,7 +5,8 @@
 
 namespace Korvane {
 
-std::unique_ptr<InitModule> SceneLoaderInitModule::Read(engine::content::Fields& fields, const nlohmann::json&) {
+std::unique_ptr<InitModule> SceneLoaderInitModule::Read(engine::content::Fields& fields,
+                                                        const nlohmann::json&) {
     auto module = std::make_unique<SceneLoaderInitModule>();
     fields.Bool("loadSceneOnStart", module->loadSceneOnStart_, false);
     fields.String("firstScene", module->firstScene_, module->loadSceneOnStart_);

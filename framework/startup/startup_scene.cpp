@@ -32,6 +32,8 @@ void Register(std::shared_ptr<ProjectInitSettings> settings) {
     });
 }
 
-void Register() { Register(ProjectInitSettings::Load()); }
+void Register() {
+    Register(ProjectInitSettings::Load());
+}
 
 }  // namespace Korvane::StartupScene

@@ -1,14 +1,15 @@
 // Sound service: the source pool, the volume rules, the vibration switch and the audio settings file.
-#include <memory>
-#include <vector>
+#include "framework/audio/audio_controller.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
 
 #include "engine/audio/audio.h"
 #include "engine/core/game_object.h"
 #include "engine/platform/key_value_store.h"
 #include "engine/platform/platform.h"
-#include "framework/audio/audio_controller.h"
 #include "framework/audio/audio_controller_init_module.h"
 #include "framework/audio/audio_settings.h"
 #include "framework/audio/vibration.h"
@@ -24,8 +25,8 @@ using Korvane::AudioSettings;
 
 Korvane::AudioClipPtr Clip(const char* name, float seconds) {
     const int rate = 8000;
-    return std::make_shared<engine::AudioClip>(name, std::vector<std::int16_t>(static_cast<size_t>(seconds * rate)),
-                                               1, rate);
+    return std::make_shared<engine::AudioClip>(
+        name, std::vector<std::int16_t>(static_cast<size_t>(seconds * rate)), 1, rate);
 }
 
 class AudioControllerTest : public tt::test::HeadlessWorld {
@@ -174,8 +175,9 @@ TEST_F(AudioControllerTest, ShippedAudioSettingsHaveEveryClipAndLoopingTracks) {
     auto settings = AudioSettings::Load();
     ASSERT_NE(settings, nullptr);
     EXPECT_EQ(log.ErrorCount(), 0);
-    for (const auto& clip : {settings->sounds.buttonSound, settings->sounds.winSound, settings->sounds.loseSound,
-                             settings->sounds.coinSound, settings->sounds.brickSound}) {
+    for (const auto& clip :
+         {settings->sounds.buttonSound, settings->sounds.winSound, settings->sounds.loseSound,
+          settings->sounds.coinSound, settings->sounds.brickSound}) {
         ASSERT_NE(clip, nullptr);
         EXPECT_GT(clip->length(), 0.02f);
         EXPECT_LT(clip->length(), 3.0f);
@@ -198,7 +200,8 @@ TEST_F(AudioControllerTest, BadRecipesNameFileAndFieldAndTheRestLoads) {
     EXPECT_EQ(settings->sounds.buttonSound, nullptr);
     EXPECT_NE(settings->sounds.winSound, nullptr);
     EXPECT_EQ(settings->vibrations.longVibration, 300);
-    EXPECT_TRUE(log.Contains("audio_settings.json: field 'musicAudioClips[1].notes': expected at least one note"));
+    EXPECT_TRUE(
+        log.Contains("audio_settings.json: field 'musicAudioClips[1].notes': expected at least one note"));
     EXPECT_TRUE(log.Contains("audio_settings.json: field 'sounds.buttonSound.notes[0].wave'"));
     EXPECT_TRUE(log.Contains("audio_settings.json: field 'sounds.loseSound': missing"));
     EXPECT_TRUE(log.Contains("audio_settings.json: field 'vibrations.shortVibration': expected 0 or more"));

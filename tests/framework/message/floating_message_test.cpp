@@ -1,9 +1,11 @@
 // Floating message: the log before start-up, the pop-hold-fade timings on unscaled time, the last
 // message winning, and a tap fading it out early.
-#include <memory>
-#include <string>
+#include "framework/message/floating_message.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
 
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
@@ -14,7 +16,6 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
-#include "framework/message/floating_message.h"
 #include "framework/message/floating_message_init_module.h"
 #include "framework/startup/initialiser.h"
 #include "framework/startup/project_init_settings.h"
@@ -70,11 +71,13 @@ protected:
 
 TEST_F(FloatingMessageTest, BeforeStartUpOnlyLogs) {
     FloatingMessage::ShowMessage("Network error. Please try again later", 1.0f);
-    EXPECT_EQ(log.Count(engine::LogLevel::Info, "[Floating Message]: Network error. Please try again later"), 1);
-    EXPECT_EQ(log.Count(engine::LogLevel::Error,
-                        "[Floating Message]: ShowMessage() method has called, but module isn't initialized! Add "
-                        "Floating Message module to Project Init Settings."),
+    EXPECT_EQ(log.Count(engine::LogLevel::Info, "[Floating Message]: Network error. Please try again later"),
               1);
+    EXPECT_EQ(
+        log.Count(engine::LogLevel::Error,
+                  "[Floating Message]: ShowMessage() method has called, but module isn't initialized! Add "
+                  "Floating Message module to Project Init Settings."),
+        1);
     ASSERT_EQ(log.lines().size(), 2u);
     EXPECT_EQ(log.lines()[0].level, engine::LogLevel::Info);
 }
@@ -94,7 +97,8 @@ TEST_F(FloatingMessageTest, PopsHoldsAndFadesScaledByTheMultiplierOnUnscaledTime
     } cases[] = {{1.0f, 1.0f}, {2.0f, 1.0f}, {1.0f, 0.0f}};
     Start();
     for (const Case& c : cases) {
-        SCOPED_TRACE("multiplier " + std::to_string(c.multiplier) + ", time scale " + std::to_string(c.timeScale));
+        SCOPED_TRACE("multiplier " + std::to_string(c.multiplier) + ", time scale " +
+                     std::to_string(c.timeScale));
         engine::Time::SetTimeScale(c.timeScale);
         FloatingMessage::ShowMessage("Network error. Please try again later", c.multiplier);
         EXPECT_TRUE(Window().activeSelf());

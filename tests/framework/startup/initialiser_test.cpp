@@ -1,10 +1,12 @@
 // Start-up object: module phases and their order, the second start-up object, the module list file,
 // and the helper module kinds (frame rate, custom prefabs, data assets).
+#include "framework/startup/initialiser.h"
+
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "engine/core/game_object.h"
 #include "engine/core/template.h"
@@ -14,7 +16,6 @@
 #include "framework/startup/frame_rate_init_module.h"
 #include "framework/startup/i_initialized.h"
 #include "framework/startup/init_module_registry.h"
-#include "framework/startup/initialiser.h"
 #include "framework/startup/prefab_init_module.h"
 #include "framework/startup/project_init_settings.h"
 #include "tests/support/headless_world.h"
@@ -41,12 +42,12 @@ public:
 };
 
 void RegisterRecordingKind() {
-    Korvane::InitModuleRegistry::Register(
-        "RecordingInitModule", [](engine::content::Fields& fields, const nlohmann::json&) {
-            std::string label;
-            fields.String("label", label);
-            return std::make_unique<RecordingModule>(label);
-        });
+    Korvane::InitModuleRegistry::Register("RecordingInitModule",
+                                          [](engine::content::Fields& fields, const nlohmann::json&) {
+                                              std::string label;
+                                              fields.String("label", label);
+                                              return std::make_unique<RecordingModule>(label);
+                                          });
 }
 
 class InitialiserTest : public tt::test::HeadlessWorld {
@@ -157,7 +158,8 @@ TEST_F(InitialiserTest, ModuleListKeepsOrderAndSkipsBadEntriesNamingFileAndField
     EXPECT_EQ(settings->InitModules()[0]->moduleName(), "one");
     EXPECT_EQ(settings->InitModules()[1]->moduleName(), "Renamed");
 
-    EXPECT_TRUE(log.Contains("init_modules.json: entry 'initModules[1]': unknown module kind \"NoSuchInitModule\""));
+    EXPECT_TRUE(
+        log.Contains("init_modules.json: entry 'initModules[1]': unknown module kind \"NoSuchInitModule\""));
     EXPECT_TRUE(log.Contains("init_modules.json: field 'initModules[2].defaultFrameRate'"));
     EXPECT_TRUE(log.Contains("init_modules.json: field 'initModules[3].label': missing"));
     EXPECT_TRUE(log.Contains("init_modules.json: field 'initModules[4].kind': missing"));
@@ -177,7 +179,7 @@ TEST_F(InitialiserTest, ShippedModuleListLoadsEveryFrameworkEntry) {
     std::vector<std::string> names;
     for (const auto& module : settings->InitModules()) names.push_back(module->moduleName());
     // Kinds of higher layers (ads) are not registered in this binary and are reported.
-    const std::vector<std::string> expected = {"Prefs Settings", "Tween",        "Audio Controller",
+    const std::vector<std::string> expected = {"Prefs Settings",   "Tween",        "Audio Controller",
                                                "Floating Message", "Scene Loader", "Frame Rate Manager"};
     EXPECT_EQ(names, expected);
 }
@@ -240,11 +242,12 @@ TEST_F(InitialiserTest, DataAssetsThatAreNotInitializedAreReportedAndTheRestStil
 }
 
 TEST_F(InitialiserTest, CustomPrefabsAreCopiedUnderTheStartUpObjectKeepingWorldPosition) {
-    engine::Templates::Register(engine::Template("Overlay", [](engine::Transform* parent) -> engine::GameObject& {
-        engine::GameObject& go = engine::GameObject::Create("Overlay", parent);
-        go.transform().SetPosition({1.0f, 2.0f, 3.0f});
-        return go;
-    }));
+    engine::Templates::Register(
+        engine::Template("Overlay", [](engine::Transform* parent) -> engine::GameObject& {
+            engine::GameObject& go = engine::GameObject::Create("Overlay", parent);
+            go.transform().SetPosition({1.0f, 2.0f, 3.0f});
+            return go;
+        }));
     auto module = std::make_unique<Korvane::PrefabInitModule>();
     module->SetCustomPrefabs({"Overlay", "", "Unknown"});
     auto settings = std::make_shared<ProjectInitSettings>();

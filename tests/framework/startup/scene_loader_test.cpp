@@ -1,11 +1,13 @@
 // Start-up scene and scene loader: the first scene behind the fade, the order of a load (leave
 // callbacks, fade in, tweens killed, swap, open callbacks, fade out), run-once callbacks, unknown
 // scenes and a start-up list that loads nothing.
+#include "framework/startup/scene_loader.h"
+
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
@@ -17,7 +19,6 @@
 #include "framework/startup/initialiser.h"
 #include "framework/startup/prefs_init_module.h"
 #include "framework/startup/project_init_settings.h"
-#include "framework/startup/scene_loader.h"
 #include "framework/startup/scene_loader_init_module.h"
 #include "framework/startup/startup_scene.h"
 #include "framework/startup/tween_init_module.h"
@@ -33,9 +34,8 @@ class SceneLoaderTest : public tt::test::HeadlessWorld {
 protected:
     SceneLoaderTest() {
         for (const char* name : {"Game", "Menu"})
-            engine::SceneManager::RegisterScene(name, [name](engine::Scene&) {
-                engine::GameObject::Create(std::string(name) + " Root");
-            });
+            engine::SceneManager::RegisterScene(
+                name, [name](engine::Scene&) { engine::GameObject::Create(std::string(name) + " Root"); });
     }
 
     void Start(bool loadSceneOnStart, const std::string& firstScene = "Game") {
@@ -158,9 +158,11 @@ TEST_F(SceneLoaderTest, RunOnceCallbacksRunOnceAndOthersEveryTime) {
     StepUntil([] { return !SceneLoader::IsLoading(); });
     int leaveAlways = 0, leaveOnce = 0, openAlways = 0, openOnce = 0, removed = 0;
     SceneLoader::OnSceneLeft("Game", [&] { ++leaveAlways; });
-    SceneLoader::OnSceneLeft("Game", [&] { ++leaveOnce; }, true);
+    SceneLoader::OnSceneLeft(
+        "Game", [&] { ++leaveOnce; }, true);
     SceneLoader::OnSceneOpened("Game", [&] { ++openAlways; });
-    SceneLoader::OnSceneOpened("Game", [&] { ++openOnce; }, true);
+    SceneLoader::OnSceneOpened(
+        "Game", [&] { ++openOnce; }, true);
     SceneLoader::RemoveCallback(SceneLoader::OnSceneOpened("Game", [&] { ++removed; }));
     for (const char* next : {"Menu", "Game", "Menu", "Game"}) {
         SceneLoader::LoadScene(next, SceneLoader::TransitionType::None);

@@ -19,7 +19,8 @@ class ShippedStartupTest : public tt::test::HeadlessWorld {};
 
 TEST_F(ShippedStartupTest, BringsUpEveryServiceAndOpensTheGameBehindTheFade) {
     int gameOpened = 0;
-    engine::SceneManager::RegisterScene("Game", [](engine::Scene&) { engine::GameObject::Create("Game Root"); });
+    engine::SceneManager::RegisterScene("Game",
+                                        [](engine::Scene&) { engine::GameObject::Create("Game Root"); });
     Korvane::SceneLoader::OnSceneOpened("Game", [&] { ++gameOpened; });
     Korvane::StartupScene::Register();
     ASSERT_TRUE(engine::SceneManager::LoadScene("Init"));
