@@ -12,6 +12,19 @@
 
 namespace engine {
 
+namespace {
+// A root canvas ignores the transforms above it (the start-up object may sit anywhere): its world
+// pose is set, and only touched when it moved, so an unchanged frame changes nothing.
+void PlaceInWorld(RectTransform& rt, const Vector3& position, const Quaternion& rotation, float scale) {
+    const Vector3 parentScale = rt.parent() != nullptr ? rt.parent()->lossyScale() : Vector3(1.0f);
+    auto safeDiv = [](float a, float b) { return b != 0.0f ? a / b : a; };
+    const Vector3 local(safeDiv(scale, parentScale.x), safeDiv(scale, parentScale.y), safeDiv(scale, parentScale.z));
+    if (glm::any(glm::greaterThan(glm::abs(rt.localScale() - local), Vector3(1e-6f)))) rt.SetLocalScale(local);
+    if (quat::Angle(rt.rotation(), rotation) > 0.05f) rt.SetRotation(rotation);
+    if (glm::length(rt.position() - position) > 1e-4f) rt.SetPosition(position);
+}
+}  // namespace
+
 CanvasUpdateRegistry& CanvasUpdateRegistry::Get() {
     World& world = World::Current();
     if (auto* existing = world.GetSubsystem<CanvasUpdateRegistry>()) return *existing;
@@ -33,7 +46,7 @@ bool CanvasUpdateRegistry::GetCameraView(const Camera* camera, CameraView& out) 
 Vector2 CanvasUpdateRegistry::WorldToScreen(const Canvas& root, const Vector3& world) const {
     CameraView view;
     if (!GetCameraView(root.eventCamera(), view)) return {world.x, world.y};
-    const Vector4 clip = view.viewProjection * Vector4(world, 1.0f);
+    const Vector4 clip = view.viewProjection() * Vector4(world, 1.0f);
     if (clip.w == 0.0f) return {world.x, world.y};
     const Vector2 ndc(clip.x / clip.w, clip.y / clip.w);
     return {view.pixelRect.x + (ndc.x * 0.5f + 0.5f) * view.pixelRect.width,
@@ -87,22 +100,23 @@ void CanvasUpdateRegistry::UpdateRootCanvas(Canvas& canvas) {
     CameraView view;
     if (canvas.renderMode() == RenderMode::ScreenSpaceCamera && GetCameraView(canvas.worldCamera(), view)) {
         // Place the canvas on the plane planeDistance in front of the camera, filling its view.
-        const Matrix4x4 inv = glm::inverse(view.viewProjection);
+        const Matrix4x4 inv = glm::inverse(view.viewProjection());
         auto unproject = [&](float x, float y, float z) {
             const Vector4 p = inv * Vector4(x, y, z, 1.0f);
             return Vector3(p) / p.w;
         };
-        const Vector3 nearC = unproject(0, 0, -1), farC = unproject(0, 0, 1);
-        const Vector3 forward = glm::normalize(farC - nearC);
-        // Points on the plane: along the ray of an NDC point, at view depth planeDistance from the
-        // near plane's centre measured along the forward axis.
+        const Vector3 eye = Vector3(glm::inverse(view.view)[3]);
+        const Vector3 forward = glm::normalize(unproject(0, 0, 1) - unproject(0, 0, -1));
+        // Where the view ray through an NDC point meets the plane planeDistance in front of the eye.
         auto onPlane = [&](float x, float y) {
             const Vector3 a = unproject(x, y, -1), b = unproject(x, y, 1);
             const Vector3 dir = b - a;
             const float along = glm::dot(dir, forward);
-            const float t = along != 0.0f ? canvas.planeDistance() / along : 0.0f;
+            const float t = along != 0.0f ? (canvas.planeDistance() - glm::dot(a - eye, forward)) / along : 0.0f;
             return a + dir * t;
         };
+        if (view.pixelRect.width > 0.0f && view.pixelRect.height > 0.0f)
+            rt.SetSizeDelta({view.pixelRect.width / scale, view.pixelRect.height / scale});
         const Vector3 centre = onPlane(0, 0);
         const Vector3 right = onPlane(1, 0) - onPlane(-1, 0);
         const Vector3 up = onPlane(0, 1) - onPlane(0, -1);
@@ -110,17 +124,10 @@ void CanvasUpdateRegistry::UpdateRootCanvas(Canvas& canvas) {
         const Vector3 r = glm::normalize(right), u = glm::normalize(up);
         glm::mat3 basis(r, u, glm::cross(r, u));
         const float unitsPerPixel = view.pixelRect.height > 0.0f ? worldHeight / view.pixelRect.height : 1.0f;
-        const float s = scale * unitsPerPixel;
-        if (rt.localScale() != Vector3(s)) rt.SetLocalScale(Vector3(s));
-        const Quaternion q = glm::quat_cast(basis);
-        if (rt.localRotation() != q) rt.SetLocalRotation(q);
-        if (rt.localPosition() != centre) rt.SetLocalPosition(centre);
+        PlaceInWorld(rt, centre, glm::quat_cast(basis), scale * unitsPerPixel);
         return;
     }
-    if (rt.localScale() != Vector3(scale)) rt.SetLocalScale(Vector3(scale));
-    if (rt.localRotation() != quat::Identity()) rt.SetLocalRotation(quat::Identity());
-    rt.SetAnchoredPosition({w * 0.5f, h * 0.5f});
-    if (rt.localPosition().z != 0.0f) rt.SetLocalPosition({w * 0.5f, h * 0.5f, 0.0f});
+    PlaceInWorld(rt, {w * 0.5f, h * 0.5f, 0.0f}, quat::Identity(), scale);
 }
 
 std::uint64_t CanvasUpdateRegistry::Signature(const Behaviour& owner) {
@@ -150,7 +157,8 @@ void CanvasUpdateRegistry::UpdateLayouts() {
     }
     if (roots_.empty()) return;
     // Rebuild from the highest layout root of each changed controller, each root once.
-    std::vector<RectTransform*> rebuildRoots;
+    auto& rebuildRoots = rebuildRoots_;
+    rebuildRoots.clear();
     for (Behaviour* owner : roots_) {
         RectTransform* root = LayoutRebuilder::FindLayoutRoot(static_cast<RectTransform&>(owner->transform()));
         if (std::find(rebuildRoots.begin(), rebuildRoots.end(), root) == rebuildRoots.end())
@@ -171,27 +179,24 @@ void CanvasUpdateRegistry::UpdateLayouts() {
 
 void CanvasUpdateRegistry::CollectDrawList(std::vector<UIDrawItem>& out) const {
     out.clear();
-    struct Root {
-        Canvas* canvas;
-        std::uint64_t id;
-    };
     // Roots in creation order; the stable sort by order below keeps it for equal orders.
-    std::vector<Root> roots;
+    auto& roots = drawRoots_;
+    roots.clear();
     for (Canvas* c : canvases_)
         if (c->isRootCanvas() && c->IsVisibleInHierarchy()) roots.push_back({c, c->GetInstanceID()});
-    std::sort(roots.begin(), roots.end(), [](const Root& a, const Root& b) { return a.id < b.id; });
+    std::sort(roots.begin(), roots.end(), [](const DrawRoot& a, const DrawRoot& b) { return a.id < b.id; });
 
-    std::vector<std::pair<const Transform*, std::pair<Canvas*, int>>> stack;
-    for (const Root& root : roots) {
+    auto& stack = drawStack_;
+    for (const DrawRoot& root : roots) {
         stack.clear();
-        stack.push_back({&root.canvas->transform(), {root.canvas, root.canvas->sortingOrder()}});
+        stack.push_back({&root.canvas->transform(), root.canvas, root.canvas->sortingOrder()});
         while (!stack.empty()) {
-            auto [t, ctx] = stack.back();
+            const auto [t, canvasOfNode, orderOfNode] = stack.back();
             stack.pop_back();
             const GameObject& go = t->gameObject();
             if (!go.activeInHierarchy()) continue;
-            Canvas* canvas = ctx.first;
-            int order = ctx.second;
+            Canvas* canvas = canvasOfNode;
+            int order = orderOfNode;
             if (auto* c = go.GetComponent<Canvas>()) {
                 if (!c->enabled()) continue;
                 canvas = c;
@@ -203,7 +208,7 @@ void CanvasUpdateRegistry::CollectDrawList(std::vector<UIDrawItem>& out) const {
                     out.push_back({g, canvas, order});
             }
             const auto& kids = t->children();
-            for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back({*it, {canvas, order}});
+            for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back({*it, canvas, order});
         }
     }
     std::stable_sort(out.begin(), out.end(),

@@ -21,11 +21,16 @@ class Camera;
 class Canvas;
 class Graphic;
 class ILayoutController;
+class RectTransform;
+class Transform;
 
-// What the UI needs of a camera: world to clip space, and the pixel rectangle it draws into.
+// What the UI needs of a camera: world to view space, view to clip space (OpenGL clip
+// conventions, depth -1..1), and the pixel rectangle it draws into.
 struct CameraView {
-    Matrix4x4 viewProjection{1.0f};
+    Matrix4x4 view{1.0f};
+    Matrix4x4 projection{1.0f};
     Rect pixelRect;
+    Matrix4x4 viewProjection() const { return projection * view; }
 };
 // The render layer answers for its cameras; false when it cannot (the canvas then acts as an overlay).
 using CameraViewProvider = std::function<bool(const Camera& camera, CameraView& out)>;
@@ -85,6 +90,18 @@ private:
     std::vector<Controller> controllers_;
     std::vector<Button*> buttons_;
     std::vector<Behaviour*> roots_;  // scratch
+    struct DrawRoot {
+        Canvas* canvas;
+        std::uint64_t id;
+    };
+    struct DrawNode {
+        const Transform* transform;
+        Canvas* canvas;
+        int order;
+    };
+    mutable std::vector<DrawRoot> drawRoots_;  // scratch of CollectDrawList
+    mutable std::vector<DrawNode> drawStack_;  // scratch of CollectDrawList
+    std::vector<RectTransform*> rebuildRoots_;  // scratch
     CameraViewProvider cameraViewProvider_;
     std::uint64_t layoutRebuilds_ = 0;
     bool updating_ = false;

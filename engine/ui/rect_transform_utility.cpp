@@ -23,7 +23,7 @@ void RectTransformUtility::ScreenPointToRay(const Camera* camera, const Vector2&
     }
     const Vector2 ndc((screenPoint.x - view.pixelRect.x) / view.pixelRect.width * 2.0f - 1.0f,
                       (screenPoint.y - view.pixelRect.y) / view.pixelRect.height * 2.0f - 1.0f);
-    const Matrix4x4 inv = glm::inverse(view.viewProjection);
+    const Matrix4x4 inv = glm::inverse(view.viewProjection());
     const Vector4 n = inv * Vector4(ndc, -1.0f, 1.0f);
     const Vector4 f = inv * Vector4(ndc, 1.0f, 1.0f);
     origin = Vector3(n) / n.w;
@@ -54,7 +54,7 @@ bool RectTransformUtility::ScreenPointToLocalPointInRectangle(const RectTransfor
 Vector2 RectTransformUtility::WorldToScreenPoint(const Camera* camera, const Vector3& worldPoint) {
     CameraView view;
     if (!View(camera, view)) return {worldPoint.x, worldPoint.y};
-    const Vector4 clip = view.viewProjection * Vector4(worldPoint, 1.0f);
+    const Vector4 clip = view.viewProjection() * Vector4(worldPoint, 1.0f);
     if (clip.w == 0.0f) return {worldPoint.x, worldPoint.y};
     return {view.pixelRect.x + (clip.x / clip.w * 0.5f + 0.5f) * view.pixelRect.width,
             view.pixelRect.y + (clip.y / clip.w * 0.5f + 0.5f) * view.pixelRect.height};

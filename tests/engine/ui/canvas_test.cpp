@@ -66,6 +66,22 @@ TEST_F(CanvasTest, RootCanvasCoversTheScreenInCanvasUnits) {
     EXPECT_NEAR(sc[0].x, 490, 1e-3f) << "a resized screen resizes the canvas at the next frame";
 }
 
+TEST_F(CanvasTest, RootCanvasUnderAMovedObjectStillCoversTheScreen) {
+    auto& holder = engine::GameObject::Create("StartUp");
+    holder.transform().SetPosition({300, -40, 7});
+    holder.transform().SetLocalScale({2, 2, 2});
+    engine::RectTransform& rt = engine::CreateUIObject("MessageCanvas", &holder.transform());
+    rt.gameObject().AddComponent<engine::Canvas>();
+    engine::Canvas::ForceUpdateCanvases();
+    engine::Vector3 corners[4];
+    rt.GetWorldCorners(corners);
+    EXPECT_NEAR(corners[0].x, 0, 1e-2f);
+    EXPECT_NEAR(corners[0].y, 0, 1e-2f);
+    EXPECT_NEAR(corners[0].z, 0, 1e-2f);
+    EXPECT_NEAR(corners[2].x, 1080, 1e-2f);
+    EXPECT_NEAR(corners[2].y, 1920, 1e-2f);
+}
+
 TEST_F(CanvasTest, GroupsMultiplyAlphaAndTintMultipliesColour) {
     auto& canvas = MakeCanvas("Canvas");
     auto& outer = MakeRect("Outer", canvas.transform(), {100, 100}, {100, 100});

@@ -211,6 +211,21 @@ TEST_F(EventSystemTest, ButtonsFollowInteractableGroupsAndTint) {
     EXPECT_EQ(clicks, 2);
 }
 
+TEST_F(EventSystemTest, TriggerReportsTapsOnATextToOutsideListeners) {
+    auto& canvas = MakeCanvas("Canvas");
+    auto& rt = MakeRect("FloatingText", canvas.transform(), {540, 960}, {600, 100});
+    rt.gameObject().AddComponent<engine::Text>().SetText("Network error. Please try again later");
+    auto& trigger = rt.gameObject().AddComponent<engine::EventTrigger>();
+    int taps = 0;
+    trigger.pointerClick().Add([&](PointerEventData& e) {
+        ++taps;
+        EXPECT_EQ(e.position, Vector2(540, 960));
+    });
+    Tap({540, 960});
+    Tap({100, 100});
+    EXPECT_EQ(taps, 1);
+}
+
 TEST_F(EventSystemTest, DestroyedPressTargetEndsTheSequenceQuietly) {
     auto& canvas = MakeCanvas("Canvas");
     auto& img = MakeImage("A", canvas.transform(), {100, 100}, {100, 100});
