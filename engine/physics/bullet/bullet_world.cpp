@@ -1,0 +1,733 @@
+#include "engine/physics/bullet/bullet_world.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/log.h"
+#include "engine/physics/bullet/shape_queries.h"
+
+namespace engine::detail {
+
+namespace {
+
+// Broadphase groups. Static things never pair with static things, kinematic bodies never with
+// static colliders, and triggers that no body carries pair only with bodies and their triggers.
+constexpr int kGroupStatic = 1 << 6;
+constexpr int kGroupDynamic = 1 << 7;
+constexpr int kGroupKinematic = 1 << 8;
+constexpr int kGroupTriggerStatic = 1 << 9;
+constexpr int kGroupTriggerBody = 1 << 10;
+constexpr int kMaskStatic = kGroupDynamic | kGroupTriggerBody;
+constexpr int kMaskDynamic = kGroupStatic | kGroupDynamic | kGroupKinematic | kGroupTriggerStatic | kGroupTriggerBody;
+constexpr int kMaskKinematic = kGroupDynamic | kGroupTriggerStatic | kGroupTriggerBody;
+constexpr int kMaskTriggerStatic = kGroupDynamic | kGroupKinematic | kGroupTriggerBody;
+constexpr int kMaskTriggerBody = kMaskDynamic;
+
+constexpr btScalar kFriction = 0.6f;
+constexpr btScalar kDefaultMargin = 0.04f;
+constexpr float kCos30 = 0.8660254f;
+
+btVector3 ToBt(const Vector3& v) { return {v.x, v.y, v.z}; }
+Vector3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+btQuaternion ToBt(const Quaternion& q) { return {q.x, q.y, q.z, q.w}; }
+Quaternion FromBt(const btQuaternion& q) { return Quaternion(q.w(), q.x(), q.y(), q.z()); }
+
+// Changes whenever the local pose of any transform from `t` up to (not including) `stopAt` changes,
+// or that chain of parents changes.
+std::uint64_t ChainStamp(const Transform* t, const Transform* stopAt) {
+    std::uint64_t h = 1469598103934665603ull;
+    for (; t != nullptr && t != stopAt; t = t->parent()) {
+        h = (h ^ t->localVersion()) * 1099511628211ull;
+        h = (h ^ static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(t))) * 1099511628211ull;
+    }
+    return h;
+}
+
+Vector3 AbsScale(const Transform& t) { return glm::abs(t.lossyScale()); }
+
+std::unique_ptr<btCollisionShape> BuildShape(const ShapeDesc& s) {
+    switch (s.kind) {
+        case ShapeDesc::Kind::Box: {
+            const btVector3 half = ToBt(glm::max(s.size * 0.5f, Vector3(1e-4f)));
+            auto box = std::make_unique<btBoxShape>(half);
+            const btScalar smallest = std::min({half.x(), half.y(), half.z()});
+            box->setMargin(std::min(kDefaultMargin, smallest * 0.9f));
+            return box;
+        }
+        case ShapeDesc::Kind::Sphere:
+            return std::make_unique<btSphereShape>(std::max(s.size.x, 1e-4f));
+        case ShapeDesc::Kind::Capsule: {
+            const btScalar r = std::max(s.size.x, 1e-4f);
+            const btScalar straight = std::max(s.size.y - 2.0f * r, 0.0f);
+            if (s.direction == 0) return std::make_unique<btCapsuleShapeX>(r, straight);
+            if (s.direction == 2) return std::make_unique<btCapsuleShapeZ>(r, straight);
+            return std::make_unique<btCapsuleShape>(r, straight);
+        }
+        case ShapeDesc::Kind::HexPrism: {
+            // The margin sits outside the hull: pull the points in by it so that the flat sides
+            // and the top are where the tile is.
+            const float inner = std::max(s.size.x * kCos30, 1e-3f);
+            const float halfHeight = std::max(s.size.y * 0.5f, 1e-3f);
+            const float margin = std::min(kDefaultMargin, 0.25f * std::min(inner, halfHeight));
+            const float corner = (inner - margin) / kCos30;
+            const float top = halfHeight - margin;
+            auto hull = std::make_unique<btConvexHullShape>();
+            for (int i = 0; i < 6; ++i) {
+                const float a = static_cast<float>(i) * (math::PI / 3.0f);
+                const float x = corner * std::sin(a), z = corner * std::cos(a);
+                hull->addPoint(btVector3(x, top, z), false);
+                hull->addPoint(btVector3(x, -top, z), i == 5);
+            }
+            hull->setMargin(margin);
+            return hull;
+        }
+    }
+    return std::make_unique<btSphereShape>(0.5f);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// World
+
+BulletWorld::BulletWorld() {
+    config_ = std::make_unique<btDefaultCollisionConfiguration>();
+    dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
+    broadphase_ = std::make_unique<btDbvtBroadphase>();
+    solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
+    dynamics_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
+                                                          config_.get());
+    dynamics_->setGravity(ToBt(gravity_));
+    // Static colliders update their bounds themselves when they move.
+    dynamics_->setForceUpdateAllAabbs(false);
+    pairs_.reserve(64);
+    current_.reserve(64);
+    merged_.reserve(64);
+    events_.reserve(64);
+    candidates_.reserve(64);
+}
+
+BulletWorld::~BulletWorld() {
+    for (ColliderData* c : colliders_) {
+        if (c->object && c->inSim) dynamics_->removeCollisionObject(c->object.get());
+        c->inSim = false;
+        c->body = nullptr;
+        c->world = nullptr;
+    }
+    for (BodyData* b : bodies_) {
+        if (b->inSim) dynamics_->removeRigidBody(b->body.get());
+        b->inSim = false;
+        b->children.clear();
+        b->triggers.clear();
+        b->world = nullptr;
+    }
+}
+
+void BulletWorld::SetGravity(const Vector3& g) {
+    gravity_ = g;
+    dynamics_->setGravity(ToBt(g));
+    for (BodyData* b : bodies_) UpdateMassAndFlags(*b);
+}
+
+int BulletWorld::staticColliderCount() const {
+    int n = 0;
+    for (const ColliderData* c : colliders_)
+        if (c->inSim && c->body == nullptr && !c->asTrigger) ++n;
+    return n;
+}
+
+int BulletWorld::bodyCount() const {
+    int n = 0;
+    for (const BodyData* b : bodies_)
+        if (b->inSim) ++n;
+    return n;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Colliders
+
+void BulletWorld::AttachCollider(Collider& collider) {
+    auto data = std::make_unique<ColliderData>();
+    data->owner = &collider;
+    data->world = this;
+    data->id = collider.GetInstanceID();
+    colliders_.push_back(data.get());
+    collider.data_ = std::move(data);
+    Refresh(*collider.data_, true);
+}
+
+void BulletWorld::RefreshCollider(Collider& collider) {
+    if (collider.data_) Refresh(*collider.data_, false);
+}
+
+void BulletWorld::DetachCollider(Collider& collider) {
+    ColliderData* c = collider.data_.get();
+    if (c == nullptr || c->destroying) return;
+    c->destroying = true;
+    Remove(*c);
+    LeavePairs(*c, true);
+    colliders_.erase(std::remove(colliders_.begin(), colliders_.end(), c), colliders_.end());
+    c->world = nullptr;
+}
+
+BodyData* BulletWorld::ResolveBody(const ColliderData& c) const {
+    Rigidbody* rb = c.owner->gameObject().GetComponentInParent<Rigidbody>();
+    if (rb == nullptr || !rb->data_ || rb->data_->destroying || rb->data_->world != this) return nullptr;
+    return rb->data_.get();
+}
+
+std::uint64_t BulletWorld::ColliderStamp(const ColliderData& c) const {
+    const Transform* stopAt = (c.body != nullptr && !c.asTrigger) ? &c.body->owner->transform() : nullptr;
+    return ChainStamp(&c.owner->transform(), stopAt);
+}
+
+btTransform BulletWorld::ColliderPose(const ColliderData& c) const {
+    const Transform& t = c.owner->transform();
+    return btTransform(ToBt(t.rotation()), ToBt(t.TransformPoint(c.owner->center())));
+}
+
+void BulletWorld::EnsureShape(ColliderData& c, const Vector3& scale) {
+    const ShapeDesc desc = c.owner->Describe();
+    if (!c.shapeDirty && c.shape && scale == c.builtScale && desc.kind == c.builtDesc.kind &&
+        desc.size == c.builtDesc.size && desc.direction == c.builtDesc.direction)
+        return;
+    c.shape = BuildShape(ScaledShape(desc, scale));
+    c.shape->setUserPointer(&c);
+    c.builtDesc = desc;
+    c.builtScale = scale;
+    c.shapeDirty = false;
+}
+
+void BulletWorld::Refresh(ColliderData& c, bool poseChanged) {
+    GameObject& go = c.owner->gameObject();
+    const bool wanted = !c.destroying && c.owner->enabled() && go.activeInHierarchy();
+    BodyData* body = wanted ? ResolveBody(c) : nullptr;
+    const bool trigger = c.owner->isTrigger();
+    if (c.inSim) {
+        const Vector3 scale = AbsScale(c.owner->transform());
+        const ShapeDesc desc = c.owner->Describe();
+        const bool reshape = c.shapeDirty || scale != c.builtScale || desc.size != c.builtDesc.size ||
+                             desc.direction != c.builtDesc.direction;
+        if (!wanted || body != c.body || trigger != c.asTrigger) {
+            Remove(c);
+            LeavePairs(c, false);
+        } else if (reshape || poseChanged) {
+            // Same place in the simulation: rebuild the shape or move it, keeping its contacts.
+            if (reshape) EnsureShape(c, scale);
+            if (c.body != nullptr && !c.asTrigger) {
+                RebuildCompound(*c.body);
+            } else {
+                btCollisionObject* obj = c.object.get();
+                if (reshape) {
+                    obj->setCollisionShape(c.shape.get());
+                    broadphase_->getOverlappingPairCache()->cleanProxyFromPairs(obj->getBroadphaseHandle(),
+                                                                                dispatcher_.get());
+                }
+                obj->setWorldTransform(ColliderPose(c));
+                dynamics_->updateSingleAabb(obj);
+            }
+            c.stamp = ColliderStamp(c);
+            return;
+        }
+    }
+    if (wanted && !c.inSim) Insert(c, body, trigger);
+}
+
+void BulletWorld::Insert(ColliderData& c, BodyData* body, bool trigger) {
+    EnsureShape(c, AbsScale(c.owner->transform()));
+    c.body = body;
+    c.asTrigger = trigger;
+    c.inSim = true;
+    if (!trigger && body != nullptr) {
+        body->children.push_back(&c);
+        RebuildCompound(*body);
+    } else {
+        if (!c.object) c.object = std::make_unique<btCollisionObject>();
+        btCollisionObject* obj = c.object.get();
+        obj->setCollisionShape(c.shape.get());
+        obj->setUserPointer(&c);
+        obj->setUserIndex(trigger ? kKindTrigger : kKindStatic);
+        obj->setFriction(kFriction);
+        obj->setRestitution(0.0f);
+        obj->setWorldTransform(ColliderPose(c));
+        obj->setInterpolationWorldTransform(obj->getWorldTransform());
+        int flags = 0, group = 0, mask = 0;
+        if (trigger) {
+            flags = btCollisionObject::CF_NO_CONTACT_RESPONSE;
+            if (body == nullptr) flags |= btCollisionObject::CF_STATIC_OBJECT;
+            group = body != nullptr ? kGroupTriggerBody : kGroupTriggerStatic;
+            mask = body != nullptr ? kMaskTriggerBody : kMaskTriggerStatic;
+        } else {
+            flags = btCollisionObject::CF_STATIC_OBJECT;
+            group = kGroupStatic;
+            mask = kMaskStatic;
+        }
+        obj->setCollisionFlags(flags);
+        // Things that never move by themselves stay out of the per-step bounds update.
+        obj->forceActivationState(body != nullptr ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+        dynamics_->addCollisionObject(obj, group, mask);
+        if (trigger && body != nullptr) body->triggers.push_back(&c);
+    }
+    c.stamp = ColliderStamp(c);
+}
+
+void BulletWorld::Remove(ColliderData& c) {
+    if (!c.inSim) return;
+    c.inSim = false;
+    BodyData* body = c.body;
+    c.body = nullptr;
+    if (!c.asTrigger && body != nullptr) {
+        body->children.erase(std::remove(body->children.begin(), body->children.end(), &c), body->children.end());
+        RebuildCompound(*body);
+        return;
+    }
+    if (body != nullptr) body->triggers.erase(std::remove(body->triggers.begin(), body->triggers.end(), &c), body->triggers.end());
+    dynamics_->removeCollisionObject(c.object.get());
+}
+
+void BulletWorld::SyncColliders() {
+    for (std::size_t i = 0; i < colliders_.size(); ++i) {
+        ColliderData& c = *colliders_[i];
+        if (!c.inSim) continue;
+        if (c.asTrigger && c.body != nullptr) {
+            // Sensors carried by a body follow it every step.
+            c.object->setWorldTransform(ColliderPose(c));
+            continue;
+        }
+        const std::uint64_t stamp = ColliderStamp(c);
+        if (stamp == c.stamp) continue;
+        Refresh(c, true);
+        c.stamp = ColliderStamp(c);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Bodies
+
+void BulletWorld::AttachBody(Rigidbody& rigidbody) {
+    auto data = std::make_unique<BodyData>();
+    data->owner = &rigidbody;
+    data->world = this;
+    data->compound = std::make_unique<btCompoundShape>(false, 0);
+    btRigidBody::btRigidBodyConstructionInfo info(rigidbody.mass(), nullptr, data->compound.get());
+    info.m_friction = kFriction;
+    info.m_restitution = 0.0f;
+    data->body = std::make_unique<btRigidBody>(info);
+    btRigidBody* body = data->body.get();
+    body->setUserPointer(data.get());
+    body->setUserIndex(kKindBody);
+    body->setFlags(body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+    // Bodies never sleep: a collider switched off under a resting body must let it fall at once.
+    body->forceActivationState(DISABLE_DEACTIVATION);
+    const Transform& t = rigidbody.transform();
+    body->setWorldTransform(btTransform(ToBt(t.rotation()), ToBt(t.position())));
+    body->setInterpolationWorldTransform(body->getWorldTransform());
+    data->stamp = ChainStamp(&t, nullptr);
+    BodyData* b = data.get();
+    bodies_.push_back(b);
+    rigidbody.data_ = std::move(data);
+    UpdateMassAndFlags(*b);
+    // Colliders already below this object now move with it.
+    std::vector<Collider*> below;
+    rigidbody.gameObject().GetComponentsInChildren<Collider>(below, true);
+    for (Collider* c : below)
+        if (c->data_ && c->data_->world == this && c->data_->inSim && ResolveBody(*c->data_) != c->data_->body)
+            Refresh(*c->data_, true);
+    RefreshBody(rigidbody);
+}
+
+void BulletWorld::RefreshBody(Rigidbody& rigidbody) {
+    BodyData* b = rigidbody.data_.get();
+    if (b == nullptr) return;
+    const bool wanted = !b->destroying && rigidbody.gameObject().activeInHierarchy();
+    if (wanted == b->inSim) return;
+    if (wanted) {
+        const Transform& t = rigidbody.transform();
+        b->body->setWorldTransform(btTransform(ToBt(t.rotation()), ToBt(t.position())));
+        b->body->setInterpolationWorldTransform(b->body->getWorldTransform());
+        b->stamp = ChainStamp(&t, nullptr);
+        AddBodyToWorld(*b);
+    } else {
+        RemoveBodyFromWorld(*b);
+    }
+}
+
+void BulletWorld::ApplyBodySettings(Rigidbody& rigidbody) {
+    BodyData* b = rigidbody.data_.get();
+    if (b == nullptr) return;
+    const bool wasIn = b->inSim;
+    if (wasIn) RemoveBodyFromWorld(*b);
+    UpdateMassAndFlags(*b);
+    if (wasIn) AddBodyToWorld(*b);
+}
+
+void BulletWorld::DetachBody(Rigidbody& rigidbody) {
+    BodyData* b = rigidbody.data_.get();
+    if (b == nullptr || b->destroying) return;
+    b->destroying = true;
+    RemoveBodyFromWorld(*b);
+    bodies_.erase(std::remove(bodies_.begin(), bodies_.end(), b), bodies_.end());
+    // Its colliders become static, or join a body further up.
+    std::vector<ColliderData*> orphans = b->children;
+    orphans.insert(orphans.end(), b->triggers.begin(), b->triggers.end());
+    for (ColliderData* c : orphans) Refresh(*c, true);
+    b->children.clear();
+    b->triggers.clear();
+    b->world = nullptr;
+}
+
+void BulletWorld::AddBodyToWorld(BodyData& b) {
+    const bool kinematic = b.owner->isKinematic();
+    dynamics_->addRigidBody(b.body.get(), kinematic ? kGroupKinematic : kGroupDynamic,
+                            kinematic ? kMaskKinematic : kMaskDynamic);
+    b.inSim = true;
+}
+
+void BulletWorld::RemoveBodyFromWorld(BodyData& b) {
+    if (!b.inSim) return;
+    dynamics_->removeRigidBody(b.body.get());
+    b.inSim = false;
+}
+
+void BulletWorld::RebuildCompound(BodyData& b) {
+    const bool wasIn = b.inSim;
+    if (wasIn) RemoveBodyFromWorld(b);
+    btCompoundShape& compound = *b.compound;
+    while (compound.getNumChildShapes() > 0) compound.removeChildShapeByIndex(compound.getNumChildShapes() - 1);
+    const Transform& bt = b.owner->transform();
+    const Quaternion inv = glm::inverse(bt.rotation());
+    const Vector3 origin = bt.position();
+    for (ColliderData* c : b.children) {
+        const Transform& ct = c->owner->transform();
+        const Vector3 local = inv * (ct.TransformPoint(c->owner->center()) - origin);
+        const Quaternion rot = inv * ct.rotation();
+        compound.addChildShape(btTransform(ToBt(rot), ToBt(local)), c->shape.get());
+        c->stamp = ColliderStamp(*c);
+    }
+    compound.recalculateLocalAabb();
+    UpdateMassAndFlags(b);
+    if (wasIn) AddBodyToWorld(b);
+}
+
+void BulletWorld::UpdateMassAndFlags(BodyData& b) {
+    const Rigidbody& rb = *b.owner;
+    btRigidBody& body = *b.body;
+    const bool kinematic = rb.isKinematic();
+    const btScalar mass = std::max(rb.mass(), 1e-7f);
+    if (kinematic) {
+        body.setMassProps(0.0f, btVector3(0, 0, 0));
+        body.setCollisionFlags(body.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+    } else {
+        btVector3 inertia(0, 0, 0);
+        if (b.compound->getNumChildShapes() > 0) b.compound->calculateLocalInertia(mass, inertia);
+        body.setCollisionFlags(body.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT);
+        body.setMassProps(mass, inertia);
+    }
+    body.updateInertiaTensor();
+    const int c = rb.constraints();
+    body.setLinearFactor(btVector3((c & FreezePositionX) ? 0 : 1, (c & FreezePositionY) ? 0 : 1,
+                                   (c & FreezePositionZ) ? 0 : 1));
+    body.setAngularFactor(btVector3((c & FreezeRotationX) ? 0 : 1, (c & FreezeRotationY) ? 0 : 1,
+                                    (c & FreezeRotationZ) ? 0 : 1));
+    body.setGravity(rb.useGravity() && !kinematic ? ToBt(gravity_) : btVector3(0, 0, 0));
+    // Continuous modes sweep a sphere a little smaller than the body when it moves more than about
+    // half its size in one step.
+    if (rb.collisionDetectionMode() != CollisionDetectionMode::Discrete && b.compound->getNumChildShapes() > 0) {
+        btVector3 lo, hi;
+        b.compound->getAabb(btTransform::getIdentity(), lo, hi);
+        const btVector3 half = (hi - lo) * 0.5f;
+        const btScalar smallest = std::min({half.x(), half.y(), half.z()});
+        body.setCcdMotionThreshold(smallest * 0.5f);
+        body.setCcdSweptSphereRadius(smallest * 0.8f);
+    } else {
+        body.setCcdMotionThreshold(0.0f);
+        body.setCcdSweptSphereRadius(0.0f);
+    }
+    body.forceActivationState(DISABLE_DEACTIVATION);
+}
+
+void BulletWorld::PrepareBody(BodyData& b, float dt) {
+    btRigidBody& body = *b.body;
+    Transform& t = b.owner->transform();
+    const std::uint64_t stamp = ChainStamp(&t, nullptr);
+    if (stamp != b.stamp) {
+        // Moved by code: the body goes there before the step, keeping its velocity.
+        body.setWorldTransform(btTransform(ToBt(t.rotation()), ToBt(t.position())));
+        body.setInterpolationWorldTransform(body.getWorldTransform());
+        b.stamp = stamp;
+    }
+    b.moving = false;
+    if (b.owner->isKinematic()) {
+        if (b.hasMove || b.hasTurn) {
+            // The solver takes the kinematic velocity from the old pose to this one.
+            btTransform next = body.getWorldTransform();
+            if (b.hasMove) next.setOrigin(b.moveTarget);
+            if (b.hasTurn) next.setRotation(b.turnTarget);
+            body.setWorldTransform(next);
+            b.moving = true;
+        }
+    } else {
+        const btScalar invMass = body.getInvMass();
+        btVector3 v = body.getLinearVelocity();
+        v += (b.force * invMass + b.acceleration) * dt + b.impulse * invMass + b.velocityChange;
+        v *= body.getLinearFactor();
+        if (b.hasTurn) {
+            btTransform turned = body.getWorldTransform();
+            turned.setRotation(b.turnTarget);
+            body.setWorldTransform(turned);
+            b.moving = true;
+        }
+        if (b.hasMove && dt > 0.0f) {
+            // Carried to the target by a velocity that lasts this step only; friction would eat
+            // part of it, so the body slides freely while it is moved.
+            b.ownVelocity = v;
+            b.moveVelocity = (b.moveTarget - body.getWorldTransform().getOrigin()) / dt;
+            v += b.moveVelocity;
+            body.setFriction(0.0f);
+            b.moving = true;
+        } else {
+            b.moveVelocity.setZero();
+        }
+        body.setLinearVelocity(v);
+    }
+    b.force.setZero();
+    b.acceleration.setZero();
+    b.impulse.setZero();
+    b.velocityChange.setZero();
+    b.hasMove = false;
+    b.hasTurn = false;
+}
+
+void BulletWorld::FinishBody(BodyData& b, float /*dt*/) {
+    btRigidBody& body = *b.body;
+    Rigidbody& rb = *b.owner;
+    Transform& t = rb.transform();
+    if (rb.isKinematic()) {
+        if (b.moving) t.SetPositionAndRotation(FromBt(body.getWorldTransform().getOrigin()),
+                                               FromBt(body.getWorldTransform().getRotation()));
+    } else {
+        if (!b.moveVelocity.isZero()) {
+            // Take the carrying velocity back out. Where a contact stopped the move, the part of
+            // the move it cancelled must not turn into a velocity the other way.
+            btVector3 v = body.getLinearVelocity() - b.moveVelocity;
+            for (int i = 0; i < 3; ++i) {
+                const btScalar m = b.moveVelocity[i], own = b.ownVelocity[i];
+                if (m > 0.0f) v[i] = std::max(v[i], std::min(own, btScalar(0)));
+                if (m < 0.0f) v[i] = std::min(v[i], std::max(own, btScalar(0)));
+            }
+            body.setLinearVelocity(v * body.getLinearFactor());
+            body.setFriction(kFriction);
+            b.moveVelocity.setZero();
+        }
+        const btTransform& pose = body.getWorldTransform();
+        if (rb.freezeRotation() && !b.moving) {
+            t.SetPosition(FromBt(pose.getOrigin()));
+        } else {
+            t.SetPositionAndRotation(FromBt(pose.getOrigin()), FromBt(pose.getRotation()));
+        }
+    }
+    b.moving = false;
+    b.stamp = ChainStamp(&t, nullptr);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Step
+
+void BulletWorld::Step(float dt) {
+    if (dt <= 0.0f) return;
+    SyncColliders();
+    for (BodyData* b : bodies_)
+        if (b->inSim) PrepareBody(*b, dt);
+    dynamics_->stepSimulation(dt, 0, dt);
+    for (std::size_t i = 0; i < bodies_.size(); ++i)
+        if (bodies_[i]->inSim) FinishBody(*bodies_[i], dt);
+    DetectTriggers();
+    DispatchEvents();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Triggers
+
+ColliderData* BulletWorld::ColliderOf(const btCollisionObject* object, int childIndex) const {
+    const int kind = object->getUserIndex();
+    if (kind == kKindStatic || kind == kKindTrigger) return static_cast<ColliderData*>(object->getUserPointer());
+    if (kind != kKindBody) return nullptr;
+    const auto* b = static_cast<const BodyData*>(object->getUserPointer());
+    if (childIndex >= 0 && childIndex < static_cast<int>(b->children.size()))
+        return b->children[static_cast<std::size_t>(childIndex)];
+    return b->children.size() == 1 ? b->children[0] : nullptr;
+}
+
+bool BulletWorld::ClearsFilter(const ColliderData& a, const ColliderData& b) const {
+    // Two colliders that no body carries never report to each other, nor do two parts of one body.
+    if (a.body == nullptr && b.body == nullptr) return false;
+    return a.body != b.body;
+}
+
+void BulletWorld::DetectTriggers() {
+    current_.clear();
+    const int count = dispatcher_->getNumManifolds();
+    for (int i = 0; i < count; ++i) {
+        const btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
+        const btCollisionObject* o0 = m->getBody0();
+        const btCollisionObject* o1 = m->getBody1();
+        if (o0->getUserIndex() != kKindTrigger && o1->getUserIndex() != kKindTrigger) continue;
+        int touching = -1;
+        for (int p = 0; p < m->getNumContacts(); ++p)
+            if (m->getContactPoint(p).getDistance() <= 0.0f) {
+                touching = p;
+                break;
+            }
+        if (touching < 0) continue;
+        const btManifoldPoint& pt = m->getContactPoint(touching);
+        ColliderData* a = ColliderOf(o0, pt.m_index0);
+        ColliderData* b = ColliderOf(o1, pt.m_index1);
+        if (a == nullptr || b == nullptr || a == b || !a->inSim || !b->inSim || !ClearsFilter(*a, *b)) continue;
+        if (a->id > b->id) std::swap(a, b);
+        current_.push_back({a->id, b->id, a, b, false});
+    }
+    auto less = [](const Pair& x, const Pair& y) { return x.ida != y.ida ? x.ida < y.ida : x.idb < y.idb; };
+    auto same = [](const Pair& x, const Pair& y) { return x.ida == y.ida && x.idb == y.idb; };
+    std::sort(current_.begin(), current_.end(), less);
+    current_.erase(std::unique(current_.begin(), current_.end(), same), current_.end());
+
+    // Contacts that ended, then contacts that began, each in pair order.
+    merged_.clear();
+    std::size_t i = 0, j = 0;
+    while (i < pairs_.size() || j < current_.size()) {
+        if (j == current_.size() || (i < pairs_.size() && less(pairs_[i], current_[j]))) {
+            const Pair& gone = pairs_[i++];
+            if (gone.entered) events_.push_back({false, false, gone.ida, gone.idb, gone.a, gone.b});
+        } else if (i == pairs_.size() || less(current_[j], pairs_[i])) {
+            merged_.push_back(current_[j++]);
+        } else {
+            merged_.push_back(pairs_[i++]);
+            ++j;
+        }
+    }
+    for (const Pair& p : merged_)
+        if (!p.entered) events_.push_back({true, false, p.ida, p.idb, p.a, p.b});
+    pairs_.swap(merged_);
+}
+
+void BulletWorld::DispatchEvents() {
+    if (dispatching_) return;
+    dispatching_ = true;
+    for (std::size_t i = 0; i < events_.size(); ++i) {
+        cursor_ = i + 1;
+        const Event e = events_[i];
+        if (e.cancelled) continue;
+        if (e.enter) {
+            auto it = std::lower_bound(pairs_.begin(), pairs_.end(), e, [](const Pair& p, const Event& k) {
+                return p.ida != k.ida ? p.ida < k.ida : p.idb < k.idb;
+            });
+            if (it == pairs_.end() || it->ida != e.ida || it->idb != e.idb || it->entered) continue;
+            it->entered = true;
+        }
+        Deliver(e);
+    }
+    events_.clear();
+    cursor_ = 0;
+    dispatching_ = false;
+}
+
+void BulletWorld::LeavePairs(ColliderData& c, bool destroying) {
+    for (;;) {
+        auto it = std::find_if(pairs_.begin(), pairs_.end(), [&](const Pair& p) { return p.a == &c || p.b == &c; });
+        if (it == pairs_.end()) break;
+        const Pair p = *it;
+        pairs_.erase(it);
+        if (!p.entered) continue;  // its enter is still queued and will find no pair
+        const Event exit{false, false, p.ida, p.idb, p.a, p.b};
+        if (destroying) Deliver(exit);
+        else events_.push_back(exit);
+    }
+    if (!destroying) return;
+    // Nothing may point at it once it is gone: raise its waiting exits now, drop its enters.
+    for (std::size_t i = cursor_; i < events_.size(); ++i) {
+        Event& e = events_[i];
+        if (e.cancelled || (e.a != &c && e.b != &c)) continue;
+        e.cancelled = true;
+        if (!e.enter) {
+            const Event exit = e;
+            Deliver(exit);
+        }
+    }
+}
+
+namespace {
+void SendTo(const Ref<Collider>& self, const Ref<Collider>& other, bool enter) {
+    Collider* s = self.get();
+    if (s == nullptr || other.get() == nullptr) return;
+    GameObject& go = s->gameObject();
+    if (go.IsDestroyPending()) return;
+    const Ref<GameObject> alive(go);
+    for (std::size_t i = 0; alive && i < go.components().size(); ++i) {
+        auto* b = dynamic_cast<Behaviour*>(go.components()[i].get());
+        if (b == nullptr || b->IsDestroyPending() || !b->isActiveAndEnabled() || !go.activeInHierarchy()) continue;
+        Collider* o = other.get();
+        if (o == nullptr) return;
+        if (enter) b->OnTriggerEnter(*o);
+        else b->OnTriggerExit(*o);
+    }
+}
+}  // namespace
+
+void BulletWorld::Deliver(const Event& e) {
+    const Ref<Collider> a(e.a->owner);
+    const Ref<Collider> b(e.b->owner);
+    SendTo(a, b, e.enter);
+    SendTo(b, a, e.enter);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Queries
+
+namespace {
+struct AabbCollector : btBroadphaseAabbCallback {
+    std::vector<ColliderData*>* out = nullptr;
+    bool process(const btBroadphaseProxy* proxy) override {
+        const auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        const int kind = obj->getUserIndex();
+        if (kind != kKindStatic && kind != kKindTrigger) return true;
+        auto* c = static_cast<ColliderData*>(obj->getUserPointer());
+        if (c->body == nullptr) out->push_back(c);  // carried triggers are tested with their body
+        return true;
+    }
+};
+}  // namespace
+
+int BulletWorld::OverlapSphere(const Vector3& center, float radius, std::vector<Collider*>& results, int layerMask,
+                               QueryTriggerInteraction triggers) {
+    results.clear();
+    if (!(radius >= 0.0f)) return 0;
+    SyncColliders();
+    candidates_.clear();
+    AabbCollector collect;
+    collect.out = &candidates_;
+    const btVector3 c = ToBt(center);
+    const btVector3 r(radius, radius, radius);
+    broadphase_->aabbTest(c - r, c + r, collect);
+    for (const BodyData* b : bodies_) {
+        if (!b->inSim) continue;
+        candidates_.insert(candidates_.end(), b->children.begin(), b->children.end());
+        candidates_.insert(candidates_.end(), b->triggers.begin(), b->triggers.end());
+    }
+    for (ColliderData* cd : candidates_) {
+        Collider& col = *cd->owner;
+        if (!cd->inSim || !col.enabled() || !col.gameObject().activeInHierarchy()) continue;
+        if (cd->asTrigger && triggers == QueryTriggerInteraction::Ignore) continue;
+        const int layer = col.gameObject().layer();
+        if (layer < 0 || layer >= 32 || (layerMask & (1 << layer)) == 0) continue;
+        const Transform& t = col.transform();
+        const ShapeDesc shape = ScaledShape(col.Describe(), AbsScale(t));
+        if (DistanceToShape(shape, t.TransformPoint(col.center()), t.rotation(), center) <= radius)
+            results.push_back(&col);
+    }
+    std::sort(results.begin(), results.end(),
+              [](const Collider* x, const Collider* y) { return x->GetInstanceID() < y->GetInstanceID(); });
+    results.erase(std::unique(results.begin(), results.end()), results.end());
+    return static_cast<int>(results.size());
+}
+
+}  // namespace engine::detail

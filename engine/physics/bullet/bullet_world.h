@@ -1,0 +1,150 @@
+// The Bullet side of the physics layer. Only the sources of engine/physics include this file.
+//
+// Layout: every static collider and every trigger is its own btCollisionObject; the solid colliders
+// of a body are the children of that body's btCompoundShape. Tiles are btConvexHullShape with the
+// points pulled in by the margin, so that a body rests on the true top. Disabled colliders are
+// taken out of the Bullet world, so neither the solver nor the broadphase ever sees them.
+// Triggers are confirmed from the narrowphase manifolds by a contact at distance <= 0 (manifolds
+// also keep near misses a little outside).
+#pragma once
+
+#include <btBulletDynamicsCommon.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/core/game_object.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics.h"
+#include "engine/physics/rigidbody.h"
+
+namespace engine::detail {
+
+struct BodyData;
+
+enum ObjectKind : int { kKindStatic = 1, kKindTrigger = 2, kKindBody = 3 };
+
+struct ColliderData {
+    Collider* owner = nullptr;
+    BulletWorld* world = nullptr;
+    std::uint64_t id = 0;  // the collider's instance id: orders pairs and results
+    std::unique_ptr<btCollisionShape> shape;
+    ShapeDesc builtDesc{};
+    Vector3 builtScale{-1.0f};
+    bool shapeDirty = true;
+    std::unique_ptr<btCollisionObject> object;  // static or trigger; unused for body children
+    BodyData* body = nullptr;                   // while in the simulation: the body it belongs to
+    bool inSim = false;
+    bool asTrigger = false;
+    bool destroying = false;
+    std::uint64_t stamp = 0;
+};
+
+struct BodyData {
+    Rigidbody* owner = nullptr;
+    BulletWorld* world = nullptr;
+    std::unique_ptr<btCompoundShape> compound;
+    std::unique_ptr<btRigidBody> body;
+    std::vector<ColliderData*> children;  // solid colliders, in compound child order
+    std::vector<ColliderData*> triggers;  // triggers that follow this body
+    bool inSim = false;
+    bool destroying = false;
+    std::uint64_t stamp = 0;
+    // Pending until the next step.
+    btVector3 force{0, 0, 0}, acceleration{0, 0, 0}, impulse{0, 0, 0}, velocityChange{0, 0, 0};
+    bool hasMove = false;
+    btVector3 moveTarget{0, 0, 0};
+    bool hasTurn = false;
+    btQuaternion turnTarget{0, 0, 0, 1};
+    // Within a step.
+    bool moving = false;
+    btVector3 ownVelocity{0, 0, 0}, moveVelocity{0, 0, 0};
+};
+
+class BulletWorld {
+public:
+    BulletWorld();
+    ~BulletWorld();
+    BulletWorld(const BulletWorld&) = delete;
+    BulletWorld& operator=(const BulletWorld&) = delete;
+
+    void AttachCollider(Collider& collider);
+    void RefreshCollider(Collider& collider);  // enabled, trigger flag, activity or shape changed
+    void DetachCollider(Collider& collider);
+
+    void AttachBody(Rigidbody& body);
+    void RefreshBody(Rigidbody& body);  // activity changed
+    void ApplyBodySettings(Rigidbody& body);  // mass, kinematic, gravity, constraints, detection mode
+    void DetachBody(Rigidbody& body);
+
+    void Step(float dt);
+
+    int OverlapSphere(const Vector3& center, float radius, std::vector<Collider*>& results, int layerMask,
+                      QueryTriggerInteraction triggers);
+
+    Vector3 gravity() const { return gravity_; }
+    void SetGravity(const Vector3& g);
+
+    int staticColliderCount() const;
+    int bodyCount() const;
+    int triggerContactCount() const { return static_cast<int>(pairs_.size()); }
+
+private:
+    struct Pair {
+        std::uint64_t ida, idb;
+        ColliderData* a;
+        ColliderData* b;
+        bool entered;
+    };
+    struct Event {
+        bool enter;
+        bool cancelled;
+        std::uint64_t ida, idb;
+        ColliderData* a;
+        ColliderData* b;
+    };
+
+    void Refresh(ColliderData& c, bool poseChanged);
+    void Insert(ColliderData& c, BodyData* body, bool trigger);
+    void Remove(ColliderData& c);
+    void EnsureShape(ColliderData& c, const Vector3& scale);
+    btTransform ColliderPose(const ColliderData& c) const;
+    BodyData* ResolveBody(const ColliderData& c) const;
+    std::uint64_t ColliderStamp(const ColliderData& c) const;
+    void SyncColliders();
+
+    void RebuildCompound(BodyData& b);
+    void AddBodyToWorld(BodyData& b);
+    void RemoveBodyFromWorld(BodyData& b);
+    void UpdateMassAndFlags(BodyData& b);
+    void PrepareBody(BodyData& b, float dt);
+    void FinishBody(BodyData& b, float dt);
+
+    void DetectTriggers();
+    void DispatchEvents();
+    void LeavePairs(ColliderData& c, bool destroying);
+    void Deliver(const Event& e);
+    ColliderData* ColliderOf(const btCollisionObject* object, int childIndex) const;
+    bool ClearsFilter(const ColliderData& a, const ColliderData& b) const;
+
+    std::unique_ptr<btDefaultCollisionConfiguration> config_;
+    std::unique_ptr<btCollisionDispatcher> dispatcher_;
+    std::unique_ptr<btDbvtBroadphase> broadphase_;
+    std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
+    std::unique_ptr<btDiscreteDynamicsWorld> dynamics_;
+    Vector3 gravity_{0.0f, -9.81f, 0.0f};
+
+    std::vector<ColliderData*> colliders_;  // every attached collider, in attach order
+    std::vector<BodyData*> bodies_;         // every attached body, in attach order
+
+    std::vector<Pair> pairs_;     // trigger contacts now, sorted by (ida, idb)
+    std::vector<Pair> current_;   // scratch: contacts found by this step
+    std::vector<Pair> merged_;    // scratch
+    std::vector<Event> events_;   // trigger callbacks waiting to be raised
+    std::size_t cursor_ = 0;      // events before this index were raised already
+    bool dispatching_ = false;
+    std::vector<ColliderData*> candidates_;  // scratch for queries
+};
+
+}  // namespace engine::detail
