@@ -1,0 +1,155 @@
+#include "engine/audio/openal/openal_audio_backend.h"
+
+#include <AL/al.h>
+#include <AL/alc.h>
+#include <AL/alext.h>
+
+#include <algorithm>
+
+#include "engine/core/log.h"
+
+namespace engine {
+
+std::unique_ptr<AudioBackend> OpenAlAudioBackend::Create() {
+    std::unique_ptr<OpenAlAudioBackend> backend(new OpenAlAudioBackend());
+    ALCdevice* device = alcOpenDevice(nullptr);
+    if (device == nullptr) {
+        Log::Warning("[Audio]: no audio device; sound is off for this run");
+        return std::make_unique<NullAudioBackend>();
+    }
+    backend->device_ = device;
+    if (!backend->MakeContext(nullptr)) {
+        Log::Warning("[Audio]: the audio device refused a context; sound is off for this run");
+        return std::make_unique<NullAudioBackend>();
+    }
+    return backend;
+}
+
+std::unique_ptr<OpenAlAudioBackend> OpenAlAudioBackend::CreateLoopback(int frequency) {
+    if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback")) {
+        Log::Warning("[Audio]: loopback rendering is not available");
+        return nullptr;
+    }
+    auto open = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+    ALCdevice* device = open != nullptr ? open(nullptr) : nullptr;
+    if (device == nullptr) {
+        Log::Warning("[Audio]: cannot open a loopback device");
+        return nullptr;
+    }
+    std::unique_ptr<OpenAlAudioBackend> backend(new OpenAlAudioBackend());
+    backend->device_ = device;
+    backend->loopback_ = true;
+    const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_MONO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_SHORT_SOFT,
+                                 ALC_FREQUENCY, frequency, 0};
+    if (!backend->MakeContext(attributes)) {
+        Log::Warning("[Audio]: the loopback device refused the format");
+        return nullptr;
+    }
+    return backend;
+}
+
+bool OpenAlAudioBackend::MakeContext(const int* attributes) {
+    ALCcontext* context = alcCreateContext(static_cast<ALCdevice*>(device_), attributes);
+    if (context == nullptr) return false;
+    context_ = context;
+    alcMakeContextCurrent(context);
+    return true;
+}
+
+OpenAlAudioBackend::~OpenAlAudioBackend() {
+    if (context_ != nullptr) {
+        alcMakeContextCurrent(static_cast<ALCcontext*>(context_));
+        for (auto& [source, id] : sources_) {
+            alSourceStop(id);
+            alDeleteSources(1, &id);
+        }
+        for (auto& [clip, buffer] : buffers_) alDeleteBuffers(1, &buffer.id);
+        alcMakeContextCurrent(nullptr);
+        alcDestroyContext(static_cast<ALCcontext*>(context_));
+    }
+    if (device_ != nullptr) alcCloseDevice(static_cast<ALCdevice*>(device_));
+}
+
+std::uint32_t OpenAlAudioBackend::BufferFor(const std::shared_ptr<AudioClip>& clip) {
+    auto it = buffers_.find(clip.get());
+    if (it != buffers_.end() && !it->second.clip.expired()) return it->second.id;
+    if (it != buffers_.end()) {
+        // A clip that went away left its buffer; the address now belongs to a new clip.
+        alDeleteBuffers(1, &it->second.id);
+        buffers_.erase(it);
+    }
+    ALuint id = 0;
+    alGenBuffers(1, &id);
+    const ALenum format = clip->channels() == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16;
+    alBufferData(id, format, clip->samples().data(), static_cast<ALsizei>(clip->samples().size() * sizeof(std::int16_t)),
+                 clip->frequency());
+    if (alGetError() != AL_NO_ERROR) {
+        Log::Error("[Audio]: cannot upload the clip " + clip->name());
+        alDeleteBuffers(1, &id);
+        return 0;
+    }
+    buffers_[clip.get()] = {clip, id};
+    return id;
+}
+
+void OpenAlAudioBackend::Apply(const AudioSource& source, std::uint32_t id) const {
+    alSourcef(id, AL_GAIN, source.mute() ? 0.0f : source.volume());
+    alSourcef(id, AL_PITCH, std::clamp(std::abs(source.pitch()), 0.01f, 8.0f));
+    alSourcei(id, AL_LOOPING, source.loop() ? AL_TRUE : AL_FALSE);
+}
+
+void OpenAlAudioBackend::Play(AudioSource& source) {
+    if (!source.clip()) return;
+    alcMakeContextCurrent(static_cast<ALCcontext*>(context_));
+    const std::uint32_t buffer = BufferFor(source.clip());
+    if (buffer == 0) return;
+    auto [it, added] = sources_.try_emplace(&source, 0u);
+    if (added) {
+        alGenSources(1, &it->second);
+        alSourcei(it->second, AL_SOURCE_RELATIVE, AL_TRUE);
+        alSource3f(it->second, AL_POSITION, 0.0f, 0.0f, 0.0f);
+    }
+    const ALuint id = it->second;
+    alSourceStop(id);
+    alSourcei(id, AL_BUFFER, static_cast<ALint>(buffer));
+    Apply(source, id);
+    alSourcePlay(id);
+}
+
+void OpenAlAudioBackend::Stop(AudioSource& source) {
+    const auto it = sources_.find(&source);
+    if (it != sources_.end()) alSourceStop(it->second);
+}
+
+void OpenAlAudioBackend::Refresh(AudioSource& source) {
+    const auto it = sources_.find(&source);
+    if (it != sources_.end()) Apply(source, it->second);
+}
+
+bool OpenAlAudioBackend::IsPlaying(const AudioSource& source) const {
+    const auto it = sources_.find(&source);
+    if (it == sources_.end()) return false;
+    ALint state = AL_STOPPED;
+    alGetSourcei(it->second, AL_SOURCE_STATE, &state);
+    return state == AL_PLAYING;
+}
+
+void OpenAlAudioBackend::Forget(AudioSource& source) {
+    const auto it = sources_.find(&source);
+    if (it == sources_.end()) return;
+    alSourceStop(it->second);
+    alDeleteSources(1, &it->second);
+    sources_.erase(it);
+}
+
+bool OpenAlAudioBackend::RenderSamples(std::vector<std::int16_t>& out, int frames) {
+    if (!loopback_ || frames <= 0) return false;
+    auto render = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(static_cast<ALCdevice*>(device_),
+                                                                              "alcRenderSamplesSOFT"));
+    if (render == nullptr) return false;
+    out.resize(static_cast<size_t>(frames));
+    render(static_cast<ALCdevice*>(device_), out.data(), frames);
+    return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,81 @@
+// The desktop window: GLFW 3 with an OpenGL ES 3.0 context (through GLX, or EGL where GLX offers
+// no ES context), the GLES3 renderer on it, and the loop that drives an engine::Application. The
+// mouse is pointer 0 (down, move while held, up) in engine screen pixels (origin bottom-left,
+// y up); keys and typed text go to engine::Input; focus changes reach OnApplicationFocus; the
+// close button ends the run after the application's quit callbacks. The host keeps the frame rate
+// itself (engine::Platform::targetFrameRate, else the monitor's refresh rate), because a swap
+// interval does not limit everywhere (Xvfb). The renderer it installs draws into this window, so
+// the window must outlive the application it runs.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/core/application.h"
+#include "engine/render/gles3/gl_surface.h"
+
+struct GLFWwindow;
+
+namespace engine {
+
+class Gles3Renderer;
+
+struct WindowOptions {
+    int width = 540;
+    int height = 960;
+    std::string title = "Tumble Tiles";
+    bool resizable = true;
+    bool vsync = true;
+    bool visible = true;
+};
+
+class WindowHost final : public GlSurface {
+public:
+    // Opens the window with its context; nullptr (logged) when there is no display or no ES 3 context.
+    static std::unique_ptr<WindowHost> Open(const WindowOptions& options = {});
+    ~WindowHost() override;
+    WindowHost(const WindowHost&) = delete;
+    WindowHost& operator=(const WindowHost&) = delete;
+
+    // Puts a GLES3 renderer drawing into this window on the application's world and reports the
+    // screen (size, dpi, refresh rate). Run() does this itself for an application not yet attached.
+    // The application should use a real clock (ApplicationOptions::realClock).
+    void Attach(Application& app);
+    // Frames until the window is closed (or RequestClose); with maxFrames > 0 at most that many.
+    // Ends with the application's Quit. Returns the number of frames run.
+    int Run(Application& app, int maxFrames = 0);
+    // Events, one frame and the frame-rate wait; false (no frame run) once the window is closing.
+    bool RunFrame(Application& app);
+    void RequestClose();
+    bool closing() const;
+
+    GLFWwindow* window() const { return window_; }
+    Gles3Renderer* renderer() const { return renderer_; }
+
+    // GlSurface.
+    bool MakeCurrent() override;
+    Vector2Int framebufferSize() const override;
+    bool presents() const override { return true; }
+    void Present() override;
+
+    // Window coordinates (origin top-left, in screen units) to engine pixels (origin bottom-left,
+    // framebuffer pixels), for windows whose framebuffer is scaled on high-dpi screens.
+    static Vector2 ToEnginePosition(double x, double y, Vector2Int windowSize, Vector2Int framebufferSize);
+
+private:
+    WindowHost() = default;
+    void InstallCallbacks();
+    void ReportScreen();
+    void WaitForNextFrame();
+
+    GLFWwindow* window_ = nullptr;
+    Application* attached_ = nullptr;
+    Gles3Renderer* renderer_ = nullptr;
+    bool mouseHeld_ = false;
+    bool quitDone_ = false;
+    double nextFrameAt_ = 0.0;
+
+    friend struct WindowCallbacks;
+};
+
+}  // namespace engine
