@@ -8,7 +8,7 @@
 
 namespace engine {
 
-AnimationCurve::AnimationCurve(std::vector<Keyframe> keys) {
+AnimationCurve::AnimationCurve(const std::vector<Keyframe>& keys) {
     keys_.reserve(keys.size());
     for (const Keyframe& key : keys) AddKey(key);
 }
@@ -70,7 +70,7 @@ bool ReadKeys(content::Fields& owner, const nlohmann::json& list, const std::str
         if (!owner.ok()) return false;
         keys.push_back(k);
     }
-    out = AnimationCurve(std::move(keys));
+    out = AnimationCurve(keys);
     return true;
 }
 

@@ -27,7 +27,7 @@ class AnimationCurve {
 public:
     AnimationCurve() = default;
     // Keys are put in time order; a key whose time equals an earlier one is dropped.
-    explicit AnimationCurve(std::vector<Keyframe> keys);
+    explicit AnimationCurve(const std::vector<Keyframe>& keys);
 
     // Straight line from (timeStart, valueStart) to (timeEnd, valueEnd).
     static AnimationCurve Linear(float timeStart, float valueStart, float timeEnd, float valueEnd);

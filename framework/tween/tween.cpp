@@ -80,9 +80,13 @@ void Tween::ResetStatics() {
         loop.killingTweens = {};
         loop.framesCount = 0;
     }
+    // A caller may still hold one of these; it must read as finished.
     for (auto& tweens : released)
         for (auto& tween : tweens)
-            if (tween != nullptr) tween->activeId = -1;
+            if (tween != nullptr) {
+                tween->activeId = -1;
+                tween->isActive = false;
+            }
 }
 
 Tween::Loop Tween::LoopOf(TweenType tweenType) {

@@ -112,8 +112,9 @@ TEST_F(TweenLoopTest, ValueTweensHandTheirValuesToCallbacks) {
     engine::Color color;
     std::vector<float> progress;
     Tween::DoFloat(10.0f, 20.0f, 0.5f, [&](float v) { number = v; });
-    Tween::DoColor(engine::Color::black(), engine::Color::white(), 0.5f, [&](engine::Color c) { color = c; }, true,
-                   TweenType::LateFrame);
+    Tween::DoColor(
+        engine::Color::black(), engine::Color::white(), 0.5f, [&](engine::Color c) { color = c; }, true,
+        TweenType::LateFrame);
     auto action = Korvane::MakeTweenCase<Korvane::TweenCaseAction<int>>(
         1, 5, [&](const int& from, const int& to, float t) { progress.push_back(from + (to - from) * t); });
     action->SetTime(0.5f);
