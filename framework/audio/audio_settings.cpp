@@ -1,14 +1,24 @@
 #include "framework/audio/audio_settings.h"
 
+#include "engine/audio/synth.h"
 #include "engine/core/content.h"
 #include "engine/core/log.h"
-#include "framework/audio/clip_recipe.h"
 
 namespace Korvane {
 
 namespace {
 void LogProblem(const engine::content::Fields& fields) {
     if (!fields.ok()) engine::Log::Error("[AudioController]: " + fields.error());
+}
+
+// The one place clips are made: the engine's synthesiser renders the recipe (a sound, or a tune
+// when it has notes or voices). A bad recipe is logged and gives no clip.
+AudioClipPtr MakeClip(const std::string& file, const nlohmann::json& recipe, const std::string& path,
+                      std::string name) {
+    std::string error;
+    AudioClipPtr clip = engine::Synth::ReadRecipe(file, recipe, path, std::move(name), error);
+    if (clip == nullptr) engine::Log::Error("[AudioController]: " + error);
+    return clip;
 }
 }  // namespace
 
@@ -29,15 +39,11 @@ std::shared_ptr<AudioSettings> AudioSettings::FromJson(const nlohmann::json& jso
         LogProblem(root);
         return settings;
     }
-    // Each clip reads with a reader of its own, so one bad recipe is reported and the rest load.
     if (const nlohmann::json* music = root.Array("musicAudioClips", false)) {
         for (std::size_t i = 0; i < music->size(); ++i) {
-            engine::content::Fields track(file, json);
-            AudioClipPtr clip =
-                MakeClipFromRecipe(track, (*music)[i], "musicAudioClips[" + std::to_string(i) + "]",
-                                   "music_" + std::to_string(i));
+            AudioClipPtr clip = MakeClip(file, (*music)[i], "musicAudioClips[" + std::to_string(i) + "]",
+                                         "music_" + std::to_string(i));
             if (clip != nullptr) settings->musicAudioClips.push_back(std::move(clip));
-            LogProblem(track);
         }
     }
     LogProblem(root);
@@ -55,7 +61,7 @@ std::shared_ptr<AudioSettings> AudioSettings::FromJson(const nlohmann::json& jso
         for (auto& slot : slots) {
             engine::content::Fields reader = soundsRoot.Child(*sounds, "sounds");
             if (const nlohmann::json* recipe = reader.Object(slot.name))
-                slot.clip = MakeClipFromRecipe(reader, *recipe, slot.name, slot.name);
+                slot.clip = MakeClip(file, *recipe, std::string("sounds.") + slot.name, slot.name);
             LogProblem(reader);
         }
     }

@@ -1,9 +1,9 @@
 // The game's sounds, music tracks and vibration lengths, read once from an authored file
-// (content/settings/audio_settings.json). Every clip is a small synth recipe turned into PCM when
-// the file is read; there are no binary sound files.
+// (content/settings/audio_settings.json). Every clip is a recipe of the engine's synthesiser
+// (engine/audio/synth.h) turned into PCM when the file is read; there are no binary sound files.
 //
-//   { "musicAudioClips": [ recipe, ... ],
-//     "sounds": { "buttonSound": recipe, "winSound": ..., "loseSound": ..., "coinSound": ...,
+//   { "musicAudioClips": [ music recipe, ... ],
+//     "sounds": { "buttonSound": sound recipe, "winSound": ..., "loseSound": ..., "coinSound": ...,
 //                 "brickSound": ... },
 //     "vibrations": { "shortVibration": 25, "longVibration": 400 } }
 #pragma once

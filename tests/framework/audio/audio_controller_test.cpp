@@ -191,18 +191,17 @@ TEST_F(AudioControllerTest, ShippedAudioSettingsHaveEveryClipAndLoopingTracks) {
 
 TEST_F(AudioControllerTest, BadRecipesNameFileAndFieldAndTheRestLoads) {
     const auto json = nlohmann::json::parse(R"({
-        "musicAudioClips": [{"notes": [{"duration": 0.5}]}, {"notes": []}],
-        "sounds": {"buttonSound": {"notes": [{"duration": 0.1, "wave": "kazoo"}]},
-                   "winSound": {"notes": [{"duration": 0.1}]}},
+        "musicAudioClips": [{"tempo": 120, "notes": ["C4:4"]}, {"tempo": 120, "notes": []}],
+        "sounds": {"buttonSound": {"duration": 0.1, "wave": "kazoo"},
+                   "winSound": {"duration": 0.1}},
         "vibrations": {"shortVibration": -3, "longVibration": 300}})");
     auto settings = AudioSettings::FromJson(json, "audio_settings.json");
     EXPECT_EQ(settings->musicAudioClips.size(), 1u);
     EXPECT_EQ(settings->sounds.buttonSound, nullptr);
     EXPECT_NE(settings->sounds.winSound, nullptr);
     EXPECT_EQ(settings->vibrations.longVibration, 300);
-    EXPECT_TRUE(
-        log.Contains("audio_settings.json: field 'musicAudioClips[1].notes': expected at least one note"));
-    EXPECT_TRUE(log.Contains("audio_settings.json: field 'sounds.buttonSound.notes[0].wave'"));
+    EXPECT_TRUE(log.Contains("audio_settings.json: field 'musicAudioClips[1].notes'"));
+    EXPECT_TRUE(log.Contains("audio_settings.json: field 'sounds.buttonSound.wave'"));
     EXPECT_TRUE(log.Contains("audio_settings.json: field 'sounds.loseSound': missing"));
     EXPECT_TRUE(log.Contains("audio_settings.json: field 'vibrations.shortVibration': expected 0 or more"));
 }
