@@ -64,6 +64,8 @@ void World::MakeCurrent() { g_current = this; }
 // ---------------------------------------------------------------------------------------------
 // Frame loop
 
+// Subsystems are walked by index: a handler they call (a button's click during DeliverInput) may
+// add a subsystem, which moves the vector's storage.
 void World::Frame(double rawDelta) {
     MakeCurrent();
     inFrame_ = true;
@@ -82,7 +84,7 @@ void World::Frame(double rawDelta) {
     RunFixedSteps();
 
     input_.BeginFrame();
-    for (auto& [type, s] : subsystems_) s->DeliverInput();
+    for (size_t si = 0; si < subsystems_.size(); ++si) subsystems_[si].second->DeliverInput();
 
     for (size_t i = 0, n = behaviours_.size(); i < n; ++i) {
         Behaviour* b = behaviours_[i];
@@ -93,7 +95,7 @@ void World::Frame(double rawDelta) {
         Behaviour* b = behaviours_[i];
         if (b != nullptr && b->live_ && b->started_) b->LateUpdate();
     }
-    for (auto& [type, s] : subsystems_) s->Render();
+    for (size_t si = 0; si < subsystems_.size(); ++si) subsystems_[si].second->Render();
 
     ProcessDestroys();
     if (hasPendingSceneLoad_) {
@@ -101,7 +103,7 @@ void World::Frame(double rawDelta) {
         DoLoadScene(pendingSceneLoad_);
         ProcessDestroys();
     }
-    for (auto& [type, s] : subsystems_) s->EndFrame();
+    for (size_t si = 0; si < subsystems_.size(); ++si) subsystems_[si].second->EndFrame();
     CompactBehaviours();
     inFrame_ = false;
 }
@@ -142,7 +144,8 @@ void World::RunFixedSteps() {
             Behaviour* b = behaviours_[i];
             if (b != nullptr && b->live_ && b->started_) b->FixedUpdate();
         }
-        for (auto& [type, s] : subsystems_) s->FixedStep(static_cast<float>(step));
+        for (size_t si = 0; si < subsystems_.size(); ++si)
+            subsystems_[si].second->FixedStep(static_cast<float>(step));
         t.inFixedStep = false;
     }
     if (t.fixedAccumulator < 0.0) t.fixedAccumulator = 0.0;
@@ -155,7 +158,7 @@ void World::SetFocus(bool hasFocus) {
         Behaviour* b = behaviours_[i];
         if (b != nullptr && b->live_) b->OnApplicationFocus(hasFocus);
     }
-    for (auto& [type, s] : subsystems_) s->OnFocus(hasFocus);
+    for (size_t si = 0; si < subsystems_.size(); ++si) subsystems_[si].second->OnFocus(hasFocus);
 }
 
 void World::Quit() {
@@ -164,7 +167,7 @@ void World::Quit() {
         Behaviour* b = behaviours_[i];
         if (b != nullptr && b->live_) b->OnApplicationQuit();
     }
-    for (auto& [type, s] : subsystems_) s->OnQuit();
+    for (size_t si = 0; si < subsystems_.size(); ++si) subsystems_[si].second->OnQuit();
 }
 
 // ---------------------------------------------------------------------------------------------

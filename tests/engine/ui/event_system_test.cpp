@@ -226,6 +226,25 @@ TEST_F(EventSystemTest, TriggerReportsTapsOnATextToOutsideListeners) {
     EXPECT_EQ(taps, 1);
 }
 
+template <int N>
+struct LateService : engine::Subsystem {};
+
+TEST_F(EventSystemTest, ClickMayStartNewEngineServices) {
+    auto& canvas = MakeCanvas("Canvas");
+    auto& button = MakeImage("Play", canvas.transform(), {100, 100}, {100, 100}).gameObject().AddComponent<engine::Button>();
+    button.onClick().Add([&] {
+        // Services created lazily by the game while the frame walks its services.
+        world().GetOrAddSubsystem<LateService<1>>();
+        world().GetOrAddSubsystem<LateService<2>>();
+        world().GetOrAddSubsystem<LateService<3>>();
+        world().GetOrAddSubsystem<LateService<4>>();
+        world().GetOrAddSubsystem<LateService<5>>();
+    });
+    Tap({100, 100});
+    StepFrame();
+    EXPECT_NE(world().GetSubsystem<LateService<5>>(), nullptr);
+}
+
 TEST_F(EventSystemTest, DestroyedPressTargetEndsTheSequenceQuietly) {
     auto& canvas = MakeCanvas("Canvas");
     auto& img = MakeImage("A", canvas.transform(), {100, 100}, {100, 100});
