@@ -1,0 +1,14 @@
+// Page skeleton: the flow's view of this page (its hide delay). The full page comes with the screens.
+#pragma once
+
+#include "game/ui/ui_page.h"
+
+class UIMainMenu : public UIPage {
+public:
+    float HIDDEN_PAGE_DELAY = 0.55f;
+
+    void Show() override;
+    void Hide() override;
+    void ShowImmediately() override;
+    void HideImmediately() override;
+};
