@@ -14,7 +14,9 @@ void Button::SetInteractable(bool v) {
     ApplyTint();
 }
 
-bool Button::IsInteractable() const { return interactable_ && CanvasGroup::InheritedInteractable(gameObject()); }
+bool Button::IsInteractable() const {
+    return interactable_ && CanvasGroup::InheritedInteractable(gameObject());
+}
 
 bool Button::IsShown() const {
     if (!isActiveAndEnabled()) return false;
@@ -74,7 +76,9 @@ void Button::OnPointerUp(PointerEventData& /*eventData*/) {
     ApplyTint();
 }
 
-void Button::OnPointerClick(PointerEventData& /*eventData*/) { Press(); }
+void Button::OnPointerClick(PointerEventData& /*eventData*/) {
+    Press();
+}
 
 void Button::OnEnable() {
     CanvasUpdateRegistry::Get().RegisterButton(*this);
@@ -89,7 +93,9 @@ void Button::OnDisable() {
 }
 
 // Canvas groups above may change at any time; the tint follows them each frame.
-void Button::Update() { ApplyTint(); }
+void Button::Update() {
+    ApplyTint();
+}
 
 void Button::ApplyTint() {
     if (transition_ != Transition::ColorTint) return;
@@ -97,12 +103,19 @@ void Button::ApplyTint() {
     if (g == nullptr) return;
     Color c = colors_.normalColor;
     switch (currentState()) {
-        case State::Normal: c = colors_.normalColor; break;
-        case State::Pressed: c = colors_.pressedColor; break;
-        case State::Disabled: c = colors_.disabledColor; break;
+        case State::Normal:
+            c = colors_.normalColor;
+            break;
+        case State::Pressed:
+            c = colors_.pressedColor;
+            break;
+        case State::Disabled:
+            c = colors_.disabledColor;
+            break;
     }
     const float m = colors_.colorMultiplier;
-    g->SetTintColor({std::min(1.0f, c.r * m), std::min(1.0f, c.g * m), std::min(1.0f, c.b * m), std::min(1.0f, c.a * m)});
+    g->SetTintColor(
+        {std::min(1.0f, c.r * m), std::min(1.0f, c.g * m), std::min(1.0f, c.b * m), std::min(1.0f, c.a * m)});
 }
 
 }  // namespace engine

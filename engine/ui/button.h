@@ -29,7 +29,10 @@ struct ColorBlock {
     float colorMultiplier = 1.0f;
 };
 
-class Button : public Behaviour, public IPointerDownHandler, public IPointerUpHandler, public IPointerClickHandler {
+class Button : public Behaviour,
+               public IPointerDownHandler,
+               public IPointerUpHandler,
+               public IPointerClickHandler {
 public:
     enum class Transition { None, ColorTint };
     enum class State { Normal, Pressed, Disabled };

@@ -14,7 +14,9 @@ Canvas* ParentCanvas(const Canvas& c) {
 }
 }  // namespace
 
-bool Canvas::isRootCanvas() const { return ParentCanvas(*this) == nullptr; }
+bool Canvas::isRootCanvas() const {
+    return ParentCanvas(*this) == nullptr;
+}
 
 Canvas& Canvas::rootCanvas() {
     Canvas* c = this;
@@ -22,7 +24,9 @@ Canvas& Canvas::rootCanvas() {
     return *c;
 }
 
-const Canvas& Canvas::rootCanvas() const { return const_cast<Canvas*>(this)->rootCanvas(); }
+const Canvas& Canvas::rootCanvas() const {
+    return const_cast<Canvas*>(this)->rootCanvas();
+}
 
 int Canvas::effectiveSortingOrder() const {
     for (const Canvas* c = this; c != nullptr; c = ParentCanvas(*c))
@@ -42,7 +46,9 @@ Camera* Canvas::eventCamera() const {
     return root.renderMode_ == RenderMode::ScreenSpaceCamera ? root.worldCamera_ : nullptr;
 }
 
-RectTransform& Canvas::rectTransform() const { return static_cast<RectTransform&>(transform()); }
+RectTransform& Canvas::rectTransform() const {
+    return static_cast<RectTransform&>(transform());
+}
 
 bool Canvas::IsVisibleInHierarchy() const {
     if (!isActiveAndEnabled()) return false;
@@ -55,7 +61,9 @@ void Canvas::ForceUpdateCanvases() {
     if (World::CurrentOrNull() != nullptr) CanvasUpdateRegistry::Get().PerformUpdate();
 }
 
-void Canvas::Awake() { CanvasUpdateRegistry::Get(); }
+void Canvas::Awake() {
+    CanvasUpdateRegistry::Get();
+}
 
 void Canvas::OnEnable() {
     auto& registry = CanvasUpdateRegistry::Get();

@@ -15,9 +15,12 @@ float CanvasScaler::ComputeScaleFactor(float screenWidth, float screenHeight) co
     const float rw = screenWidth / referenceResolution_.x;
     const float rh = screenHeight / referenceResolution_.y;
     switch (screenMatchMode_) {
-        case ScreenMatchMode::Expand: return std::min(rw, rh);
-        case ScreenMatchMode::Shrink: return std::max(rw, rh);
-        case ScreenMatchMode::MatchWidthOrHeight: break;
+        case ScreenMatchMode::Expand:
+            return std::min(rw, rh);
+        case ScreenMatchMode::Shrink:
+            return std::max(rw, rh);
+        case ScreenMatchMode::MatchWidthOrHeight:
+            break;
     }
     const float blended = math::LerpUnclamped(std::log2(rw), std::log2(rh), matchWidthOrHeight_);
     return std::exp2(blended);

@@ -18,8 +18,10 @@ namespace {
 void PlaceInWorld(RectTransform& rt, const Vector3& position, const Quaternion& rotation, float scale) {
     const Vector3 parentScale = rt.parent() != nullptr ? rt.parent()->lossyScale() : Vector3(1.0f);
     auto safeDiv = [](float a, float b) { return b != 0.0f ? a / b : a; };
-    const Vector3 local(safeDiv(scale, parentScale.x), safeDiv(scale, parentScale.y), safeDiv(scale, parentScale.z));
-    if (glm::any(glm::greaterThan(glm::abs(rt.localScale() - local), Vector3(1e-6f)))) rt.SetLocalScale(local);
+    const Vector3 local(safeDiv(scale, parentScale.x), safeDiv(scale, parentScale.y),
+                        safeDiv(scale, parentScale.z));
+    if (glm::any(glm::greaterThan(glm::abs(rt.localScale() - local), Vector3(1e-6f))))
+        rt.SetLocalScale(local);
     if (quat::Angle(rt.rotation(), rotation) > 0.05f) rt.SetRotation(rotation);
     if (glm::length(rt.position() - position) > 1e-4f) rt.SetPosition(position);
 }
@@ -57,7 +59,9 @@ void CanvasUpdateRegistry::RegisterCanvas(Canvas& c) {
     if (std::find(canvases_.begin(), canvases_.end(), &c) == canvases_.end()) canvases_.push_back(&c);
 }
 
-void CanvasUpdateRegistry::UnregisterCanvas(Canvas& c) { std::erase(canvases_, &c); }
+void CanvasUpdateRegistry::UnregisterCanvas(Canvas& c) {
+    std::erase(canvases_, &c);
+}
 
 void CanvasUpdateRegistry::RegisterLayoutController(Behaviour& owner, ILayoutController& controller) {
     for (auto& entry : controllers_)
@@ -76,7 +80,9 @@ void CanvasUpdateRegistry::RegisterButton(Button& b) {
     if (std::find(buttons_.begin(), buttons_.end(), &b) == buttons_.end()) buttons_.push_back(&b);
 }
 
-void CanvasUpdateRegistry::UnregisterButton(Button& b) { std::erase(buttons_, &b); }
+void CanvasUpdateRegistry::UnregisterButton(Button& b) {
+    std::erase(buttons_, &b);
+}
 
 void CanvasUpdateRegistry::PerformUpdate() {
     if (updating_) return;
@@ -112,7 +118,8 @@ void CanvasUpdateRegistry::UpdateRootCanvas(Canvas& canvas) {
             const Vector3 a = unproject(x, y, -1), b = unproject(x, y, 1);
             const Vector3 dir = b - a;
             const float along = glm::dot(dir, forward);
-            const float t = along != 0.0f ? (canvas.planeDistance() - glm::dot(a - eye, forward)) / along : 0.0f;
+            const float t =
+                along != 0.0f ? (canvas.planeDistance() - glm::dot(a - eye, forward)) / along : 0.0f;
             return a + dir * t;
         };
         if (view.pixelRect.width > 0.0f && view.pixelRect.height > 0.0f)
@@ -160,7 +167,8 @@ void CanvasUpdateRegistry::UpdateLayouts() {
     auto& rebuildRoots = rebuildRoots_;
     rebuildRoots.clear();
     for (Behaviour* owner : roots_) {
-        RectTransform* root = LayoutRebuilder::FindLayoutRoot(static_cast<RectTransform&>(owner->transform()));
+        RectTransform* root =
+            LayoutRebuilder::FindLayoutRoot(static_cast<RectTransform&>(owner->transform()));
         if (std::find(rebuildRoots.begin(), rebuildRoots.end(), root) == rebuildRoots.end())
             rebuildRoots.push_back(root);
     }
@@ -173,7 +181,8 @@ void CanvasUpdateRegistry::UpdateLayouts() {
         ++layoutRebuilds_;
     }
     for (auto& entry : controllers_)
-        if (entry.owner->isActiveAndEnabled() && dynamic_cast<const RectTransform*>(&entry.owner->transform()))
+        if (entry.owner->isActiveAndEnabled() &&
+            dynamic_cast<const RectTransform*>(&entry.owner->transform()))
             entry.signature = Signature(*entry.owner);
 }
 
@@ -211,8 +220,9 @@ void CanvasUpdateRegistry::CollectDrawList(std::vector<UIDrawItem>& out) const {
             for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back({*it, canvas, order});
         }
     }
-    std::stable_sort(out.begin(), out.end(),
-                     [](const UIDrawItem& a, const UIDrawItem& b) { return a.sortingOrder < b.sortingOrder; });
+    std::stable_sort(out.begin(), out.end(), [](const UIDrawItem& a, const UIDrawItem& b) {
+        return a.sortingOrder < b.sortingOrder;
+    });
 }
 
 }  // namespace engine

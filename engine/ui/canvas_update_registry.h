@@ -99,8 +99,8 @@ private:
         Canvas* canvas;
         int order;
     };
-    mutable std::vector<DrawRoot> drawRoots_;  // scratch of CollectDrawList
-    mutable std::vector<DrawNode> drawStack_;  // scratch of CollectDrawList
+    mutable std::vector<DrawRoot> drawRoots_;   // scratch of CollectDrawList
+    mutable std::vector<DrawNode> drawStack_;   // scratch of CollectDrawList
     std::vector<RectTransform*> rebuildRoots_;  // scratch
     CameraViewProvider cameraViewProvider_;
     std::uint64_t layoutRebuilds_ = 0;

@@ -16,7 +16,9 @@ void ContentSizeFitter::SetVerticalFit(FitMode m) {
     if (auto* rt = dynamic_cast<RectTransform*>(&transform())) LayoutRebuilder::MarkLayoutForRebuild(*rt);
 }
 
-void ContentSizeFitter::OnEnable() { CanvasUpdateRegistry::Get().RegisterLayoutController(*this, *this); }
+void ContentSizeFitter::OnEnable() {
+    CanvasUpdateRegistry::Get().RegisterLayoutController(*this, *this);
+}
 
 void ContentSizeFitter::OnDisable() {
     if (auto* registry = CanvasUpdateRegistry::GetIfExists()) registry->UnregisterLayoutController(*this);
@@ -27,7 +29,8 @@ void ContentSizeFitter::Fit(int axis) {
     if (rt == nullptr || fit_[axis] == FitMode::Unconstrained) return;
     const float size = fit_[axis] == FitMode::MinSize ? LayoutUtility::GetMinSize(*rt, axis)
                                                       : LayoutUtility::GetPreferredSize(*rt, axis);
-    rt->SetSizeWithCurrentAnchors(axis == 0 ? RectTransform::Axis::Horizontal : RectTransform::Axis::Vertical, size);
+    rt->SetSizeWithCurrentAnchors(axis == 0 ? RectTransform::Axis::Horizontal : RectTransform::Axis::Vertical,
+                                  size);
 }
 
 }  // namespace engine

@@ -52,7 +52,8 @@ RaycastResult EventSystem::Raycast(const Vector2& screenPoint) {
 
 bool EventSystem::IsPointerOverGameObject(int pointerId) const {
     for (const Pointer& p : pointers_)
-        if ((pointerId < 0 || p.data.pointerId == pointerId) && p.down && p.data.pointerCurrentRaycast.valid())
+        if ((pointerId < 0 || p.data.pointerId == pointerId) && p.down &&
+            p.data.pointerCurrentRaycast.valid())
             return true;
     return false;
 }
@@ -106,7 +107,8 @@ void EventSystem::Press(Pointer& p, const Vector2& position) {
     d.pointerCurrentRaycast = hit;
     d.pointerPressRaycast = hit;
     if (hit.graphic != nullptr)
-        if (const Canvas* c = hit.graphic->canvas()) d.pressEventCamera_ = d.enterEventCamera_ = c->eventCamera();
+        if (const Canvas* c = hit.graphic->canvas())
+            d.pressEventCamera_ = d.enterEventCamera_ = c->eventCamera();
 
     // Pressing anything that is not the selected object (or nothing) ends the selection.
     GameObject* selectTarget = ExecuteEvents::GetEventHandler<ISelectHandler>(hit.gameObject);
@@ -144,7 +146,8 @@ void EventSystem::Move(Pointer& p, const Vector2& position) {
         ExecuteEvents::Execute<IBeginDragHandler>(drag, [&](IBeginDragHandler& h) { h.OnBeginDrag(d); });
         d.dragging = true;
         if (GameObject* pressed = d.pointerPress_.get(); pressed != nullptr && pressed != drag) {
-            ExecuteEvents::Execute<IPointerUpHandler>(pressed, [&](IPointerUpHandler& h) { h.OnPointerUp(d); });
+            ExecuteEvents::Execute<IPointerUpHandler>(pressed,
+                                                      [&](IPointerUpHandler& h) { h.OnPointerUp(d); });
             d.eligibleForClick = false;
             d.pointerPress_.Reset();
             d.rawPointerPress_.Reset();
@@ -168,8 +171,8 @@ void EventSystem::Release(Pointer& p, const Vector2& position) {
         ExecuteEvents::Execute<IPointerUpHandler>(pressed, [&](IPointerUpHandler& h) { h.OnPointerUp(d); });
         GameObject* clickTarget = ExecuteEvents::GetEventHandler<IPointerClickHandler>(hit.gameObject);
         if (d.eligibleForClick && clickTarget == d.pointerPress_.get() && clickTarget != nullptr)
-            ExecuteEvents::Execute<IPointerClickHandler>(clickTarget,
-                                                         [&](IPointerClickHandler& h) { h.OnPointerClick(d); });
+            ExecuteEvents::Execute<IPointerClickHandler>(
+                clickTarget, [&](IPointerClickHandler& h) { h.OnPointerClick(d); });
     }
     d.eligibleForClick = false;
     d.pointerDrag_.Reset();

@@ -1,9 +1,9 @@
 #include "engine/ui/font.h"
 
+#include <stb_truetype.h>
+
 #include <fstream>
 #include <iterator>
-
-#include <stb_truetype.h>
 
 #include "engine/core/log.h"
 
@@ -22,8 +22,9 @@ std::shared_ptr<Font> Font::LoadFromFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     if (in) font->data_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     auto info = std::make_unique<Info>();
-    const bool ok = !font->data_.empty() &&
-                    stbtt_InitFont(&info->font, font->data_.data(), stbtt_GetFontOffsetForIndex(font->data_.data(), 0)) != 0;
+    const bool ok =
+        !font->data_.empty() && stbtt_InitFont(&info->font, font->data_.data(),
+                                               stbtt_GetFontOffsetForIndex(font->data_.data(), 0)) != 0;
     if (!ok) {
         Log::Error("[UI]: cannot read the font file '" + path.string() +
                    "'; text is measured with fallback metrics (install fonts-dejavu-core)");
@@ -57,8 +58,10 @@ int Font::AdvanceUnits(std::uint32_t codepoint) const {
         if (auto it = otherAdvance_.find(codepoint); it != otherAdvance_.end()) return it->second;
     int advance = 0, bearing = 0;
     stbtt_GetCodepointHMetrics(&info_->font, static_cast<int>(codepoint), &advance, &bearing);
-    if (codepoint < 128) asciiAdvance_[codepoint] = advance;
-    else otherAdvance_[codepoint] = advance;
+    if (codepoint < 128)
+        asciiAdvance_[codepoint] = advance;
+    else
+        otherAdvance_[codepoint] = advance;
     return advance;
 }
 
@@ -69,7 +72,8 @@ float Font::Advance(std::uint32_t codepoint, float pixelSize) const {
 
 float Font::Kerning(std::uint32_t left, std::uint32_t right, float pixelSize) const {
     if (!valid()) return 0.0f;
-    const int k = stbtt_GetCodepointKernAdvance(&info_->font, static_cast<int>(left), static_cast<int>(right));
+    const int k =
+        stbtt_GetCodepointKernAdvance(&info_->font, static_cast<int>(left), static_cast<int>(right));
     return static_cast<float>(k) * ScaleForSize(pixelSize);
 }
 
@@ -85,7 +89,9 @@ float Font::LineGap(float pixelSize) const {
     return valid() ? static_cast<float>(lineGap_) * ScaleForSize(pixelSize) : 0.0f;
 }
 
-float Font::LineHeight(float pixelSize) const { return Ascent(pixelSize) - Descent(pixelSize) + LineGap(pixelSize); }
+float Font::LineHeight(float pixelSize) const {
+    return Ascent(pixelSize) - Descent(pixelSize) + LineGap(pixelSize);
+}
 
 Font::GlyphBox Font::GlyphBounds(std::uint32_t codepoint, float pixelSize) const {
     if (!valid()) return {0.05f * pixelSize, 0.0f, (kFallbackAdvance - 0.05f) * pixelSize, 0.7f * pixelSize};
@@ -104,9 +110,12 @@ std::uint32_t DecodeUtf8(const std::string& text, size_t& i) {
     }
     int extra = 0;
     std::uint32_t cp = 0;
-    if ((b0 & 0xE0) == 0xC0) extra = 1, cp = b0 & 0x1F;
-    else if ((b0 & 0xF0) == 0xE0) extra = 2, cp = b0 & 0x0F;
-    else if ((b0 & 0xF8) == 0xF0) extra = 3, cp = b0 & 0x07;
+    if ((b0 & 0xE0) == 0xC0)
+        extra = 1, cp = b0 & 0x1F;
+    else if ((b0 & 0xF0) == 0xE0)
+        extra = 2, cp = b0 & 0x0F;
+    else if ((b0 & 0xF8) == 0xF0)
+        extra = 3, cp = b0 & 0x07;
     else {
         ++i;
         return kReplacement;

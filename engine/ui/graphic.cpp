@@ -10,9 +10,13 @@
 
 namespace engine {
 
-RectTransform& Graphic::rectTransform() const { return static_cast<RectTransform&>(transform()); }
+RectTransform& Graphic::rectTransform() const {
+    return static_cast<RectTransform&>(transform());
+}
 
-Canvas* Graphic::canvas() const { return gameObject().GetComponentInParent<Canvas>(); }
+Canvas* Graphic::canvas() const {
+    return gameObject().GetComponentInParent<Canvas>();
+}
 
 bool Graphic::IsDrawn() const {
     if (!isActiveAndEnabled()) return false;
@@ -66,8 +70,12 @@ void Graphic::SetLayoutDirty() const {
     if (auto* rt = dynamic_cast<RectTransform*>(&transform())) rt->MarkLayoutChanged();
 }
 
-void Graphic::OnEnable() { SetLayoutDirty(); }
+void Graphic::OnEnable() {
+    SetLayoutDirty();
+}
 
-void Graphic::OnDisable() { SetLayoutDirty(); }
+void Graphic::OnDisable() {
+    SetLayoutDirty();
+}
 
 }  // namespace engine

@@ -34,7 +34,9 @@ void GridLayoutGroup::SetConstraintCount(int n) {
 }
 
 namespace {
-int CeilDiv(int a, int b) { return b <= 0 ? a : (a + b - 1) / b; }
+int CeilDiv(int a, int b) {
+    return b <= 0 ? a : (a + b - 1) / b;
+}
 }  // namespace
 
 void GridLayoutGroup::CalculateLayoutInputHorizontal() {
@@ -49,8 +51,9 @@ void GridLayoutGroup::CalculateLayoutInputHorizontal() {
         preferredColumns = std::max(1, static_cast<int>(std::ceil(std::sqrt(static_cast<float>(n)))));
     }
     const float pad = static_cast<float>(padding().horizontal());
-    SetLayoutInputForAxis(pad + (cellSize_.x + spacing_.x) * static_cast<float>(minColumns) - spacing_.x,
-                          pad + (cellSize_.x + spacing_.x) * static_cast<float>(preferredColumns) - spacing_.x, -1.0f, 0);
+    SetLayoutInputForAxis(
+        pad + (cellSize_.x + spacing_.x) * static_cast<float>(minColumns) - spacing_.x,
+        pad + (cellSize_.x + spacing_.x) * static_cast<float>(preferredColumns) - spacing_.x, -1.0f, 0);
 }
 
 void GridLayoutGroup::CalculateLayoutInputVertical() {
@@ -62,11 +65,14 @@ void GridLayoutGroup::CalculateLayoutInputVertical() {
         minRows = constraintCount_;
     } else {
         const float width = rectTransform().rect().width;
-        const int columns = std::max(1, static_cast<int>(std::floor((width - static_cast<float>(padding().horizontal()) +
-                                                                     spacing_.x + 0.001f) / (cellSize_.x + spacing_.x))));
+        const int columns = std::max(
+            1, static_cast<int>(
+                   std::floor((width - static_cast<float>(padding().horizontal()) + spacing_.x + 0.001f) /
+                              (cellSize_.x + spacing_.x))));
         minRows = CeilDiv(n, columns);
     }
-    const float h = static_cast<float>(padding().vertical()) + (cellSize_.y + spacing_.y) * static_cast<float>(minRows) - spacing_.y;
+    const float h = static_cast<float>(padding().vertical()) +
+                    (cellSize_.y + spacing_.y) * static_cast<float>(minRows) - spacing_.y;
     SetLayoutInputForAxis(h, h, -1.0f, 1);
 }
 
@@ -93,12 +99,20 @@ void GridLayoutGroup::SetCellsAlongAxis(int axis) {
         if (n > cellCountY) cellCountX = CeilDiv(n, cellCountY);
     } else {
         const float stepX = cellSize_.x + spacing_.x, stepY = cellSize_.y + spacing_.y;
-        cellCountX = stepX <= 0.0f ? INT_MAX
-                                   : std::max(1, static_cast<int>(std::floor(
-                                                     (r.width - static_cast<float>(padding().horizontal()) + spacing_.x + 0.001f) / stepX)));
-        cellCountY = stepY <= 0.0f ? INT_MAX
-                                   : std::max(1, static_cast<int>(std::floor(
-                                                     (r.height - static_cast<float>(padding().vertical()) + spacing_.y + 0.001f) / stepY)));
+        cellCountX =
+            stepX <= 0.0f
+                ? INT_MAX
+                : std::max(1,
+                           static_cast<int>(std::floor(
+                               (r.width - static_cast<float>(padding().horizontal()) + spacing_.x + 0.001f) /
+                               stepX)));
+        cellCountY =
+            stepY <= 0.0f
+                ? INT_MAX
+                : std::max(1,
+                           static_cast<int>(std::floor(
+                               (r.height - static_cast<float>(padding().vertical()) + spacing_.y + 0.001f) /
+                               stepY)));
     }
     const int cornerX = static_cast<int>(startCorner_) % 2;
     const int cornerY = static_cast<int>(startCorner_) / 2;
@@ -112,8 +126,9 @@ void GridLayoutGroup::SetCellsAlongAxis(int axis) {
         actualY = std::clamp(cellCountY, 1, n);
         actualX = std::clamp(cellCountX, 1, CeilDiv(n, cellsPerMainAxis));
     }
-    const Vector2 required(static_cast<float>(actualX) * cellSize_.x + static_cast<float>(actualX - 1) * spacing_.x,
-                           static_cast<float>(actualY) * cellSize_.y + static_cast<float>(actualY - 1) * spacing_.y);
+    const Vector2 required(
+        static_cast<float>(actualX) * cellSize_.x + static_cast<float>(actualX - 1) * spacing_.x,
+        static_cast<float>(actualY) * cellSize_.y + static_cast<float>(actualY - 1) * spacing_.y);
     const Vector2 start(GetStartOffset(0, required.x), GetStartOffset(1, required.y));
     for (int i = 0; i < n; ++i) {
         int x = 0, y = 0;
@@ -127,8 +142,10 @@ void GridLayoutGroup::SetCellsAlongAxis(int axis) {
         if (cornerX == 1) x = actualX - 1 - x;
         if (cornerY == 1) y = actualY - 1 - y;
         RectTransform& child = *kids[static_cast<size_t>(i)];
-        SetChildAlongAxis(child, 0, start.x + (cellSize_.x + spacing_.x) * static_cast<float>(x), cellSize_.x);
-        SetChildAlongAxis(child, 1, start.y + (cellSize_.y + spacing_.y) * static_cast<float>(y), cellSize_.y);
+        SetChildAlongAxis(child, 0, start.x + (cellSize_.x + spacing_.x) * static_cast<float>(x),
+                          cellSize_.x);
+        SetChildAlongAxis(child, 1, start.y + (cellSize_.y + spacing_.y) * static_cast<float>(y),
+                          cellSize_.y);
     }
 }
 

@@ -44,7 +44,8 @@ void HorizontalOrVerticalLayoutGroup::GetChildSizes(const RectTransform& child, 
 }
 
 void HorizontalOrVerticalLayoutGroup::CalcAlongAxis(int axis, bool isVertical) {
-    const float padding = static_cast<float>(axis == 0 ? this->padding().horizontal() : this->padding().vertical());
+    const float padding =
+        static_cast<float>(axis == 0 ? this->padding().horizontal() : this->padding().vertical());
     float totalMin = padding, totalPreferred = padding, totalFlexible = 0.0f;
     const bool alongOtherAxis = isVertical != (axis == 1);
     const auto& kids = rectChildren();
@@ -73,14 +74,16 @@ void HorizontalOrVerticalLayoutGroup::SetChildrenAlongAxis(int axis, bool isVert
     const Rect r = rectTransform().rect();
     const float size = axis == 0 ? r.width : r.height;
     const bool alongOtherAxis = isVertical != (axis == 1);
-    const float padding = static_cast<float>(axis == 0 ? this->padding().horizontal() : this->padding().vertical());
+    const float padding =
+        static_cast<float>(axis == 0 ? this->padding().horizontal() : this->padding().vertical());
     const auto& kids = rectChildren();
     if (alongOtherAxis) {
         const float innerSize = size - padding;
         for (RectTransform* child : kids) {
             float min = 0, preferred = 0, flexible = 0;
             GetChildSizes(*child, axis, min, preferred, flexible);
-            const float required = std::clamp(innerSize, min, flexible > 0.0f ? std::max(size, min) : std::max(preferred, min));
+            const float required =
+                std::clamp(innerSize, min, flexible > 0.0f ? std::max(size, min) : std::max(preferred, min));
             const float start = GetStartOffset(axis, required);
             if (control_[axis]) {
                 SetChildAlongAxis(*child, axis, start, required);
@@ -95,16 +98,20 @@ void HorizontalOrVerticalLayoutGroup::SetChildrenAlongAxis(int axis, bool isVert
     float flexibleMultiplier = 0.0f;
     const float surplus = size - GetTotalPreferredSize(axis);
     if (surplus > 0.0f) {
-        if (GetTotalFlexibleSize(axis) == 0.0f) pos = GetStartOffset(axis, GetTotalPreferredSize(axis) - padding);
-        else flexibleMultiplier = surplus / GetTotalFlexibleSize(axis);
+        if (GetTotalFlexibleSize(axis) == 0.0f)
+            pos = GetStartOffset(axis, GetTotalPreferredSize(axis) - padding);
+        else
+            flexibleMultiplier = surplus / GetTotalFlexibleSize(axis);
     }
     float minMaxLerp = 0.0f;
     if (GetTotalMinSize(axis) != GetTotalPreferredSize(axis))
-        minMaxLerp = math::Clamp01((size - GetTotalMinSize(axis)) / (GetTotalPreferredSize(axis) - GetTotalMinSize(axis)));
+        minMaxLerp = math::Clamp01((size - GetTotalMinSize(axis)) /
+                                   (GetTotalPreferredSize(axis) - GetTotalMinSize(axis)));
     for (RectTransform* child : kids) {
         float min = 0, preferred = 0, flexible = 0;
         GetChildSizes(*child, axis, min, preferred, flexible);
-        const float childSize = math::LerpUnclamped(min, preferred, minMaxLerp) + flexible * flexibleMultiplier;
+        const float childSize =
+            math::LerpUnclamped(min, preferred, minMaxLerp) + flexible * flexibleMultiplier;
         if (control_[axis]) {
             SetChildAlongAxis(*child, axis, pos, childSize);
         } else {

@@ -26,7 +26,8 @@ protected:
     void SetChildrenAlongAxis(int axis, bool isVertical);
 
 private:
-    void GetChildSizes(const RectTransform& child, int axis, float& min, float& preferred, float& flexible) const;
+    void GetChildSizes(const RectTransform& child, int axis, float& min, float& preferred,
+                       float& flexible) const;
     float spacing_ = 0.0f;
     bool forceExpand_[2] = {true, true};
     bool control_[2] = {false, false};

@@ -23,8 +23,9 @@ public:
     // Width of the Ring's band, in canvas units.
     float ringThickness() const { return ringThickness_; }
     void SetRingThickness(float t) { ringThickness_ = t < 0.0f ? 0.0f : t; }
-    bool preserveAspect() const { return preserveAspect_; }
-    void SetPreserveAspect(bool v) { preserveAspect_ = v; }
+    // Draws the sprite at its own width-to-height ratio, fitted inside the rectangle.
+    bool preserveRatio() const { return preserveRatio_; }
+    void SetPreserveRatio(bool v) { preserveRatio_ = v; }
 
     // The radius actually drawn for the current rectangle.
     float EffectiveCornerRadius() const;
@@ -44,7 +45,7 @@ private:
     ImageShape shape_ = ImageShape::Rectangle;
     float cornerRadius_ = 0.0f;
     float ringThickness_ = 8.0f;
-    bool preserveAspect_ = false;
+    bool preserveRatio_ = false;
 };
 
 }  // namespace engine

@@ -29,9 +29,13 @@ std::string Truncate(const std::string& s, int limit) {
 }
 }  // namespace
 
-bool InputField::IsInteractable() const { return interactable_ && CanvasGroup::InheritedInteractable(gameObject()); }
+bool InputField::IsInteractable() const {
+    return interactable_ && CanvasGroup::InheritedInteractable(gameObject());
+}
 
-int InputField::Length() const { return CountCharacters(text_); }
+int InputField::Length() const {
+    return CountCharacters(text_);
+}
 
 size_t InputField::ByteOffset(int characterIndex) const {
     size_t i = 0;
@@ -69,7 +73,9 @@ void InputField::SetPlaceholder(Graphic* g) {
     UpdateLabel();
 }
 
-void InputField::SetCaretPosition(int position) { caret_ = std::clamp(position, 0, Length()); }
+void InputField::SetCaretPosition(int position) {
+    caret_ = std::clamp(position, 0, Length());
+}
 
 bool InputField::caretVisible() const {
     if (!focused_) return false;
@@ -113,9 +119,13 @@ void InputField::DeactivateInputField() {
     onEndEdit_.Invoke(text_);
 }
 
-void InputField::OnPointerClick(PointerEventData& /*eventData*/) { ActivateInputField(); }
+void InputField::OnPointerClick(PointerEventData& /*eventData*/) {
+    ActivateInputField();
+}
 
-void InputField::OnDisable() { DeactivateInputField(); }
+void InputField::OnDisable() {
+    DeactivateInputField();
+}
 
 void InputField::Insert(std::uint32_t codepoint) {
     if (characterLimit_ > 0 && Length() >= characterLimit_) return;
@@ -159,10 +169,14 @@ void InputField::Update() {
     const std::string& typed = Input::inputString();
     for (size_t i = 0; i < typed.size() && !endEdit;) {
         const std::uint32_t cp = DecodeUtf8(typed, i);
-        if (cp == '\n' || cp == '\r') endEdit = true;
-        else if (cp == '\b') edit([this] { Backspace(); });
-        else if (cp == 0x7F) edit([this] { DeleteForward(); });
-        else if (cp >= 0x20) edit([this, cp] { Insert(cp); });
+        if (cp == '\n' || cp == '\r')
+            endEdit = true;
+        else if (cp == '\b')
+            edit([this] { Backspace(); });
+        else if (cp == 0x7F)
+            edit([this] { DeleteForward(); });
+        else if (cp >= 0x20)
+            edit([this, cp] { Insert(cp); });
     }
     if (!endEdit) {
         if (Input::GetKeyDown(KeyCode::Backspace)) edit([this] { Backspace(); });

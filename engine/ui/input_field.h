@@ -14,10 +14,14 @@
 
 namespace engine {
 
-class InputField : public Behaviour, public IPointerClickHandler, public ISelectHandler, public IDeselectHandler {
+class InputField : public Behaviour,
+                   public IPointerClickHandler,
+                   public ISelectHandler,
+                   public IDeselectHandler {
 public:
     const std::string& text() const { return text_; }
-    // Replaces the text (cut to the limit), moves the caret to its end, and runs onValueChanged if it changed.
+    // Replaces the text (cut to the limit), moves the caret to its end, and runs onValueChanged if it
+    // changed.
     void SetText(std::string text);
     void SetTextWithoutNotify(std::string text);
     int characterLimit() const { return characterLimit_; }

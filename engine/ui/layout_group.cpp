@@ -36,7 +36,8 @@ void LayoutGroup::CalculateLayoutInputHorizontal() {
     rectChildren_.clear();
     for (Transform* child : transform().children()) {
         auto* rt = dynamic_cast<RectTransform*>(child);
-        if (rt == nullptr || !rt->gameObject().activeInHierarchy() || LayoutUtility::IgnoresLayout(*rt)) continue;
+        if (rt == nullptr || !rt->gameObject().activeInHierarchy() || LayoutUtility::IgnoresLayout(*rt))
+            continue;
         rectChildren_.push_back(rt);
     }
 }
@@ -53,8 +54,8 @@ float LayoutGroup::GetAlignmentOnAxis(int axis) const {
 }
 
 float LayoutGroup::GetStartOffset(int axis, float requiredSpaceWithoutPadding) const {
-    const float required =
-        requiredSpaceWithoutPadding + static_cast<float>(axis == 0 ? padding_.horizontal() : padding_.vertical());
+    const float required = requiredSpaceWithoutPadding +
+                           static_cast<float>(axis == 0 ? padding_.horizontal() : padding_.vertical());
     const Rect r = rectTransform().rect();
     const float available = axis == 0 ? r.width : r.height;
     const float surplus = available - required;

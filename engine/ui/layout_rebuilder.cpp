@@ -23,8 +23,10 @@ void Calculate(RectTransform& rect, int axis) {
     for (const auto& c : rect.gameObject().components()) {
         auto* e = dynamic_cast<ILayoutElement*>(c.get());
         if (e == nullptr || !Live(c.get())) continue;
-        if (axis == 0) e->CalculateLayoutInputHorizontal();
-        else e->CalculateLayoutInputVertical();
+        if (axis == 0)
+            e->CalculateLayoutInputHorizontal();
+        else
+            e->CalculateLayoutInputVertical();
     }
 }
 
@@ -37,8 +39,10 @@ void Control(RectTransform& rect, int axis) {
             if (ctrl == nullptr || !Live(c.get())) continue;
             const bool self = dynamic_cast<ILayoutSelfController*>(ctrl) != nullptr;
             if (self != (pass == 0)) continue;
-            if (axis == 0) ctrl->SetLayoutHorizontal();
-            else ctrl->SetLayoutVertical();
+            if (axis == 0)
+                ctrl->SetLayoutHorizontal();
+            else
+                ctrl->SetLayoutVertical();
         }
     for (Transform* child : rect.children())
         if (auto* rt = dynamic_cast<RectTransform*>(child)) Control(*rt, axis);
@@ -59,7 +63,8 @@ void LayoutRebuilder::MarkLayoutForRebuild(RectTransform& rect) {
 
 RectTransform* LayoutRebuilder::FindLayoutRoot(RectTransform& rect) {
     RectTransform* root = &rect;
-    for (auto* p = dynamic_cast<RectTransform*>(rect.parent()); p != nullptr; p = dynamic_cast<RectTransform*>(p->parent())) {
+    for (auto* p = dynamic_cast<RectTransform*>(rect.parent()); p != nullptr;
+         p = dynamic_cast<RectTransform*>(p->parent())) {
         if (!HasEnabledGroup(*p)) break;
         root = p;
     }

@@ -35,9 +35,13 @@ void RectTransform::SetSizeDelta(const Vector2& v) {
     RectChanged();
 }
 
-Vector2 RectTransform::offsetMin() const { return anchoredPosition_ - sizeDelta_ * pivot_; }
+Vector2 RectTransform::offsetMin() const {
+    return anchoredPosition_ - sizeDelta_ * pivot_;
+}
 
-Vector2 RectTransform::offsetMax() const { return anchoredPosition_ + sizeDelta_ * (Vector2(1.0f) - pivot_); }
+Vector2 RectTransform::offsetMax() const {
+    return anchoredPosition_ + sizeDelta_ * (Vector2(1.0f) - pivot_);
+}
 
 void RectTransform::SetOffsetMin(const Vector2& v) {
     const Vector2 delta = v - offsetMin();
@@ -127,7 +131,8 @@ void RectTransform::OnLocalChanged() {
     const Vector3& lp = localPosition();
     if (parent() != syncedParent_) {
         // Re-parented: a kept local position keeps the placement; a kept world position moves it.
-        if (lp.x != syncedLocal_.x || lp.y != syncedLocal_.y) anchoredPosition_ = Vector2(lp) - AnchorReference();
+        if (lp.x != syncedLocal_.x || lp.y != syncedLocal_.y)
+            anchoredPosition_ = Vector2(lp) - AnchorReference();
         SyncLocalPosition();
         RectChanged();
         return;

@@ -30,7 +30,8 @@ void RectTransformUtility::ScreenPointToRay(const Camera* camera, const Vector2&
     direction = glm::normalize(Vector3(f) / f.w - origin);
 }
 
-bool RectTransformUtility::ScreenPointToWorldPointInRectangle(const RectTransform& rect, const Vector2& screenPoint,
+bool RectTransformUtility::ScreenPointToWorldPointInRectangle(const RectTransform& rect,
+                                                              const Vector2& screenPoint,
                                                               const Camera* camera, Vector3& worldPoint) {
     Vector3 origin, dir;
     ScreenPointToRay(camera, screenPoint, origin, dir);
@@ -42,7 +43,8 @@ bool RectTransformUtility::ScreenPointToWorldPointInRectangle(const RectTransfor
     return true;
 }
 
-bool RectTransformUtility::ScreenPointToLocalPointInRectangle(const RectTransform& rect, const Vector2& screenPoint,
+bool RectTransformUtility::ScreenPointToLocalPointInRectangle(const RectTransform& rect,
+                                                              const Vector2& screenPoint,
                                                               const Camera* camera, Vector2& localPoint) {
     Vector3 world;
     if (!ScreenPointToWorldPointInRectangle(rect, screenPoint, camera, world)) return false;
@@ -63,7 +65,8 @@ Vector2 RectTransformUtility::WorldToScreenPoint(const Camera* camera, const Vec
 bool RectTransformUtility::RectangleContainsScreenPoint(const RectTransform& rect, const Vector2& screenPoint,
                                                         const Camera* camera) {
     Vector2 local;
-    return ScreenPointToLocalPointInRectangle(rect, screenPoint, camera, local) && rect.rect().Contains(local);
+    return ScreenPointToLocalPointInRectangle(rect, screenPoint, camera, local) &&
+           rect.rect().Contains(local);
 }
 
 }  // namespace engine

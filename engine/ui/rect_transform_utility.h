@@ -23,7 +23,8 @@ public:
     static bool RectangleContainsScreenPoint(const RectTransform& rect, const Vector2& screenPoint,
                                              const Camera* camera = nullptr);
     // The view ray through a screen point: origin and direction in world space.
-    static void ScreenPointToRay(const Camera* camera, const Vector2& screenPoint, Vector3& origin, Vector3& direction);
+    static void ScreenPointToRay(const Camera* camera, const Vector2& screenPoint, Vector3& origin,
+                                 Vector3& direction);
 };
 
 }  // namespace engine

@@ -11,7 +11,8 @@ Rect Sprite::uvRect() const {
 }
 
 SpriteAtlas::SpriteAtlas(int width, int height)
-    : width_(std::max(width, 1)), height_(std::max(height, 1)),
+    : width_(std::max(width, 1)),
+      height_(std::max(height, 1)),
       pixels_(static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4u, 0) {}
 
 void SpriteAtlas::SetPixel(int x, int y, const Color& c) {

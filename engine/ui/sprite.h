@@ -18,7 +18,8 @@ class SpriteAtlas;
 
 class Sprite {
 public:
-    Sprite(SpriteAtlas* atlas, std::string name, Rect region) : atlas_(atlas), name_(std::move(name)), region_(region) {}
+    Sprite(SpriteAtlas* atlas, std::string name, Rect region)
+        : atlas_(atlas), name_(std::move(name)), region_(region) {}
     const std::string& name() const { return name_; }
     SpriteAtlas* atlas() const { return atlas_; }
     // Pixels of the atlas, origin bottom-left.

@@ -7,7 +7,9 @@
 namespace engine {
 
 namespace {
-bool IsSpace(std::uint32_t cp) { return cp == ' ' || cp == '\t'; }
+bool IsSpace(std::uint32_t cp) {
+    return cp == ' ' || cp == '\t';
+}
 }  // namespace
 
 void TextLayout::Build(const std::string& text, const TextSettings& s, const Rect& rect, TextLayout& out) {
@@ -60,7 +62,9 @@ void TextLayout::Build(const std::string& text, const TextSettings& s, const Rec
             if (lastSpace >= line.firstGlyph) {
                 // Break after the last space; the word after it moves to the next line.
                 finishLine(lastSpace + 1);
-                float shift = out.glyphs[static_cast<size_t>(lastSpace + 1 < count ? lastSpace + 1 : count - 1)].origin.x;
+                float shift =
+                    out.glyphs[static_cast<size_t>(lastSpace + 1 < count ? lastSpace + 1 : count - 1)]
+                        .origin.x;
                 if (lastSpace + 1 >= count) shift = pen;
                 for (int g = lastSpace + 1; g < count; ++g) {
                     TextGlyph& tg = out.glyphs[static_cast<size_t>(g)];
@@ -108,14 +112,17 @@ void TextLayout::Build(const std::string& text, const TextSettings& s, const Rec
     out.height = out.lineHeight * static_cast<float>(out.lines.size());
     for (const TextLine& l : out.lines) out.width = std::max(out.width, l.width);
     float top = rect.yMax();
-    if (row == 1) top = rect.center().y + out.height * 0.5f;
-    else if (row == 2) top = rect.yMin() + out.height;
+    if (row == 1)
+        top = rect.center().y + out.height * 0.5f;
+    else if (row == 2)
+        top = rect.yMin() + out.height;
     const float ascent = font.Ascent(size);
     const float leading = out.lineHeight - font.LineHeight(size);  // extra space of the line spacing
     for (size_t li = 0; li < out.lines.size(); ++li) {
         TextLine& l = out.lines[li];
         l.baseline = top - leading * 0.5f - ascent - out.lineHeight * static_cast<float>(li);
-        l.left = column == 0 ? rect.xMin() : (column == 1 ? rect.center().x - l.width * 0.5f : rect.xMax() - l.width);
+        l.left = column == 0 ? rect.xMin()
+                             : (column == 1 ? rect.center().x - l.width * 0.5f : rect.xMax() - l.width);
         for (int gi = l.firstGlyph; gi < l.firstGlyph + l.glyphCount; ++gi) {
             TextGlyph& g = out.glyphs[static_cast<size_t>(gi)];
             g.origin = {l.left + g.origin.x, l.baseline};

@@ -69,7 +69,8 @@ struct TextLayout {
 
     // Lays `text` out in `rect`. Wrapping uses rect.width (none when it is not positive); vertical
     // truncation drops the lines below rect.height.
-    static void Build(const std::string& text, const TextSettings& settings, const Rect& rect, TextLayout& out);
+    static void Build(const std::string& text, const TextSettings& settings, const Rect& rect,
+                      TextLayout& out);
 };
 
 class Text : public Graphic {

@@ -1,10 +1,10 @@
 // Canvases: the scaler's factor for different screens, root canvases covering the screen, canvas
 // groups multiplying alpha, and which graphics are drawn in which order.
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "engine/platform/platform.h"
 #include "tests/engine/ui/ui_fixture.h"
@@ -24,9 +24,12 @@ struct ScalerCase {
 
 TEST_F(CanvasTest, ScalerFactorsForScreensAndMatchWeights) {
     const ScalerCase cases[] = {
-        {1080, 1920, 0.0f, 1.0f},          {1080, 1920, 1.0f, 1.0f},
-        {540, 960, 0.0f, 0.5f},            {540, 960, 1.0f, 0.5f},
-        {1536, 2048, 0.0f, 1536.0f / 1080}, {1536, 2048, 1.0f, 2048.0f / 1920},
+        {1080, 1920, 0.0f, 1.0f},
+        {1080, 1920, 1.0f, 1.0f},
+        {540, 960, 0.0f, 0.5f},
+        {540, 960, 1.0f, 0.5f},
+        {1536, 2048, 0.0f, 1536.0f / 1080},
+        {1536, 2048, 1.0f, 2048.0f / 1920},
         // Between the two the factor is the weighted geometric mean of the ratios.
         {1536, 2048, 0.5f, std::sqrt((1536.0f / 1080) * (2048.0f / 1920))},
     };
@@ -35,7 +38,8 @@ TEST_F(CanvasTest, ScalerFactorsForScreensAndMatchWeights) {
     for (const auto& c : cases) {
         engine::Screen::SetSize(c.width, c.height);
         scaler->SetMatchWidthOrHeight(c.match);
-        EXPECT_NEAR(scaler->CurrentScaleFactor(), c.expected, 1e-4f) << c.width << "x" << c.height << " match " << c.match;
+        EXPECT_NEAR(scaler->CurrentScaleFactor(), c.expected, 1e-4f)
+            << c.width << "x" << c.height << " match " << c.match;
         EXPECT_NEAR(canvas.scaleFactor(), c.expected, 1e-4f);
     }
 }

@@ -1,9 +1,9 @@
 // Pointer routing: which element a pointer hits, the press / drag / release sequence, clicks, and
 // the buttons built on top of it.
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "tests/engine/ui/ui_fixture.h"
 
@@ -37,7 +37,10 @@ struct Recorder : engine::Behaviour,
 };
 
 // Takes drags only, like a swipeable page holder.
-struct DragOnly : engine::Behaviour, engine::IBeginDragHandler, engine::IDragHandler, engine::IEndDragHandler {
+struct DragOnly : engine::Behaviour,
+                  engine::IBeginDragHandler,
+                  engine::IDragHandler,
+                  engine::IEndDragHandler {
     void OnBeginDrag(PointerEventData&) override { g_events->push_back(gameObject().name() + ":begin"); }
     void OnDrag(PointerEventData&) override { g_events->push_back(gameObject().name() + ":drag"); }
     void OnEndDrag(PointerEventData&) override { g_events->push_back(gameObject().name() + ":end"); }
@@ -61,7 +64,7 @@ protected:
     std::vector<std::string> events;
 };
 
-TEST_F(EventSystemTest, HitsRespectSortingGroupsAndDisabledCanvases) {
+TEST_F(EventSystemTest, HitsFollowSortingGroupsAndDisabledCanvases) {
     auto& low = MakeCanvas("Low", 0);
     auto& high = MakeCanvas("High", 3);
     auto& back = MakeImage("Back", low.transform(), {200, 200}, {200, 200});
@@ -123,8 +126,10 @@ TEST_F(EventSystemTest, DragSequenceStaysWithThePressedObject) {
 
 TEST_F(EventSystemTest, ClickOnlyWhenReleasedOverThePressedObject) {
     auto& canvas = MakeCanvas("Canvas");
-    auto& a = MakeImage("A", canvas.transform(), {100, 100}, {100, 100}).gameObject().AddComponent<Recorder>();
-    auto& b = MakeImage("B", canvas.transform(), {300, 100}, {100, 100}).gameObject().AddComponent<Recorder>();
+    auto& a =
+        MakeImage("A", canvas.transform(), {100, 100}, {100, 100}).gameObject().AddComponent<Recorder>();
+    auto& b =
+        MakeImage("B", canvas.transform(), {300, 100}, {100, 100}).gameObject().AddComponent<Recorder>();
     (void)a;
     (void)b;
 
@@ -135,7 +140,8 @@ TEST_F(EventSystemTest, ClickOnlyWhenReleasedOverThePressedObject) {
     StepFrame();
     Up({300, 100});
     StepFrame();
-    EXPECT_EQ(Joined(), "A:down A:up ") << "released over another object: the pressed one gets up, nobody a click";
+    EXPECT_EQ(Joined(), "A:down A:up ")
+        << "released over another object: the pressed one gets up, nobody a click";
 
     // Two fingers at once are tracked apart.
     Down({100, 100}, 1);
@@ -231,7 +237,9 @@ struct LateService : engine::Subsystem {};
 
 TEST_F(EventSystemTest, ClickMayStartNewEngineServices) {
     auto& canvas = MakeCanvas("Canvas");
-    auto& button = MakeImage("Play", canvas.transform(), {100, 100}, {100, 100}).gameObject().AddComponent<engine::Button>();
+    auto& button = MakeImage("Play", canvas.transform(), {100, 100}, {100, 100})
+                       .gameObject()
+                       .AddComponent<engine::Button>();
     button.onClick().Add([&] {
         // Services created lazily by the game while the frame walks its services.
         world().GetOrAddSubsystem<LateService<1>>();

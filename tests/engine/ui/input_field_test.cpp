@@ -1,16 +1,16 @@
 // The single-line text field: focus, editing keys, typed text, the limit, and ending the edit.
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "tests/engine/ui/ui_fixture.h"
 
 namespace {
 
+using engine::KeyCode;
 using engine::Input::QueueKey;
 using engine::Input::QueueText;
-using engine::KeyCode;
 
 class InputFieldTest : public tt::test::UiFixture {
 protected:

@@ -1,8 +1,8 @@
 // Automatic layout: grids, rows, content size fitting, switching groups off to freeze them, and
 // rebuilding only when something changed.
-#include <vector>
-
 #include <gtest/gtest.h>
+
+#include <vector>
 
 #include "tests/engine/ui/ui_fixture.h"
 
@@ -24,7 +24,8 @@ protected:
     }
     std::vector<RectTransform*> MakeChildren(RectTransform& parent, int n, Vector2 size = {10, 10}) {
         std::vector<RectTransform*> out;
-        for (int i = 0; i < n; ++i) out.push_back(&MakeRect("Cell" + std::to_string(i), parent, {0, 0}, size));
+        for (int i = 0; i < n; ++i)
+            out.push_back(&MakeRect("Cell" + std::to_string(i), parent, {0, 0}, size));
         return out;
     }
 };
@@ -41,7 +42,8 @@ TEST_F(LayoutTest, GridPlacesSevenCellsInThreeColumns) {
     auto cells = MakeChildren(page, 7);
     StepFrame();
     for (int i = 0; i < 7; ++i) {
-        const Vector2 expected(10.0f + 220.0f * static_cast<float>(i % 3), 40.0f + 180.0f * static_cast<float>(i / 3));
+        const Vector2 expected(10.0f + 220.0f * static_cast<float>(i % 3),
+                               40.0f + 180.0f * static_cast<float>(i / 3));
         const Vector2 got = TopLeftIn(*cells[static_cast<size_t>(i)], page);
         EXPECT_NEAR(got.x, expected.x, 1e-3f) << "cell " << i;
         EXPECT_NEAR(got.y, expected.y, 1e-3f) << "cell " << i;
@@ -51,7 +53,8 @@ TEST_F(LayoutTest, GridPlacesSevenCellsInThreeColumns) {
 
     grid.SetChildAlignment(engine::TextAnchor::UpperCenter);
     StepFrame();
-    EXPECT_NEAR(TopLeftIn(*cells[0], page).x, 10 + (990 - 640) * 0.5f, 1e-3f) << "the block centres in the padded width";
+    EXPECT_NEAR(TopLeftIn(*cells[0], page).x, 10 + (990 - 640) * 0.5f, 1e-3f)
+        << "the block centres in the padded width";
 }
 
 TEST_F(LayoutTest, DisabledGroupFreezesItsCells) {

@@ -22,12 +22,54 @@ struct PlacementCase {
 
 TEST_F(RectTransformTest, AnchorsPivotAndSizeGiveRects) {
     const PlacementCase cases[] = {
-        {"centred fixed size", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 50}, {-50, -25, 100, 50}, {200, 100}},
-        {"pivot at lower-left", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {0, 0}, {100, 50}, {0, 0, 100, 50}, {250, 125}},
-        {"anchored to the upper-right corner", {1, 1}, {1, 1}, {1, 1}, {-10, -20}, {60, 40}, {-60, -40, 60, 40}, {360, 160}},
-        {"stretched over the parent", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}, {-200, -100, 400, 200}, {200, 100}},
-        {"stretched with insets", {0, 0}, {1, 1}, {0.5f, 0.5f}, {5, 0}, {-20, -40}, {-190, -80, 380, 160}, {205, 100}},
-        {"stretched across the bottom", {0, 0}, {1, 0}, {0.5f, 0}, {0, 10}, {0, 30}, {-200, 0, 400, 30}, {200, 25}},
+        {"centred fixed size",
+         {0.5f, 0.5f},
+         {0.5f, 0.5f},
+         {0.5f, 0.5f},
+         {0, 0},
+         {100, 50},
+         {-50, -25, 100, 50},
+         {200, 100}},
+        {"pivot at lower-left",
+         {0.5f, 0.5f},
+         {0.5f, 0.5f},
+         {0, 0},
+         {0, 0},
+         {100, 50},
+         {0, 0, 100, 50},
+         {250, 125}},
+        {"anchored to the upper-right corner",
+         {1, 1},
+         {1, 1},
+         {1, 1},
+         {-10, -20},
+         {60, 40},
+         {-60, -40, 60, 40},
+         {360, 160}},
+        {"stretched over the parent",
+         {0, 0},
+         {1, 1},
+         {0.5f, 0.5f},
+         {0, 0},
+         {0, 0},
+         {-200, -100, 400, 200},
+         {200, 100}},
+        {"stretched with insets",
+         {0, 0},
+         {1, 1},
+         {0.5f, 0.5f},
+         {5, 0},
+         {-20, -40},
+         {-190, -80, 380, 160},
+         {205, 100}},
+        {"stretched across the bottom",
+         {0, 0},
+         {1, 0},
+         {0.5f, 0},
+         {0, 10},
+         {0, 30},
+         {-200, 0, 400, 30},
+         {200, 25}},
         {"left half, top pivot", {0, 0}, {0.5f, 1}, {0, 1}, {0, 0}, {0, 0}, {0, -200, 200, 200}, {100, 100}},
     };
     auto& canvas = MakeCanvas("Canvas");
@@ -49,8 +91,10 @@ TEST_F(RectTransformTest, AnchorsPivotAndSizeGiveRects) {
         const Vector2 centre = (Vector2(corners[0]) + Vector2(corners[2])) * 0.5f;
         EXPECT_NEAR(centre.x, c.expectedCentre.x, 1e-3f) << c.name;
         EXPECT_NEAR(centre.y, c.expectedCentre.y, 1e-3f) << c.name;
-        EXPECT_NEAR(corners[1].y - corners[0].y, c.expectedRect.height, 1e-3f) << c.name << ": upper-left above lower-left";
-        EXPECT_NEAR(corners[3].x - corners[0].x, c.expectedRect.width, 1e-3f) << c.name << ": lower-right right of lower-left";
+        EXPECT_NEAR(corners[1].y - corners[0].y, c.expectedRect.height, 1e-3f)
+            << c.name << ": upper-left above lower-left";
+        EXPECT_NEAR(corners[3].x - corners[0].x, c.expectedRect.width, 1e-3f)
+            << c.name << ": lower-right right of lower-left";
     }
 }
 
@@ -86,13 +130,15 @@ TEST_F(RectTransformTest, PlacementFollowsParentsAndLocalMoves) {
     EXPECT_EQ(child.anchoredPosition(), Vector2(-50, -50));
 
     child.SetLocalPosition({0, 0, 0});
-    EXPECT_NEAR(child.anchoredPosition().x, -300, 1e-3f) << "moving the local position moves the anchored position";
+    EXPECT_NEAR(child.anchoredPosition().x, -300, 1e-3f)
+        << "moving the local position moves the anchored position";
     EXPECT_NEAR(child.anchoredPosition().y, -100, 1e-3f);
 
     RectTransform& other = MakeRect("Other", canvas.transform(), {500, 500}, {100, 100});
     child.SetAnchoredPosition({-10, -10});
     child.SetParent(&other, false);
-    EXPECT_EQ(child.anchoredPosition(), Vector2(-10, -10)) << "re-parenting without keeping the world pose keeps the placement";
+    EXPECT_EQ(child.anchoredPosition(), Vector2(-10, -10))
+        << "re-parenting without keeping the world pose keeps the placement";
     EXPECT_NEAR(child.position().x, 540, 1e-3f);
     child.SetParent(&parent, true);
     EXPECT_NEAR(child.position().x, 540, 1e-3f) << "keeping the world pose";

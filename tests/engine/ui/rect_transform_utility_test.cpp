@@ -1,7 +1,8 @@
 // Screen-to-rectangle conversions for overlay canvases and for canvases placed in front of a camera
 // (the render layer's camera stands in as a view provider here).
-#include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
+
+#include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/platform/platform.h"
 #include "tests/engine/ui/ui_fixture.h"
@@ -17,13 +18,14 @@ protected:
     // Never dereferenced: the UI passes camera pointers straight to the view provider.
     engine::Camera* FakeCamera() { return reinterpret_cast<engine::Camera*>(&cameraStorage); }
     void InstallCamera() {
-        engine::CanvasUpdateRegistry::Get().SetCameraViewProvider([this](const engine::Camera& cam, engine::CameraView& out) {
-            if (&cam != FakeCamera()) return false;
-            out.view = glm::lookAt(Vector3(3, 2, -10), Vector3(3, 2, 0), Vector3(0, 1, 0));
-            out.projection = glm::perspective(glm::radians(60.0f), 1080.0f / 1920.0f, 0.3f, 1000.0f);
-            out.pixelRect = {0, 0, 1080, 1920};
-            return true;
-        });
+        engine::CanvasUpdateRegistry::Get().SetCameraViewProvider(
+            [this](const engine::Camera& cam, engine::CameraView& out) {
+                if (&cam != FakeCamera()) return false;
+                out.view = glm::lookAt(Vector3(3, 2, -10), Vector3(3, 2, 0), Vector3(0, 1, 0));
+                out.projection = glm::perspective(glm::radians(60.0f), 1080.0f / 1920.0f, 0.3f, 1000.0f);
+                out.pixelRect = {0, 0, 1080, 1920};
+                return true;
+            });
     }
     int cameraStorage = 0;
 };
@@ -61,7 +63,8 @@ TEST_F(RectTransformUtilityTest, CameraCanvasFillsTheViewAndConvertsThroughIt) {
     EXPECT_NEAR(c[2].x, 740, 0.05f);
     EXPECT_NEAR(c[2].y, 1060, 0.05f);
 
-    const Vector2 centre = RectTransformUtility::WorldToScreenPoint(FakeCamera(), image.transform().position());
+    const Vector2 centre =
+        RectTransformUtility::WorldToScreenPoint(FakeCamera(), image.transform().position());
     EXPECT_NEAR(centre.x, 640, 0.05f);
     EXPECT_NEAR(centre.y, 960, 0.05f);
     Vector2 local;

@@ -1,8 +1,8 @@
 // Text measuring and layout with the DejaVu fonts: widths, wrapping, line breaks, alignment, UTF-8,
 // and the fallback when a font file is missing.
-#include <string>
-
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include "tests/engine/ui/ui_fixture.h"
 
@@ -60,7 +60,8 @@ TEST_F(TextTest, WidthGrowsWithFontSizeAndBoldIsWider) {
 }
 
 TEST_F(TextTest, NarrowerBoxWrapsIntoMoreLines) {
-    const std::string paragraph = "The last one standing on the tiles wins the round, so keep moving and never stop.";
+    const std::string paragraph =
+        "The last one standing on the tiles wins the round, so keep moving and never stop.";
     const auto wide = Layout(paragraph, 40, 900);
     const auto narrow = Layout(paragraph, 40, 400);
     const auto none = Layout(paragraph, 40, 0);

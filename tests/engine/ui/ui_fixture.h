@@ -23,8 +23,8 @@ protected:
     }
 
     // An element of `size` centred at `centre` (canvas units from the parent's lower-left corner).
-    static engine::RectTransform& MakeRect(const std::string& name, engine::Transform& parent, engine::Vector2 centre,
-                                           engine::Vector2 size) {
+    static engine::RectTransform& MakeRect(const std::string& name, engine::Transform& parent,
+                                           engine::Vector2 centre, engine::Vector2 size) {
         engine::RectTransform& rt = engine::CreateUIObject(name, &parent);
         rt.SetAnchorMin({0.0f, 0.0f});
         rt.SetAnchorMax({0.0f, 0.0f});
@@ -33,13 +33,17 @@ protected:
         return rt;
     }
 
-    static engine::Image& MakeImage(const std::string& name, engine::Transform& parent, engine::Vector2 centre,
-                                    engine::Vector2 size) {
+    static engine::Image& MakeImage(const std::string& name, engine::Transform& parent,
+                                    engine::Vector2 centre, engine::Vector2 size) {
         return MakeRect(name, parent, centre, size).gameObject().AddComponent<engine::Image>();
     }
 
-    void Down(engine::Vector2 p, int id = 0) { engine::Input::QueuePointer(engine::PointerPhase::Down, id, p); }
-    void MoveTo(engine::Vector2 p, int id = 0) { engine::Input::QueuePointer(engine::PointerPhase::Move, id, p); }
+    void Down(engine::Vector2 p, int id = 0) {
+        engine::Input::QueuePointer(engine::PointerPhase::Down, id, p);
+    }
+    void MoveTo(engine::Vector2 p, int id = 0) {
+        engine::Input::QueuePointer(engine::PointerPhase::Move, id, p);
+    }
     void Up(engine::Vector2 p, int id = 0) { engine::Input::QueuePointer(engine::PointerPhase::Up, id, p); }
     void Tap(engine::Vector2 p) {
         Down(p);
