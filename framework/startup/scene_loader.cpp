@@ -154,7 +154,6 @@ void SceneLoader::LoadScene(const std::string& sceneName, TransitionType transit
         loader->Fade(sceneName);
         return;
     }
-    if (state.onSceneChanged) state.onSceneChanged();
     engine::SceneManager::LoadScene(sceneName);
 }
 

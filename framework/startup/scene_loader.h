@@ -54,7 +54,8 @@ public:
     static CallbackId OnSceneLeft(const std::string& sceneName, SceneCallback callback,
                                   bool callOnce = false);
     static void RemoveCallback(CallbackId id);
-    // Raised at the swap, after the tweens were killed and before the new scene is built.
+    // Raised at the swap of a faded load, after the tweens were killed and before the new scene is
+    // built. A load without transition swaps at once and raises nothing.
     static void SetOnSceneChanged(SceneCallback callback);
 
     static const std::string& CurrentScene();
