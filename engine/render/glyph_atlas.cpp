@@ -123,6 +123,14 @@ std::uint32_t GlyphAtlas::NextCodepoint(std::string_view text, size_t& i) {
     return code;
 }
 
+bool GlyphAtlas::GlyphUv(int font, float pixelHeight, std::uint32_t code, Vector2& uvMin, Vector2& uvMax) const {
+    const Baked* g = Find(font, PickSize(pixelHeight), code);
+    if (g->x1 <= g->x0 || g->y1 <= g->y0) return false;
+    uvMin = {static_cast<float>(g->x0) / kWidth, static_cast<float>(g->y1) / kHeight};
+    uvMax = {static_cast<float>(g->x1) / kWidth, static_cast<float>(g->y0) / kHeight};
+    return true;
+}
+
 float GlyphAtlas::MeasureWidth(std::string_view utf8, int font, float pixelHeight) const {
     const int size = PickSize(pixelHeight);
     const float scale = pixelHeight / kBakedSizes[size];

@@ -45,6 +45,10 @@ public:
     // the pen advance. Characters outside the baked range draw as '?'.
     float Layout(std::string_view utf8, int font, float pixelHeight, Vector2 origin, std::vector<Quad>& out) const;
 
+    // Texture corners of one glyph's image baked near `pixelHeight`: uvMin at its lower-left,
+    // uvMax at its upper-right; false for characters without ink (spaces).
+    bool GlyphUv(int font, float pixelHeight, std::uint32_t code, Vector2& uvMin, Vector2& uvMax) const;
+
     // Decodes one UTF-8 character at `i` and moves `i` past it; malformed bytes give U+FFFD.
     static std::uint32_t NextCodepoint(std::string_view text, size_t& i);
 

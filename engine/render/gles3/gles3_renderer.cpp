@@ -21,6 +21,10 @@
 #include "engine/render/particle_system.h"
 #include "engine/render/render_registry.h"
 #include "engine/render/text_label_3d.h"
+#if __has_include("engine/ui/sprite.h")
+#include "engine/ui/sprite.h"
+#define TT_HAVE_SPRITES 1
+#endif
 
 namespace engine {
 
@@ -117,6 +121,7 @@ Gles3Renderer::~Gles3Renderer() {
     const GLuint arrays[] = {skyVao_, quadVao_};
     glDeleteVertexArrays(2, arrays);
     glDeleteTextures(1, &atlasTexture_);
+    for (auto& [atlas, t] : spriteTextures_) glDeleteTextures(1, &t.texture);
     glDeleteProgram(mesh_.id);
     glDeleteProgram(sky_.id);
     glDeleteProgram(quad_.id);
@@ -180,6 +185,28 @@ void Gles3Renderer::UploadAtlas() {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+}
+
+std::uint32_t Gles3Renderer::SpriteTexture(const SpriteAtlas& atlas) {
+#ifdef TT_HAVE_SPRITES
+    AtlasTexture& t = spriteTextures_[&atlas];
+    if (t.texture != 0 && t.version == atlas.version()) return t.texture;
+    if (t.texture == 0) glGenTextures(1, &t.texture);
+    glBindTexture(GL_TEXTURE_2D, t.texture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    // Rows run bottom to top, which is where GL puts texture coordinate 0.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, atlas.width(), atlas.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 atlas.pixels().data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    t.version = atlas.version();
+    return t.texture;
+#else
+    (void)atlas;
+    return 0;
+#endif
 }
 
 bool Gles3Renderer::EnsureTarget(int width, int height) {
@@ -483,6 +510,7 @@ void Gles3Renderer::Render() {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     World* world = World::CurrentOrNull();
+    ProvideCameraViewsToUi();
     if (world != nullptr) {
         const RenderRegistry& registry = RenderRegistry::Of(*world);
         static thread_local std::vector<const Camera*> cameras;
@@ -496,7 +524,7 @@ void Gles3Renderer::Render() {
         // The UI goes over every camera, in screen pixels.
         glViewport(0, 0, size.x, size.y);
         quads_.Clear();
-        ui_->Collect(quads_, size.x, size.y);
+        ui_->Collect(quads_, size.x, size.y, [this](const SpriteAtlas& atlas) { return SpriteTexture(atlas); });
         stats_.uiQuads = quads_.quadCount();
         const Matrix4x4 ortho = glm::ortho(0.0f, static_cast<float>(size.x), 0.0f, static_cast<float>(size.y), -1.0f, 1.0f);
         DrawQuads(quads_, ortho);

@@ -19,6 +19,7 @@ namespace engine {
 
 class Camera;
 class RenderRegistry;
+class SpriteAtlas;
 
 namespace gles3 {
 class UiPass;
@@ -67,6 +68,7 @@ private:
     void CollectLabels(const RenderRegistry& registry, const Vector3& right, const Vector3& up);
     void DrawQuads(gles3::QuadBatch& batch, const Matrix4x4& viewProj);
     void UploadAtlas();
+    std::uint32_t SpriteTexture(const SpriteAtlas& atlas);
     static std::uint32_t Compile(const char* vertex, const char* fragment, std::string& error);
 
     std::unique_ptr<GlSurface> ownedSurface_;
@@ -89,6 +91,12 @@ private:
     FrameBuilder frame_;
     gles3::QuadBatch quads_;
     std::unique_ptr<gles3::UiPass> ui_;
+    struct AtlasTexture {
+        std::uint32_t texture = 0;
+        std::uint32_t version = 0;
+    };
+    // Sprite atlases live for the whole run, so they are keyed by address.
+    std::unordered_map<const void*, AtlasTexture> spriteTextures_;
     double startTime_ = 0.0;
 };
 

@@ -3,6 +3,9 @@
 
 namespace engine::gles3 {
 
-void UiPass::Collect(QuadBatch&, int, int) {}
+struct UiPass::State {};
+UiPass::UiPass() = default;
+UiPass::~UiPass() = default;
+void UiPass::Collect(QuadBatch&, int, int, const TextureFor&) {}
 
 }  // namespace engine::gles3

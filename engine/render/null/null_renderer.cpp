@@ -4,6 +4,11 @@
 
 namespace engine {
 
+void NullRenderer::Render() {
+    ProvideCameraViewsToUi();
+    ++stats_.frames;
+}
+
 bool NullRenderer::Screenshot(const std::filesystem::path& path) {
     Log::Warning("[Renderer]: no frame to capture for " + path.string() + " (this run draws nothing)");
     return false;

@@ -8,7 +8,7 @@ namespace engine {
 
 class NullRenderer final : public Renderer {
 public:
-    void Render() override { ++stats_.frames; }
+    void Render() override;
     bool Screenshot(const std::filesystem::path& path) override;
     const RenderStats& lastFrameStats() const override { return stats_; }
     bool drawsFrames() const override { return false; }

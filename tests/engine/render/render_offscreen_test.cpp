@@ -16,6 +16,7 @@
 #include "engine/render/meshes/character_model.h"
 #include "engine/render/meshes/game_meshes.h"
 #include "engine/render/text_label_3d.h"
+#include "engine/ui/ui.h"
 #include "tests/support/headless_world.h"
 
 namespace {
@@ -175,6 +176,90 @@ TEST_F(RenderOffscreen, ScreenshotWritesAnOpaquePngOfTheLastFrame) {
     const std::uint8_t* topFrame = &pixels_[((static_cast<size_t>(h) - 1) * w + w / 2) * 4];
     EXPECT_EQ(topPng[0], topFrame[0]);
     EXPECT_EQ(topPng[2], topFrame[2]);
+}
+
+bool IsCyan(const std::uint8_t* p) { return p[0] < 90 && p[1] > 190 && p[2] > 190; }
+
+RectTransform& UiRect(const char* name, Transform& parent, Vector2 centre, Vector2 size) {
+    RectTransform& rt = CreateUIObject(name, &parent);
+    rt.SetAnchorMin({0.0f, 0.0f});
+    rt.SetAnchorMax({0.0f, 0.0f});
+    rt.SetSizeDelta(size);
+    rt.SetAnchoredPosition(centre);
+    return rt;
+}
+
+TEST_F(RenderOffscreen, UiPanelTextShapesAndGroupAlphaDrawOverTheScene) {
+    RectTransform& root = CreateUIObject("HUD");
+    root.gameObject().AddComponent<Canvas>();
+    auto& scaler = root.gameObject().AddComponent<CanvasScaler>();
+    scaler.SetUiScaleMode(CanvasScaler::ScaleMode::ScaleWithScreenSize);
+    scaler.SetReferenceResolution({1080.0f, 1920.0f});
+    Canvas::ForceUpdateCanvases();
+
+    auto& panel = UiRect("Panel", root, {540.0f, 400.0f}, {900.0f, 300.0f}).gameObject().AddComponent<Image>();
+    panel.SetColor({0.25f, 0.1f, 0.35f, 1.0f});
+    panel.SetShape(ImageShape::RoundedRectangle);
+    panel.SetCornerRadius(80.0f);
+    auto& shadow = panel.gameObject().AddComponent<Shadow>();
+    shadow.SetEffectDistance({0.0f, -40.0f});
+    shadow.SetEffectColor({0.0f, 0.0f, 0.0f, 1.0f});
+    auto& caption = UiRect("Caption", panel.transform(), {450.0f, 150.0f}, {800.0f, 200.0f})
+                        .gameObject()
+                        .AddComponent<Text>();
+    caption.SetText("LEVEL 1");
+    caption.SetFontSize(120);
+    caption.SetBold(true);
+    caption.SetAlignment(TextAnchor::MiddleCenter);
+    caption.SetColor({0.0f, 1.0f, 1.0f, 1.0f});
+    auto& dot = UiRect("Dot", root, {540.0f, 1500.0f}, {200.0f, 200.0f}).gameObject().AddComponent<Image>();
+    dot.SetShape(ImageShape::Circle);
+    dot.SetColor({1.0f, 0.0f, 0.0f, 1.0f});
+    auto& faded = UiRect("Faded", root, {200.0f, 1500.0f}, {200.0f, 200.0f}).gameObject().AddComponent<Image>();
+    faded.SetColor({1.0f, 0.0f, 0.0f, 1.0f});
+    faded.gameObject().AddComponent<CanvasGroup>().SetAlpha(0.5f);
+
+    Draw();
+    const auto pixel = [&](Vector2 p) { return &pixels_[(static_cast<size_t>(p.y) * width_ + static_cast<int>(p.x)) * 4]; };
+    Vector2 text[4];
+    caption.GetScreenCorners(text);
+    // The caption's ink is inside its rectangle, and nothing cyan anywhere else.
+    int inside = 0, outside = 0;
+    for (int y = 0; y < height_; ++y)
+        for (int x = 0; x < width_; ++x) {
+            if (!IsCyan(pixel({static_cast<float>(x), static_cast<float>(y)}))) continue;
+            const bool in = x >= text[0].x - 1 && x <= text[2].x + 1 && y >= text[0].y - 1 && y <= text[2].y + 1;
+            (in ? inside : outside)++;
+        }
+    EXPECT_GT(inside, 60);
+    EXPECT_EQ(outside, 0);
+
+    Vector2 p[4];
+    panel.GetScreenCorners(p);
+    const std::uint8_t* body = pixel({p[0].x + 8.0f, (p[0].y + p[1].y) * 0.5f});
+    EXPECT_NEAR(body[0], 64, 3);
+    EXPECT_NEAR(body[2], 89, 3);
+    const std::uint8_t* corner = pixel(p[1] + Vector2(1.0f, -1.0f));  // cut away by the round corner
+    EXPECT_GT(corner[2], 150);
+    const std::uint8_t* shadowBelow = pixel({(p[0].x + p[3].x) * 0.5f, p[0].y - 5.0f});
+    EXPECT_LT(shadowBelow[0] + shadowBelow[1] + shadowBelow[2], 30);
+
+    dot.GetScreenCorners(p);
+    const std::uint8_t* centre = pixel((p[0] + p[2]) * 0.5f);
+    EXPECT_GT(centre[0], 240);
+    EXPECT_LT(centre[1], 15);
+    const std::uint8_t* outsideCircle = pixel(p[0] + Vector2(2.0f, 2.0f));
+    EXPECT_LT(outsideCircle[0], 200);
+
+    faded.GetScreenCorners(p);
+    const Vector2 fadedCentre = (p[0] + p[2]) * 0.5f;
+    const std::uint8_t* half = pixel(fadedCentre);
+    const std::uint8_t* skyBeside = pixel({fadedCentre.x, p[2].y + 6.0f});
+    EXPECT_NEAR(half[0], (255 + skyBeside[0]) / 2, 8);
+    EXPECT_NEAR(half[2], skyBeside[2] / 2, 8);
+    // One canvas without sprites: shapes and letters share one draw call.
+    EXPECT_LE(renderer_->lastFrameStats().drawCalls, 3);
+    EXPECT_GT(renderer_->lastFrameStats().uiQuads, 8);
 }
 
 }  // namespace
