@@ -154,3 +154,23 @@ TEST_F(LifecycleTest, BehavioursUpdateInCreationOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LifecycleTest, DestroyingAComponentRemovesOnlyThatComponent) {
+    GameObject& go = GameObject::Create("a");
+    auto& rec = go.AddComponent<Recorder>("a");
+    engine::Ref<Recorder> ref(rec);
+    TakeCalls();
+    engine::Destroy(rec);
+    EXPECT_EQ(go.GetComponent<Recorder>(), nullptr) << "a component waiting for destruction is no longer found";
+    EXPECT_TRUE(ref);
+    StepFrame(0.01);
+    EXPECT_FALSE(ref);
+    EXPECT_EQ(TakeCalls(), (Calls{"a.Start", "a.Update", "a.LateUpdate", "a.OnDisable", "a.OnDestroy"}));
+    EXPECT_EQ(go.components().size(), 1u) << "only the transform is left";
+    engine::Destroy(go.transform());
+    EXPECT_EQ(log.ErrorCount(), 1) << "a transform cannot go on its own";
+}
+
+}  // namespace
