@@ -134,8 +134,9 @@ void ShapeCells(Shape shape, float size, const ShapeParams& p, CellSet& ground, 
                                                  1.2f * p.islandJitter[static_cast<std::size_t>(3 * i + 2)]));
                 blobs.push_back({{distance * std::cos(angle), distance * std::sin(angle)}, radius});
             }
-            for (const auto& [centre, radius] : blobs) {
-                const Vector2Int centreCell = HexGrid::ApproximateCell({centre.x, 0.0f, centre.y});
+            for (const auto& blob : blobs) {
+                const Vector2Int centreCell = HexGrid::ApproximateCell({blob.first.x, 0.0f, blob.first.y});
+                const int radius = blob.second;
                 AddWhere(ground, [&](Vector2Int c) { return HexDistance(c, centreCell) <= radius; });
             }
             for (std::size_t i = 1; i < blobs.size(); i += 2) {
