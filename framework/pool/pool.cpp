@@ -20,6 +20,24 @@ std::string Quoted(const std::string& name) {
 }
 }  // namespace
 
+// Rides on every pooled object and tells its pool when the object stops being active in the
+// hierarchy: the only way an object in use becomes free, whichever test the hand-out uses.
+class PooledObjectTracker final : public engine::Component {
+public:
+    PooledObjectTracker(Pool& pool, int entry, int index) : pool_(&pool), entry_(entry), index_(index) {}
+
+protected:
+    void OnHierarchyActiveChanged(bool active) override {
+        if (active) return;
+        if (Pool* pool = pool_.get()) pool->NoteMaybeFree(entry_, index_);
+    }
+
+private:
+    engine::Ref<Pool> pool_;
+    int entry_;
+    int index_;
+};
+
 std::string ReadableTypeName(const char* mangled) {
 #ifdef KORVANE_HAS_CXXABI
     int status = 0;
@@ -57,6 +75,7 @@ void Pool::Initialize() {
 
 void Pool::InitializeSingle() {
     pooledObjects_ = ObjectList();
+    scanStart_ = 0;
     if (!singlePoolPrefab_.valid()) {
         engine::Log::Error("[PoolManager] There's no attached prefab at pool: " + Quoted(name_));
         return;
@@ -68,6 +87,7 @@ void Pool::InitializeSingle() {
 
 void Pool::InitializeMulti() {
     multiPooledObjects_ = std::vector<ObjectList>();
+    multiScanStart_.assign(multiPoolPrefabsList_.size(), 0);
     // A multi-type pool without entries has no template at all; say so, like for an empty entry.
     if (multiPoolPrefabsList_.empty()) LogMissingPrefab();
     multiPooledObjects_.reserve(multiPoolPrefabsList_.size());
@@ -97,6 +117,7 @@ int Pool::AddObject(int entry, const char* nameAddition) {
     object->SetActive(false);
     ObjectList& list = ListOf(entry);
     list.emplace_back(object);
+    object->AddComponent<PooledObjectTracker>(*this, entry, static_cast<int>(list.size()) - 1);
     if (entry < 0)
         InitGenericSingleObject(*object);
     else
@@ -107,21 +128,34 @@ int Pool::AddObject(int entry, const char* nameAddition) {
 // ---------------------------------------------------------------------------------------------
 // Hand-out
 
-int Pool::FindFree(const ObjectList& list, bool useActiveOnHierarchy) {
-    for (size_t i = 0; i < list.size(); ++i) {
+int Pool::FindFree(const ObjectList& list, bool useActiveOnHierarchy, int& scanStart) {
+    bool frontRun = true;
+    for (size_t i = static_cast<size_t>(scanStart); i < list.size(); ++i) {
         const engine::GameObject* object = list[i].get();
-        // Destroyed objects (and those about to be) are never handed out.
-        if (object == nullptr || object->IsDestroyPending()) continue;
+        // Destroyed objects (and those about to be) are never handed out, and never come back.
+        const bool gone = object == nullptr || object->IsDestroyPending();
+        if (frontRun && (gone || (object->activeSelf() && object->activeInHierarchy()))) {
+            scanStart = static_cast<int>(i) + 1;
+            continue;
+        }
+        frontRun = false;
+        if (gone) continue;
         const bool active = useActiveOnHierarchy ? object->activeInHierarchy() : object->activeSelf();
         if (!active) return static_cast<int>(i);
     }
     return -1;
 }
 
+void Pool::NoteMaybeFree(int entry, int index) {
+    if (entry >= static_cast<int>(multiScanStart_.size())) return;
+    int& scanStart = ScanStartOf(entry);
+    if (index < scanStart) scanStart = index;
+}
+
 int Pool::TakeSingleIndex(const PooledObjectSettings& settings) {
     if (!inited_) InitializeSingle();
     if (!inited_) return -1;  // no template: logged by the initialisation
-    const int index = FindFree(pooledObjects_, settings.useActiveOnHierarchy());
+    const int index = FindFree(pooledObjects_, settings.useActiveOnHierarchy(), scanStart_);
     if (index >= 0) return index;
     return autoSizeIncrement_ ? AddObject(-1, " e") : -1;
 }
@@ -136,7 +170,8 @@ bool Pool::TakeMultiIndex(const PooledObjectSettings& settings, int poolIndex, i
         return false;
     }
     entry = poolIndex;
-    index = FindFree(multiPooledObjects_[static_cast<size_t>(entry)], settings.useActiveOnHierarchy());
+    index = FindFree(multiPooledObjects_[static_cast<size_t>(entry)], settings.useActiveOnHierarchy(),
+                     multiScanStart_[static_cast<size_t>(entry)]);
     if (index >= 0) return true;
     if (!multiPoolPrefabsList_[static_cast<size_t>(entry)].prefab.valid()) {
         LogMissingPrefab();
@@ -267,9 +302,11 @@ void Pool::Clear() {
     if (type_ == PoolType::Multi) {
         for (ObjectList& list : multiPooledObjects_) destroyList(list);
         multiPooledObjects_.clear();
+        multiScanStart_.clear();
     } else {
         destroyList(pooledObjects_);
     }
+    scanStart_ = 0;
     // The lists are empty now; the next request fills the pool afresh.
     inited_ = false;
     OnPoolCleared();

@@ -11,6 +11,11 @@
 // skipped rather than handed out. The pool is an engine::Object itself: code that may outlive the
 // pool's manager can hold an engine::Ref<Pool>. Hand-out and return allocate nothing unless the pool
 // grows. Main thread only.
+//
+// The scan gives exactly the first free object, but starts past a front run of objects known to be
+// in use (on, and on in the hierarchy): each object carries a small component that tells its pool
+// when it stops being active in the hierarchy, which every way of freeing it causes. So taking 2,000
+// tiles in a row costs 2,000 steps, not 2,000 squared.
 #pragma once
 
 #include <string>
@@ -114,8 +119,17 @@ private:
     ObjectList& ListOf(int entry) {
         return entry < 0 ? pooledObjects_ : multiPooledObjects_[static_cast<size_t>(entry)];
     }
-    static int FindFree(const ObjectList& list, bool useActiveOnHierarchy);
+    int& ScanStartOf(int entry) {
+        return entry < 0 ? scanStart_ : multiScanStart_[static_cast<size_t>(entry)];
+    }
+    // First free index at or after the list's scan start, moving the scan start over the front run
+    // of objects that are in use or gone; -1 when none is free.
+    static int FindFree(const ObjectList& list, bool useActiveOnHierarchy, int& scanStart);
+    // Called by an object's tracker when it leaves the hierarchy's active part.
+    void NoteMaybeFree(int entry, int index);
     void LogMissingPrefab() const;
+
+    friend class PooledObjectTracker;
 
     std::string name_;
     PoolType type_;
@@ -128,6 +142,9 @@ private:
     bool inited_ = false;
     ObjectList pooledObjects_;
     std::vector<ObjectList> multiPooledObjects_;
+    // Every object below these indices is in use or gone.
+    int scanStart_ = 0;
+    std::vector<int> multiScanStart_;
 };
 
 // Readable name of a C++ type for log lines ("Korvane::Pool" rather than its mangled form).

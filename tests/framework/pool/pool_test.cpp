@@ -136,6 +136,35 @@ TEST_F(PoolTest, HierarchyTestCountsObjectsUnderASwitchedOffParentAsFree) {
     EXPECT_EQ(pool->GetPooledObject(true), nullptr);
 }
 
+// Whatever frees an object, the next hand-out is the first free one in list order.
+TEST_F(PoolTest, FirstFreeStaysExactWhateverFreesAnObject) {
+    Pool* pool = Single("Coin", 5, false, container_);
+    for (int i = 0; i < 5; ++i) pool->GetPooledObject(true);
+    const auto at = [&](int i) { return pool->pooledObjects()[static_cast<size_t>(i)].get(); };
+
+    at(3)->SetActive(false);
+    at(1)->SetActive(false);
+    EXPECT_EQ(pool->GetPooledObject(true), at(1));
+    EXPECT_EQ(pool->GetPooledObject(true), at(3));
+
+    GameObject& offParent = GameObject::Create("Off");
+    offParent.SetActive(false);
+    at(2)->transform().SetParent(&offParent.transform(), true);
+    EXPECT_EQ(pool->GetPooledObject(true), nullptr) << "own flag still on";
+    EXPECT_EQ(pool->GetHierarchyPooledObject(true), at(2));
+
+    // Switched off while its parent is off: it never left the hierarchy's active part, yet it is free.
+    at(2)->SetActive(false);
+    EXPECT_EQ(pool->GetPooledObject(true), at(2));
+    EXPECT_EQ(at(2)->transform().parent(), &offParent.transform());
+
+    container_->gameObject().SetActive(false);
+    EXPECT_EQ(pool->GetHierarchyPooledObject(true), at(0));
+    container_->gameObject().SetActive(true);
+    pool->ReturnToPoolEverything(false);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(pool->GetPooledObject(true), at(i)) << i;
+}
+
 TEST_F(PoolTest, HandOutAppliesOnlyTheRequestedTransformParts) {
     Pool* pool = Single("Enemy", 2, false, container_);
     container_->SetPosition(Vector3(10.0f, 0.0f, 0.0f));
