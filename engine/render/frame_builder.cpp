@@ -116,8 +116,9 @@ void FrameBuilder::Build(const Camera& camera, const RenderRegistry& registry, f
     Flatten(outlineBuckets_, outlineUsed_, outlineInstances, outlineBatches);
 
     // Farthest first; equal distances keep registration order so the picture is stable.
-    std::stable_sort(sortables_.begin(), sortables_.end(),
-                     [](const Sortable& a, const Sortable& b) { return a.distance > b.distance; });
+    std::sort(sortables_.begin(), sortables_.end(), [](const Sortable& a, const Sortable& b) {
+        return a.distance != b.distance ? a.distance > b.distance : a.index < b.index;
+    });
     for (const Sortable& s : sortables_) {
         const int index = static_cast<int>(transparentInstances.size());
         transparentInstances.push_back(transparentUnsorted_[s.index]);
