@@ -43,6 +43,36 @@ std::uint64_t ChainStamp(const Transform* t, const Transform* stopAt) {
     return h;
 }
 
+// Contacts this close below a tile's top are taken as contacts with the top. Tiles meet side to side;
+// without this a body sliding across a seam catches on the rounded rim of the next tile, which
+// pushes it back and up.
+constexpr btScalar kTileRimBand = 0.05f;
+
+bool IsFlatTile(const btCollisionObject* o) {
+    return o->getUserIndex() == kKindStatic && static_cast<const ColliderData*>(o->getUserPointer())->flatTop;
+}
+
+bool FlattenTileRimContact(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
+                           const btCollisionObjectWrapper* w1, int, int) {
+    const btCollisionObject* o0 = w0->getCollisionObject();
+    const btCollisionObject* o1 = w1->getCollisionObject();
+    const bool tileIsA = IsFlatTile(o0), tileIsB = IsFlatTile(o1);
+    if (tileIsA == tileIsB) return false;
+    const btCollisionObject* tile = tileIsB ? o1 : o0;
+    const btTransform& pose = tile->getWorldTransform();
+    if (pose.getBasis().getColumn(1).y() < 0.999f) return false;
+    const btScalar top = pose.getOrigin().y() + static_cast<const ColliderData*>(tile->getUserPointer())->halfHeight;
+    btVector3& onTile = tileIsB ? cp.m_positionWorldOnB : cp.m_positionWorldOnA;
+    const btVector3 towardBody = tileIsB ? cp.m_normalWorldOnB : -cp.m_normalWorldOnB;
+    if (onTile.y() < top - kTileRimBand || towardBody.y() <= 0.0f || towardBody.y() > 0.9999f) return false;
+    onTile.setY(top);
+    cp.m_normalWorldOnB = tileIsB ? btVector3(0, 1, 0) : btVector3(0, -1, 0);
+    cp.m_distance1 = (cp.m_positionWorldOnA - cp.m_positionWorldOnB).dot(cp.m_normalWorldOnB);
+    if (tileIsB) cp.m_localPointB = pose.invXform(onTile);
+    else cp.m_localPointA = pose.invXform(onTile);
+    return true;
+}
+
 Vector3 AbsScale(const Transform& t) { return glm::abs(t.lossyScale()); }
 
 std::unique_ptr<btCollisionShape> BuildShape(const ShapeDesc& s) {
@@ -98,6 +128,8 @@ BulletWorld::BulletWorld() {
     dynamics_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
                                                           config_.get());
     dynamics_->setGravity(ToBt(gravity_));
+    // One function for every world; it only reads the two objects it is given.
+    gContactAddedCallback = &FlattenTileRimContact;
     // Static colliders update their bounds themselves when they move.
     dynamics_->setForceUpdateAllAabbs(false);
     pairs_.reserve(64);
@@ -193,6 +225,9 @@ void BulletWorld::EnsureShape(ColliderData& c, const Vector3& scale) {
         return;
     c.shape = BuildShape(ScaledShape(desc, scale));
     c.shape->setUserPointer(&c);
+    const ShapeDesc scaled = ScaledShape(desc, scale);
+    c.flatTop = desc.kind == ShapeDesc::Kind::HexPrism;
+    c.halfHeight = scaled.size.y * 0.5f;
     c.builtDesc = desc;
     c.builtScale = scale;
     c.shapeDirty = false;
@@ -259,6 +294,7 @@ void BulletWorld::Insert(ColliderData& c, BodyData* body, bool trigger) {
             mask = body != nullptr ? kMaskTriggerBody : kMaskTriggerStatic;
         } else {
             flags = btCollisionObject::CF_STATIC_OBJECT;
+            if (c.flatTop) flags |= btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
             group = kGroupStatic;
             mask = kMaskStatic;
         }

@@ -33,6 +33,8 @@ struct ColliderData {
     ShapeDesc builtDesc{};
     Vector3 builtScale{-1.0f};
     bool shapeDirty = true;
+    bool flatTop = false;     // an upright tile: contacts near its top edge push straight up
+    float halfHeight = 0.0f;  // of the built shape, in world units
     std::unique_ptr<btCollisionObject> object;  // static or trigger; unused for body children
     BodyData* body = nullptr;                   // while in the simulation: the body it belongs to
     bool inSim = false;

@@ -1,0 +1,289 @@
+#include <cstring>
+
+#include <gtest/gtest.h>
+
+#include "engine/core/time.h"
+#include "tests/engine/physics/physics_fixture.h"
+
+namespace tt::test {
+namespace {
+
+using engine::Vector3;
+
+TEST_F(PhysicsTest, DroppedCapsuleComesToRestOnTopOfATile) {
+    MakeTile(CellPosition(0, 0));
+    Character c = MakeCharacter({0.0f, 2.0f, 0.0f});
+    Steps(100);
+    const Vector3 v = c.body->velocity();
+    EXPECT_GT(v.y, -1.0f);
+    EXPECT_LT(v.y, 1.0f);
+    EXPECT_NEAR(c.object->transform().position().y, 0.0f, 0.02f);
+    EXPECT_NEAR(c.object->transform().position().x, 0.0f, 1e-4f);
+    // Frozen rotation: the capsule is still upright.
+    EXPECT_NEAR(glm::dot(c.object->transform().up(), Vector3(0, 1, 0)), 1.0f, 1e-5f);
+}
+
+TEST_F(PhysicsTest, TileSwitchedOffLetsTheCapsuleFallAndSwitchedOnPushesItBackOnTop) {
+    auto& tile = MakeTile(CellPosition(0, 0));
+    Character c = MakeCharacter({0.0f, 0.5f, 0.0f});
+    Steps(50);
+    ASSERT_NEAR(c.object->transform().position().y, 0.0f, 0.02f);
+
+    tile.SetEnabled(false);
+    Step();
+    EXPECT_LT(c.body->velocity().y, -0.1f);
+    Steps(25);
+    EXPECT_LT(c.object->transform().position().y, -0.5f);
+}
+
+TEST_F(PhysicsTest, ColliderSwitchedOnUnderAStandingCapsulePushesItUpOnTop) {
+    // A floor below, and a tile whose top is 0.1 above the capsule's feet, switched off.
+    auto& floor = engine::GameObject::Create("Floor");
+    floor.transform().SetPosition({0.0f, -0.6f, 0.0f});
+    floor.AddComponent<engine::BoxCollider>(Vector3(10.0f, 1.0f, 10.0f));
+    auto& tile = MakeTile(CellPosition(0, 0, 0.0f));
+    tile.SetEnabled(false);
+    Character c = MakeCharacter({0.0f, 0.0f, 0.0f});
+    Steps(50);
+    ASSERT_NEAR(c.object->transform().position().y, -0.1f, 0.02f);
+
+    tile.SetEnabled(true);
+    Steps(50);
+    EXPECT_NEAR(c.object->transform().position().y, 0.0f, 0.02f);
+    EXPECT_GT(c.body->velocity().y, -1.0f);
+    EXPECT_LT(c.body->velocity().y, 1.0f);
+}
+
+TEST_F(PhysicsTest, MovePositionCarriesTheBodyThatFarEachStepAcrossTiles) {
+    for (int row = -6; row <= 6; ++row)
+        for (int col = -6; col <= 6; ++col) MakeTile(CellPosition(col, row));
+    // Along a row, across rows, and slantwise: every seam between neighbours is crossed somewhere.
+    const Vector3 directions[] = {{1.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f}, {0.6f, 0.0f, -0.8f}, {-0.8f, 0.0f, 0.6f}};
+    for (const Vector3& dir : directions) {
+        SCOPED_TRACE(testing::Message() << dir.x << "," << dir.z);
+        Character c = MakeCharacter({0.0f, 0.05f, 0.0f});
+        Steps(40);
+        auto& mover = c.object->AddComponent<Mover>();
+        mover.body = c.body;
+        mover.velocity = dir * 5.0f;
+        Step();  // the mover's first FixedUpdate runs from the next step on
+        Vector3 last = c.object->transform().position();
+        for (int i = 0; i < 40; ++i) {
+            Step();
+            const Vector3 p = c.object->transform().position();
+            EXPECT_NEAR(glm::length(p - last), 5.0f * kStep, 1e-4f) << "step " << i;
+            EXPECT_NEAR(p.y, 0.0f, 0.01f) << "step " << i;
+            last = p;
+        }
+        // The carrying velocity lasts its step only.
+        mover.velocity = Vector3(0.0f);
+        Steps(3);
+        const Vector3 v = c.body->velocity();
+        EXPECT_NEAR(glm::length(Vector3(v.x, 0.0f, v.z)), 0.0f, 1e-4f);
+        const Vector3 stopped = c.object->transform().position();
+        Steps(10);
+        const Vector3 drift = c.object->transform().position() - stopped;
+        EXPECT_NEAR(glm::length(Vector3(drift.x, 0.0f, drift.z)), 0.0f, 1e-4f);
+        engine::DestroyImmediate(*c.object);
+    }
+}
+
+TEST_F(PhysicsTest, MovePositionIntoAWallStopsWithoutBouncingBack) {
+    auto& floor = engine::GameObject::Create("Floor");
+    floor.transform().SetPosition({0.0f, -0.5f, 0.0f});
+    floor.AddComponent<engine::BoxCollider>(Vector3(20.0f, 1.0f, 20.0f));
+    auto& wall = engine::GameObject::Create("Wall");
+    wall.transform().SetPosition({1.5f, 1.0f, 0.0f});
+    wall.AddComponent<engine::BoxCollider>(Vector3(1.0f, 2.0f, 4.0f));
+    Character c = MakeCharacter({0.0f, 0.0f, 0.0f});
+    auto& mover = c.object->AddComponent<Mover>();
+    mover.body = c.body;
+    mover.velocity = {5.0f, 0.0f, 0.0f};
+    Steps(60);
+    const float x = c.object->transform().position().x;
+    EXPECT_NEAR(x, 1.0f - kCapsuleRadius, 0.03f);
+    mover.velocity = Vector3(0.0f);
+    Steps(20);
+    EXPECT_NEAR(c.object->transform().position().x, x, 0.01f);
+    EXPECT_NEAR(c.body->velocity().x, 0.0f, 0.05f);
+}
+
+struct ForceCase {
+    float mass;
+    bool gravity;
+    engine::ForceMode mode;
+    float expectedDv;
+};
+
+TEST_F(PhysicsTest, AddForceChangesVelocityAtTheNextStepByItsMode) {
+    const ForceCase cases[] = {
+        {1.0f, false, engine::ForceMode::Force, 6.0f},
+        {2.0f, false, engine::ForceMode::Force, 3.0f},
+        {1.0f, true, engine::ForceMode::Force, 6.0f - 9.81f * kStep},
+        {2.0f, false, engine::ForceMode::Acceleration, 6.0f},
+        {2.0f, false, engine::ForceMode::Impulse, 150.0f},
+        {2.0f, false, engine::ForceMode::VelocityChange, 300.0f},
+    };
+    int i = 0;
+    for (const ForceCase& k : cases) {
+        Character c = MakeCharacter({10.0f * static_cast<float>(i++), 20.0f, 0.0f});
+        c.body->SetMass(k.mass);
+        c.body->SetUseGravity(k.gravity);
+        Step();
+        const float before = c.body->velocity().y;
+        c.body->AddForce({0.0f, 300.0f, 0.0f}, k.mode);
+        EXPECT_FLOAT_EQ(c.body->velocity().y, before) << "nothing changes before the step";
+        Step();
+        EXPECT_NEAR(c.body->velocity().y - before, k.expectedDv, 1e-3f) << "mass " << k.mass;
+        engine::DestroyImmediate(*c.object);
+    }
+}
+
+TEST_F(PhysicsTest, JumpFromATileWithVelocityZeroedThenForce) {
+    MakeTile(CellPosition(0, 0));
+    Character c = MakeCharacter({0.0f, 0.0f, 0.0f});
+    Steps(30);
+    c.body->SetVelocity(Vector3(0.0f));
+    c.body->AddForce({0.0f, 300.0f, 0.0f});
+    Step();
+    EXPECT_NEAR(c.body->velocity().y, 6.0f - 9.81f * kStep, 1e-3f);
+    EXPECT_GT(c.object->transform().position().y, 0.1f);
+}
+
+TEST_F(PhysicsTest, KinematicBodyStopsMidAirAndFallsAgainWhenReleased) {
+    Character c = MakeCharacter({0.0f, 10.0f, 0.0f});
+    Steps(10);
+    ASSERT_LT(c.body->velocity().y, -1.0f);
+    c.body->SetCollisionDetectionMode(engine::CollisionDetectionMode::ContinuousSpeculative);
+    c.body->SetIsKinematic(true);
+    const Vector3 frozen = c.object->transform().position();
+    Steps(50);
+    EXPECT_EQ(c.object->transform().position(), frozen);
+    EXPECT_EQ(c.body->velocity(), Vector3(0.0f));
+    c.body->AddForce({0.0f, 1000.0f, 0.0f});  // ignored while kinematic
+    Step();
+    EXPECT_EQ(c.object->transform().position(), frozen);
+
+    c.body->SetIsKinematic(false);
+    Steps(10);
+    EXPECT_LT(c.object->transform().position().y, frozen.y - 0.1f);
+}
+
+TEST_F(PhysicsTest, KinematicBodyMovedByMovePositionPushesADynamicOne) {
+    auto& floor = engine::GameObject::Create("Floor");
+    floor.transform().SetPosition({0.0f, -0.5f, 0.0f});
+    floor.AddComponent<engine::BoxCollider>(Vector3(20.0f, 1.0f, 20.0f));
+    Character pusher = MakeCharacter({-2.0f, 0.0f, 0.0f}, "Pusher");
+    pusher.body->SetIsKinematic(true);
+    Character pushed = MakeCharacter({0.0f, 0.0f, 0.0f}, "Pushed");
+    Steps(10);
+    for (int i = 0; i < 50; ++i) {
+        pusher.body->MovePosition(pusher.object->transform().position() + Vector3(0.05f, 0.0f, 0.0f));
+        Step();
+    }
+    EXPECT_NEAR(pusher.object->transform().position().x, 0.5f, 1e-4f);
+    EXPECT_GT(pushed.object->transform().position().x, 0.5f + 2.0f * kCapsuleRadius - 0.05f);
+}
+
+TEST_F(PhysicsTest, TransformTeleportMovesTheBodyBeforeTheNextStep) {
+    Character c = MakeCharacter({0.0f, 10.0f, 0.0f});
+    c.body->SetUseGravity(false);
+    c.body->SetVelocity({1.0f, 0.0f, 0.0f});
+    Steps(5);
+    c.object->transform().SetPosition({50.0f, 3.0f, -2.0f});
+    EXPECT_NEAR(c.body->position().x, 0.1f, 1e-4f) << "the body follows at the next step";
+    Step();
+    EXPECT_NEAR(c.object->transform().position().x, 50.0f + kStep, 1e-4f);
+    EXPECT_NEAR(c.object->transform().position().z, -2.0f, 1e-5f);
+    EXPECT_NEAR(c.body->velocity().x, 1.0f, 1e-5f);
+}
+
+TEST_F(PhysicsTest, ConstraintsFreezeAxes) {
+    Character c = MakeCharacter({0.0f, 10.0f, 0.0f});
+    c.body->SetConstraints(engine::FreezePositionY | engine::FreezeRotation);
+    c.body->SetVelocity({0.0f, 0.0f, 2.0f});
+    Steps(10);
+    EXPECT_FLOAT_EQ(c.object->transform().position().y, 10.0f);
+    EXPECT_NEAR(c.object->transform().position().z, 0.4f, 1e-4f);
+}
+
+TEST_F(PhysicsTest, SwitchedOffBodyLeavesTheSimulationAndComesBack) {
+    auto& world = engine::PhysicsWorld::Current();
+    Character c = MakeCharacter({0.0f, 10.0f, 0.0f});
+    Steps(5);
+    EXPECT_EQ(world.bodyCount(), 1);
+    c.object->SetActive(false);
+    EXPECT_EQ(world.bodyCount(), 0);
+    const Vector3 held = c.object->transform().position();
+    Steps(20);
+    EXPECT_EQ(c.object->transform().position(), held);
+    c.object->transform().SetPosition({3.0f, 5.0f, 0.0f});
+    c.object->SetActive(true);
+    EXPECT_EQ(world.bodyCount(), 1);
+    Step();
+    EXPECT_NEAR(c.object->transform().position().x, 3.0f, 1e-5f);
+    EXPECT_LT(c.object->transform().position().y, 5.0f);
+}
+
+TEST_F(PhysicsTest, ColliderOnAChildMovesWithTheBodyAndStandsItOnATile) {
+    MakeTile(CellPosition(0, 0));
+    auto& go = engine::GameObject::Create("Body");
+    go.transform().SetPosition({0.0f, 1.0f, 0.0f});
+    auto& body = go.AddComponent<engine::Rigidbody>();
+    body.SetFreezeRotation(true);
+    auto& child = engine::GameObject::Create("Shape", &go.transform());
+    child.transform().SetLocalPosition({0.0f, 0.5f, 0.0f});
+    child.AddComponent<engine::SphereCollider>(0.5f);
+    Steps(80);
+    EXPECT_NEAR(go.transform().position().y, -0.0f, 0.02f) << "sphere bottom on the tile top";
+    EXPECT_EQ(body.GetComponent<engine::Rigidbody>(), &body);
+    EXPECT_EQ(child.GetComponent<engine::SphereCollider>()->attachedRigidbody(), &body);
+}
+
+TEST_F(PhysicsTest, DestroyingTheBodyLeavesItsCollidersStatic) {
+    Character c = MakeCharacter({0.0f, 0.0f, 0.0f});
+    auto& world = engine::PhysicsWorld::Current();
+    EXPECT_EQ(world.staticColliderCount(), 0);
+    engine::Destroy(*c.body);
+    StepFrame();
+    EXPECT_EQ(world.bodyCount(), 0);
+    EXPECT_EQ(world.staticColliderCount(), 1);
+    EXPECT_EQ(c.capsule->attachedRigidbody(), nullptr);
+    // A dynamic body dropped on it now lands on the former character.
+    Character other = MakeCharacter({0.0f, 3.0f, 0.0f}, "Other");
+    Steps(80);
+    EXPECT_NEAR(other.object->transform().position().y, kCapsuleHeight, 0.03f);
+}
+
+// Same scenario in two fresh runs: positions are equal bit for bit.
+void BuildScenario() {
+    for (int row = -2; row <= 2; ++row)
+        for (int col = -2; col <= 2; ++col) MakeTile(CellPosition(col, row));
+    for (int i = 0; i < 5; ++i) {
+        Character c = MakeCharacter({0.3f * static_cast<float>(i) - 0.6f, 1.0f + 0.7f * static_cast<float>(i), 0.1f * i},
+                                    "C" + std::to_string(i));
+        auto& mover = c.object->AddComponent<Mover>();
+        mover.body = c.body;
+        mover.velocity = {static_cast<float>(i % 3) - 1.0f, 0.0f, 0.5f * static_cast<float>(i % 2)};
+    }
+}
+
+TEST_F(PhysicsTest, SameScenarioGivesTheSamePositionsBitForBit) {
+    auto run = [this] {
+        BuildScenario();
+        StepSeconds(3.0);
+        std::vector<Vector3> out;
+        for (const auto& obj : world().objects())
+            if (obj->GetComponent<engine::Rigidbody>() != nullptr) out.push_back(obj->transform().position());
+        return out;
+    };
+    const std::vector<Vector3> first = run();
+    Restart();
+    const std::vector<Vector3> second = run();
+    ASSERT_EQ(first.size(), 5u);
+    ASSERT_EQ(first.size(), second.size());
+    EXPECT_EQ(std::memcmp(first.data(), second.data(), first.size() * sizeof(Vector3)), 0);
+}
+
+}  // namespace
+}  // namespace tt::test

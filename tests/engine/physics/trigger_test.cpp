@@ -1,0 +1,197 @@
+#include <gtest/gtest.h>
+
+#include "tests/engine/physics/physics_fixture.h"
+
+namespace tt::test {
+namespace {
+
+using engine::Vector3;
+
+class TriggerTest : public PhysicsTest {
+protected:
+    // A flat floor, a trigger box straddling the path at x = 2, and a character walking along +x.
+    void SetUp() override {
+        auto& floor = engine::GameObject::Create("Floor");
+        floor.transform().SetPosition({0.0f, -0.5f, 0.0f});
+        floor.AddComponent<engine::BoxCollider>(Vector3(40.0f, 1.0f, 40.0f));
+        auto& zone = engine::GameObject::Create("Zone");
+        zone.transform().SetPosition({2.0f, 0.5f, 0.0f});
+        zoneBox = &zone.AddComponent<engine::BoxCollider>(Vector3(1.0f, 1.0f, 1.0f));
+        zoneBox->SetIsTrigger(true);
+        zoneLog = &zone.AddComponent<TriggerRecorder>();
+        walker = MakeCharacter({0.0f, 0.0f, 0.0f}, "Walker");
+        walkerLog = &walker.object->AddComponent<TriggerRecorder>();
+        mover = &walker.object->AddComponent<Mover>();
+        mover->body = walker.body;
+    }
+
+    engine::BoxCollider* zoneBox = nullptr;
+    TriggerRecorder* zoneLog = nullptr;
+    Character walker{};
+    TriggerRecorder* walkerLog = nullptr;
+    Mover* mover = nullptr;
+};
+
+TEST_F(TriggerTest, WalkingThroughRaisesOneEnterAndOneExitOnBothObjects) {
+    mover->velocity = {5.0f, 0.0f, 0.0f};
+    Steps(20);  // x = 2.0 or so: inside
+    EXPECT_EQ(zoneLog->enters(), 1);
+    EXPECT_EQ(zoneLog->exits(), 0);
+    Steps(30);  // well past
+    ASSERT_EQ(zoneLog->log.size(), 2u);
+    EXPECT_TRUE(zoneLog->log[0].enter);
+    EXPECT_EQ(zoneLog->log[0].other, "Walker");
+    EXPECT_FALSE(zoneLog->log[1].enter);
+    ASSERT_EQ(walkerLog->log.size(), 2u);
+    EXPECT_EQ(walkerLog->log[0].other, "Zone");
+    EXPECT_TRUE(walkerLog->log[0].enter);
+    EXPECT_FALSE(walkerLog->log[1].enter);
+}
+
+TEST_F(TriggerTest, NearMissRaisesNothing) {
+    // Passing 0.02 beside the box: the manifold sees it, the trigger does not.
+    walker.object->transform().SetPosition({0.0f, 0.0f, 0.5f + kCapsuleRadius + 0.02f});
+    mover->velocity = {5.0f, 0.0f, 0.0f};
+    Steps(50);
+    EXPECT_TRUE(zoneLog->log.empty());
+}
+
+struct LeaveCase {
+    const char* name;
+    void (*leave)(TriggerTest&, Character&, engine::BoxCollider&);
+    bool walkerHearsExit;
+};
+
+TEST_F(TriggerTest, EveryWayOfLeavingRaisesOneExit) {
+    const LeaveCase cases[] = {
+        {"walker's capsule disabled", [](TriggerTest&, Character& w, engine::BoxCollider&) { w.capsule->SetEnabled(false); },
+         true},
+        {"zone disabled", [](TriggerTest&, Character&, engine::BoxCollider& z) { z.SetEnabled(false); }, true},
+        {"walker switched off", [](TriggerTest&, Character& w, engine::BoxCollider&) { w.object->SetActive(false); },
+         false},
+        {"walker's capsule destroyed", [](TriggerTest&, Character& w, engine::BoxCollider&) { engine::Destroy(*w.capsule); },
+         true},
+        {"walker destroyed", [](TriggerTest&, Character& w, engine::BoxCollider&) { engine::Destroy(*w.object); },
+         false},
+    };
+    for (const LeaveCase& k : cases) {
+        SCOPED_TRACE(k.name);
+        walker.object->transform().SetPosition({2.0f, 0.0f, 0.0f});
+        Steps(3);
+        ASSERT_EQ(zoneLog->enters(), 1);
+        k.leave(*this, walker, *zoneBox);
+        Steps(3);
+        EXPECT_EQ(zoneLog->exits(), 1);
+        EXPECT_EQ(zoneLog->enters(), 1);
+        const bool walkerAlive = engine::GameObject::Find("Walker") != nullptr;
+        if (walkerAlive) EXPECT_EQ(walkerLog->exits(), k.walkerHearsExit ? 1 : 0);
+        // Fresh actors for the next case.
+        if (walkerAlive) engine::DestroyImmediate(*walker.object);
+        zoneBox->SetEnabled(true);
+        zoneLog->log.clear();
+        walker = MakeCharacter({0.0f, 0.0f, 0.0f}, "Walker");
+        walkerLog = &walker.object->AddComponent<TriggerRecorder>();
+        mover = &walker.object->AddComponent<Mover>();
+        mover->body = walker.body;
+        Steps(2);
+        ASSERT_TRUE(zoneLog->log.empty());
+    }
+}
+
+TEST_F(TriggerTest, SwitchedBackOnInsideRaisesANewEnter) {
+    walker.object->transform().SetPosition({2.0f, 0.0f, 0.0f});
+    Steps(3);
+    walker.object->SetActive(false);
+    Steps(3);
+    walker.object->SetActive(true);
+    Steps(3);
+    EXPECT_EQ(zoneLog->enters(), 2);
+    EXPECT_EQ(zoneLog->exits(), 1);
+}
+
+// The coin's way: on entry it switches its own collider off and stops being a trigger.
+struct PickOnce : engine::Behaviour {
+    engine::BoxCollider* box = nullptr;
+    int picked = 0;
+    int exits = 0;
+    void OnTriggerEnter(engine::Collider&) override {
+        ++picked;
+        box->SetIsTrigger(false);
+        box->SetEnabled(false);
+    }
+    void OnTriggerExit(engine::Collider&) override { ++exits; }
+};
+
+TEST_F(TriggerTest, TriggerSwitchingItselfOffOnEntryIsPickedOnceAndTheOtherSideHearsEnterThenExit) {
+    auto& coin = engine::GameObject::Create("Coin");
+    coin.transform().SetPosition({1.0f, 0.5f, 0.0f});
+    auto& box = coin.AddComponent<engine::BoxCollider>(Vector3(0.4f, 0.4f, 0.1f));
+    box.SetIsTrigger(true);
+    auto& pick = coin.AddComponent<PickOnce>();
+    pick.box = &box;
+    mover->velocity = {5.0f, 0.0f, 0.0f};
+    Steps(12);
+    EXPECT_EQ(pick.picked, 1);
+    EXPECT_EQ(pick.exits, 1);
+    ASSERT_GE(walkerLog->log.size(), 2u);
+    EXPECT_TRUE(walkerLog->log[0].enter);
+    EXPECT_EQ(walkerLog->log[0].other, "Coin");
+    EXPECT_FALSE(walkerLog->log[1].enter);
+    EXPECT_EQ(walkerLog->log[1].other, "Coin");
+}
+
+// Destroys whatever enters, at once.
+struct Crusher : engine::Behaviour {
+    void OnTriggerEnter(engine::Collider& other) override { engine::DestroyImmediate(other.gameObject()); }
+};
+
+TEST_F(TriggerTest, DestroyingTheOtherObjectInsideTheCallbackIsSafe) {
+    zoneBox->gameObject().AddComponent<Crusher>();
+    walker.object->transform().SetPosition({2.0f, 0.0f, 0.0f});
+    Steps(3);
+    EXPECT_EQ(engine::GameObject::Find("Walker"), nullptr);
+    // The recorder sat before the crusher: it heard the enter, then the exit of the crushed walker.
+    EXPECT_EQ(zoneLog->enters(), 1);
+    EXPECT_EQ(zoneLog->exits(), 1);
+    Steps(3);
+    EXPECT_EQ(zoneLog->log.size(), 2u);
+}
+
+TEST_F(TriggerTest, SensorOnAChildFollowsItsBodyAndIgnoresItsOwnBody) {
+    zoneBox->SetEnabled(false);
+    // The front sensor: a trigger box ahead of the character, on a child object.
+    auto& sensor = engine::GameObject::Create("Sensor", &walker.object->transform());
+    sensor.transform().SetLocalPosition({0.6f, 0.3f, 0.0f});
+    sensor.AddComponent<engine::BoxCollider>(Vector3(0.3f, 0.3f, 0.3f)).SetIsTrigger(true);
+    auto& sensorLog = sensor.AddComponent<TriggerRecorder>();
+    auto& block = engine::GameObject::Create("Block");
+    block.SetTag("Ground");
+    block.transform().SetPosition({5.0f, 0.5f, 0.0f});
+    block.AddComponent<engine::BoxCollider>(Vector3(1.0f, 1.0f, 1.0f));
+    Steps(5);
+    EXPECT_TRUE(sensorLog.log.empty()) << "neither the floor under it nor its own capsule";
+    mover->velocity = {5.0f, 0.0f, 0.0f};
+    // The sensor reaches the block's face (x = 4.5) when the body is at 4.5 - 0.6 - 0.15 = 3.75.
+    Steps(36);
+    EXPECT_TRUE(sensorLog.log.empty());
+    Steps(6);
+    ASSERT_EQ(sensorLog.log.size(), 1u);
+    EXPECT_EQ(sensorLog.log[0].other, "Block");
+}
+
+TEST_F(TriggerTest, StaticTriggerAndStaticColliderNeverReport) {
+    // The zone rests on the floor (both static): nothing, ever.
+    zoneBox->gameObject().transform().SetPosition({2.0f, 0.0f, 0.0f});
+    Steps(10);
+    EXPECT_TRUE(zoneLog->log.empty());
+}
+
+TEST_F(TriggerTest, TriggersNeverPush) {
+    walker.object->transform().SetPosition({2.0f, 0.6f, 0.0f});
+    Steps(30);
+    EXPECT_NEAR(walker.object->transform().position().y, 0.0f, 0.02f) << "fell through the trigger onto the floor";
+    EXPECT_NEAR(walker.object->transform().position().x, 2.0f, 1e-4f);
+}
+
+}  // namespace
+}  // namespace tt::test
