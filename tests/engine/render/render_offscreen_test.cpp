@@ -147,6 +147,29 @@ TEST_F(RenderOffscreen, SkyTilesFadedTileCharacterAndLabelLandWhereProjected) {
     EXPECT_GE(renderer_->lastFrameStats().drawCalls, 3);
 }
 
+TEST_F(RenderOffscreen, OutlineSwitchesOnAndOffPerModel) {
+    const auto darkPixels = [&] {
+        int n = 0;
+        for (size_t i = 0; i < pixels_.size(); i += 4)
+            if (pixels_[i] + pixels_[i + 1] + pixels_[i + 2] < 60) ++n;
+        return n;
+    };
+    GameObject& player = GameObject::Create("Player");
+    player.transform().SetPosition({0.0f, 0.0f, 1.0f});
+    auto skin = std::make_shared<Material>();
+    skin->SetColor(Color(0.9f, 0.9f, 0.2f, 1.0f));
+    meshes::CharacterModel::Build(player.transform(), skin);
+    auto& outline = player.AddComponent<MeshOutline>();
+    outline.SetWidth(0.04f);
+    Draw();
+    const int with = darkPixels();
+    outline.SetEnabled(false);
+    Draw();
+    const int without = darkPixels();
+    EXPECT_GT(with, without + 40);  // a rim of dark pixels around the model
+    EXPECT_LT(without, 40);         // the eyes
+}
+
 TEST_F(RenderOffscreen, ThousandsOfTilesDrawInAFewCalls) {
     for (int row = 0; row < 40; ++row)
         for (int col = 0; col < 50; ++col)
