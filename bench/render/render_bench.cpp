@@ -2,10 +2,10 @@
 // labels (the player outlined), bricks and coins, a water plane, a particle burst and a full UI
 // canvas. Reports draw calls per frame; runs offscreen through EGL on Mesa's software rasteriser,
 // so the frame time includes the rasterising that a GPU would do.
+#include <benchmark/benchmark.h>
+
 #include <cstdlib>
 #include <memory>
-
-#include <benchmark/benchmark.h>
 
 #include "bench/support/alloc_counter.h"
 #include "engine/core/application.h"
@@ -58,12 +58,15 @@ Camera& BuildLevel() {
         for (int row = 0; row < 16; ++row)
             for (int col = 0; col < 16 && n < 2000; ++col, ++n) {
                 GameObject& go = GameObject::Create("Platform");
-                go.transform().SetPosition({(col - 8) * 1.02f + (row & 1) * 0.51f, -storey * 6.0f, row * 0.88f});
+                go.transform().SetPosition(
+                    {(col - 8) * 1.02f + (row & 1) * 0.51f, -storey * 6.0f, row * 0.88f});
                 GameObject& graphics = GameObject::Create("Graphics", &go.transform());
                 auto& r = graphics.AddComponent<MeshRenderer>(tile, shared);
-                r.material().SetColor("_Color", Color(0.3f + 0.08f * storey, 0.6f, 0.9f - 0.08f * storey, 1.0f));
+                r.material().SetColor("_Color",
+                                      Color(0.3f + 0.08f * storey, 0.6f, 0.9f - 0.08f * storey, 1.0f));
                 if (n % 40 == 0) r.material().SetFloat("_Alpha", 0.5f);  // fading
-                if (n % 7 == 0) GameObject::Create("Brick", &go.transform()).AddComponent<MeshRenderer>(brick, shared);
+                if (n % 7 == 0)
+                    GameObject::Create("Brick", &go.transform()).AddComponent<MeshRenderer>(brick, shared);
                 if (n % 11 == 0) {
                     GameObject& c = GameObject::Create("Coin", &go.transform());
                     c.transform().SetLocalPosition({0.0f, 0.4f, 0.0f});
@@ -103,9 +106,10 @@ Camera& BuildLevel() {
     scaler.SetUiScaleMode(CanvasScaler::ScaleMode::ScaleWithScreenSize);
     scaler.SetReferenceResolution({1080.0f, 1920.0f});
     for (int i = 0; i < 12; ++i) {
-        auto& button = UiRect("Button", root, {180.0f + (i % 3) * 360.0f, 300.0f + (i / 3) * 250.0f}, {320.0f, 200.0f})
-                           .gameObject()
-                           .AddComponent<Image>();
+        auto& button =
+            UiRect("Button", root, {180.0f + (i % 3) * 360.0f, 300.0f + (i / 3) * 250.0f}, {320.0f, 200.0f})
+                .gameObject()
+                .AddComponent<Image>();
         button.SetShape(ImageShape::RoundedRectangle);
         button.SetCornerRadius(40.0f);
         button.SetColor({0.2f, 0.6f, 0.3f, 1.0f});
@@ -118,10 +122,13 @@ Camera& BuildLevel() {
         label.SetAlignment(TextAnchor::MiddleCenter);
     }
     for (int i = 0; i < 8; ++i) {
-        auto& dot = UiRect("Dot", root, {100.0f + i * 120.0f, 1800.0f}, {80.0f, 80.0f}).gameObject().AddComponent<Image>();
+        auto& dot = UiRect("Dot", root, {100.0f + i * 120.0f, 1800.0f}, {80.0f, 80.0f})
+                        .gameObject()
+                        .AddComponent<Image>();
         dot.SetShape(i % 2 == 0 ? ImageShape::Circle : ImageShape::Ring);
     }
-    auto& title = UiRect("Title", root, {540.0f, 1600.0f}, {1000.0f, 200.0f}).gameObject().AddComponent<Text>();
+    auto& title =
+        UiRect("Title", root, {540.0f, 1600.0f}, {1000.0f, 200.0f}).gameObject().AddComponent<Text>();
     title.SetText("LEVEL 12");
     title.SetFontSize(140);
     title.SetBold(true);
@@ -182,7 +189,8 @@ void BM_BuildDrawLists(benchmark::State& state) {
     state.counters["opaque_batches"] = static_cast<double>(frame.opaqueBatches.size());
     state.counters["transparent_batches"] = static_cast<double>(frame.transparentBatches.size());
     state.counters["renderers"] = static_cast<double>(registry.renderers.size());
-    state.counters["allocs_per_build"] = benchmark::Counter(static_cast<double>(allocations) / state.iterations());
+    state.counters["allocs_per_build"] =
+        benchmark::Counter(static_cast<double>(allocations) / state.iterations());
 }
 BENCHMARK(BM_BuildDrawLists)->Unit(benchmark::kMicrosecond);
 

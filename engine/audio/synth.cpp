@@ -28,11 +28,16 @@ bool ParseWave(std::string_view text, Waveform& out) {
 // One period of the waveform at phase in [0, 1).
 float Oscillator(Waveform wave, float phase, float duty, RandomGenerator& noise) {
     switch (wave) {
-        case Waveform::Sine: return std::sin(kTau * phase);
-        case Waveform::Square: return phase < duty ? 1.0f : -1.0f;
-        case Waveform::Triangle: return phase < 0.5f ? 4.0f * phase - 1.0f : 3.0f - 4.0f * phase;
-        case Waveform::Saw: return 2.0f * phase - 1.0f;
-        case Waveform::Noise: return noise.Range(-1.0f, 1.0f);
+        case Waveform::Sine:
+            return std::sin(kTau * phase);
+        case Waveform::Square:
+            return phase < duty ? 1.0f : -1.0f;
+        case Waveform::Triangle:
+            return phase < 0.5f ? 4.0f * phase - 1.0f : 3.0f - 4.0f * phase;
+        case Waveform::Saw:
+            return 2.0f * phase - 1.0f;
+        case Waveform::Noise:
+            return noise.Range(-1.0f, 1.0f);
     }
     return 0.0f;
 }
@@ -55,7 +60,8 @@ bool ReadWave(content::Fields& f, const char* name, Waveform& out) {
 bool ReadRange(content::Fields& f, const char* name, float& out, float lo, float hi, bool required = false) {
     if (!f.Float(name, out, required)) return f.ok();
     if (!(out >= lo && out <= hi)) {
-        f.Fail(name, "must be between " + std::to_string(lo).substr(0, 6) + " and " + std::to_string(hi).substr(0, 6));
+        f.Fail(name, "must be between " + std::to_string(lo).substr(0, 6) + " and " +
+                         std::to_string(hi).substr(0, 6));
         return false;
     }
     return true;
@@ -129,7 +135,8 @@ bool ReadVoice(content::Fields& f, MusicVoice& v) {
     ReadRange(f, "release", v.release, 0.0f, 10.0f);
     ReadRange(f, "duty", v.duty, 0.05f, 0.95f);
     int octave = 0;
-    if (f.Int("octave", octave, false) && (octave < -4 || octave > 4)) f.Fail("octave", "must be between -4 and 4");
+    if (f.Int("octave", octave, false) && (octave < -4 || octave > 4))
+        f.Fail("octave", "must be between -4 and 4");
     const nlohmann::json* notes = f.Array("notes");
     if (notes == nullptr) return false;
     v.notes.clear();
@@ -151,7 +158,8 @@ bool ReadVoice(content::Fields& f, MusicVoice& v) {
             char* end = nullptr;
             const std::string beats = text.substr(colon + 1);
             note.beats = std::strtof(beats.c_str(), &end);
-            if (beats.empty() || end == nullptr || *end != '\0' || !(note.beats > 0.0f && note.beats <= 64.0f)) {
+            if (beats.empty() || end == nullptr || *end != '\0' ||
+                !(note.beats > 0.0f && note.beats <= 64.0f)) {
                 f.Fail(where, "beats must be a number above 0 and at most 64 in '" + text + "'");
                 return false;
             }
@@ -196,7 +204,8 @@ bool ReadMusic(content::Fields& f, MusicRecipe& r) {
 }
 
 std::shared_ptr<AudioClip> Render(const SoundRecipe& r, std::string name) {
-    const int frames = std::max(1, static_cast<int>(std::lround(std::min(r.duration, kMaxSeconds) * kSampleRate)));
+    const int frames =
+        std::max(1, static_cast<int>(std::lround(std::min(r.duration, kMaxSeconds) * kSampleRate)));
     std::vector<std::int16_t> samples(frames);
     RandomGenerator noise(r.seed);
     const float duration = static_cast<float>(frames) / kSampleRate;
@@ -220,9 +229,12 @@ std::shared_ptr<AudioClip> Render(const SoundRecipe& r, std::string name) {
             f *= std::pow(2.0f, static_cast<float>(r.arpeggio[step]) / 12.0f);
         }
         float env;
-        if (t < attack) env = t / attack;
-        else if (t < attack + decay) env = 1.0f - (1.0f - r.sustain) * (t - attack) / decay;
-        else env = r.sustain;
+        if (t < attack)
+            env = t / attack;
+        else if (t < attack + decay)
+            env = 1.0f - (1.0f - r.sustain) * (t - attack) / decay;
+        else
+            env = r.sustain;
         const float untilEnd = duration - t;
         if (release > 0.0f && untilEnd < release) env *= std::max(0.0f, untilEnd / release);
         if (attack <= 0.0f && decay <= 0.0f && t == 0.0f) env = 1.0f;
@@ -243,7 +255,8 @@ std::shared_ptr<AudioClip> Render(const MusicRecipe& r, std::string name) {
         for (const MusicNote& n : v.notes) beats += n.beats;
         longest = std::max(longest, beats * secondsPerBeat);
     }
-    const int frames = std::max(1, static_cast<int>(std::lround(std::min(longest, double{kMaxMusicSeconds}) * kSampleRate)));
+    const int frames =
+        std::max(1, static_cast<int>(std::lround(std::min(longest, double{kMaxMusicSeconds}) * kSampleRate)));
     std::vector<float> mix(frames, 0.0f);
     RandomGenerator noise(1);
     for (const MusicVoice& v : r.voices) {
@@ -255,7 +268,8 @@ std::shared_ptr<AudioClip> Render(const MusicRecipe& r, std::string name) {
             start += length;
             if (n.frequency <= 0.0f) continue;
             const float noteSeconds = static_cast<float>(last - first) / kSampleRate;
-            const float attack = std::min(v.attack, noteSeconds * 0.5f), release = std::min(v.release, noteSeconds * 0.5f);
+            const float attack = std::min(v.attack, noteSeconds * 0.5f),
+                        release = std::min(v.release, noteSeconds * 0.5f);
             double phase = 0.0;
             for (int i = first; i < last; ++i) {
                 const float t = static_cast<float>(i - first) / kSampleRate;
@@ -263,7 +277,8 @@ std::shared_ptr<AudioClip> Render(const MusicRecipe& r, std::string name) {
                 if (attack > 0.0f && t < attack) env = t / attack;
                 const float untilEnd = noteSeconds - t;
                 if (release > 0.0f && untilEnd < release) env = std::min(env, untilEnd / release);
-                mix[i] += Oscillator(v.wave, static_cast<float>(phase), v.duty, noise) * env * v.volume * r.volume;
+                mix[i] +=
+                    Oscillator(v.wave, static_cast<float>(phase), v.duty, noise) * env * v.volume * r.volume;
                 phase += static_cast<double>(n.frequency) / kSampleRate;
                 phase -= std::floor(phase);
             }
@@ -274,8 +289,9 @@ std::shared_ptr<AudioClip> Render(const MusicRecipe& r, std::string name) {
     return std::make_shared<AudioClip>(std::move(name), std::move(samples), 1, kSampleRate);
 }
 
-std::shared_ptr<AudioClip> ReadRecipe(std::string_view file, const nlohmann::json& recipe, std::string_view path,
-                                      std::string name, std::string& error, bool* loop) {
+std::shared_ptr<AudioClip> ReadRecipe(std::string_view file, const nlohmann::json& recipe,
+                                      std::string_view path, std::string name, std::string& error,
+                                      bool* loop) {
     content::Fields f(std::string(file), recipe, std::string(path));
     if (loop != nullptr) *loop = false;
     if (f.ok() && (f.Has("notes") || f.Has("voices"))) {

@@ -82,7 +82,7 @@ struct MusicRecipe {
 
 namespace Synth {
 inline constexpr int kSampleRate = 22050;
-inline constexpr float kMaxSeconds = 30.0f;   // one sound
+inline constexpr float kMaxSeconds = 30.0f;  // one sound
 inline constexpr float kMaxMusicSeconds = 300.0f;
 
 std::shared_ptr<AudioClip> Render(const SoundRecipe& recipe, std::string name);
@@ -94,8 +94,9 @@ bool ReadMusic(content::Fields& fields, MusicRecipe& out);
 // Reads a sound or music recipe (music when it has "notes" or "voices") and renders it; nullptr
 // with `error` set ("<file>: field '<path>.<field>': <problem>") when the recipe is bad.
 // `loop` (optional) receives the music's loop flag, false for sounds.
-std::shared_ptr<AudioClip> ReadRecipe(std::string_view file, const nlohmann::json& recipe, std::string_view path,
-                                      std::string name, std::string& error, bool* loop = nullptr);
+std::shared_ptr<AudioClip> ReadRecipe(std::string_view file, const nlohmann::json& recipe,
+                                      std::string_view path, std::string name, std::string& error,
+                                      bool* loop = nullptr);
 
 // "A4" -> 440; "C#5", "Eb3"; 0 and false for anything else ("R" is a rest: true with 0).
 bool ParsePitch(std::string_view text, float& frequency);

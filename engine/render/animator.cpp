@@ -51,20 +51,32 @@ void Animator::Set(int id, Type type, float value) {
     parameters_.push_back({id, type, value});
 }
 
-void Animator::SetFloat(int id, float value) { Set(id, Type::Float, value); }
+void Animator::SetFloat(int id, float value) {
+    Set(id, Type::Float, value);
+}
 float Animator::GetFloat(int id) const {
     const Parameter* p = Find(id);
     return p != nullptr ? p->value : 0.0f;
 }
-void Animator::SetBool(int id, bool value) { Set(id, Type::Bool, value ? 1.0f : 0.0f); }
+void Animator::SetBool(int id, bool value) {
+    Set(id, Type::Bool, value ? 1.0f : 0.0f);
+}
 bool Animator::GetBool(int id) const {
     const Parameter* p = Find(id);
     return p != nullptr && p->value != 0.0f;
 }
-void Animator::SetTrigger(int id) { Set(id, Type::Trigger, 1.0f); }
-void Animator::ResetTrigger(int id) { Set(id, Type::Trigger, 0.0f); }
-bool Animator::GetTrigger(int id) const { return GetBool(id); }
-bool Animator::HasParameter(int id) const { return Find(id) != nullptr; }
+void Animator::SetTrigger(int id) {
+    Set(id, Type::Trigger, 1.0f);
+}
+void Animator::ResetTrigger(int id) {
+    Set(id, Type::Trigger, 0.0f);
+}
+bool Animator::GetTrigger(int id) const {
+    return GetBool(id);
+}
+bool Animator::HasParameter(int id) const {
+    return Find(id) != nullptr;
+}
 
 void Animator::Bind() {
     bound_ = true;
@@ -79,12 +91,14 @@ void Animator::Bind() {
     }
 }
 
-void Animator::LateUpdate() { Evaluate(Time::deltaTime() * speed_); }
+void Animator::LateUpdate() {
+    Evaluate(Time::deltaTime() * speed_);
+}
 
 void Animator::Evaluate(float dt) {
-    static const int jumpId = StringToHash("Jump"), winId = StringToHash("Win"), fallId = StringToHash("Fall"),
-                     groundedId = StringToHash("isGrounded"), movementId = StringToHash("Movement"),
-                     runId = StringToHash("Run");
+    static const int jumpId = StringToHash("Jump"), winId = StringToHash("Win"),
+                     fallId = StringToHash("Fall"), groundedId = StringToHash("isGrounded"),
+                     movementId = StringToHash("Movement"), runId = StringToHash("Run");
     if (GetTrigger(jumpId)) {
         ResetTrigger(jumpId);
         jumpTimer_ = kJumpPoseSeconds;
@@ -95,11 +109,16 @@ void Animator::Evaluate(float dt) {
     }
     jumpTimer_ = std::max(0.0f, jumpTimer_ - dt);
     const bool airborne = HasParameter(groundedId) && !GetBool(groundedId);
-    if (GetBool(winId)) pose_ = Pose::Win;
-    else if (jumpTimer_ > 0.0f) pose_ = Pose::Jump;
-    else if (GetBool(fallId) || airborne) pose_ = Pose::Fall;
-    else if (GetBool(movementId)) pose_ = Pose::Run;
-    else pose_ = Pose::Idle;
+    if (GetBool(winId))
+        pose_ = Pose::Win;
+    else if (jumpTimer_ > 0.0f)
+        pose_ = Pose::Jump;
+    else if (GetBool(fallId) || airborne)
+        pose_ = Pose::Fall;
+    else if (GetBool(movementId))
+        pose_ = Pose::Run;
+    else
+        pose_ = Pose::Idle;
 
     if (!bound_) Bind();
     const float run = std::clamp(GetFloat(runId), 0.0f, 1.0f);

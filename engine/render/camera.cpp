@@ -31,7 +31,9 @@ float Camera::aspect() const {
     return r.height > 0.0f ? r.width / r.height : 1.0f;
 }
 
-Matrix4x4 Camera::projectionMatrix() const { return projectionMatrix(aspect()); }
+Matrix4x4 Camera::projectionMatrix() const {
+    return projectionMatrix(aspect());
+}
 
 Matrix4x4 Camera::projectionMatrix(float aspect) const {
     return glm::perspective(fieldOfView_ * math::Deg2Rad, aspect > 0.0f ? aspect : 1.0f, near_, far_);

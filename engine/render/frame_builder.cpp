@@ -51,7 +51,8 @@ void FrameBuilder::Flatten(std::vector<Bucket>& buckets, int used, std::vector<D
     for (int i = 0; i < used; ++i) {
         Bucket& b = buckets[i];
         if (b.items.empty()) continue;
-        batches.push_back({b.mesh, b.model, static_cast<int>(instances.size()), static_cast<int>(b.items.size())});
+        batches.push_back(
+            {b.mesh, b.model, static_cast<int>(instances.size()), static_cast<int>(b.items.size())});
         instances.insert(instances.end(), b.items.begin(), b.items.end());
         b.items.clear();
     }
@@ -88,10 +89,12 @@ void FrameBuilder::Build(const Camera& camera, const RenderRegistry& registry, f
         inst.model = go.transform().localToWorldMatrix();
         const Bounds& b = mesh->bounds();
         const Vector3 center = Vector3(inst.model * Vector4(b.center, 1.0f));
-        const float scale = std::max({glm::length(Vector3(inst.model[0])), glm::length(Vector3(inst.model[1])),
-                                      glm::length(Vector3(inst.model[2]))});
+        const float scale =
+            std::max({glm::length(Vector3(inst.model[0])), glm::length(Vector3(inst.model[1])),
+                      glm::length(Vector3(inst.model[2]))});
         const float radius = glm::length(b.extents) * scale + (r->outline() ? r->outlineWidth() : 0.0f);
-        const bool hasBounds = b.extents != Vector3(0.0f);  // a mesh whose bounds were never computed is always drawn
+        const bool hasBounds =
+            b.extents != Vector3(0.0f);  // a mesh whose bounds were never computed is always drawn
         if (hasBounds && !frustum.SphereVisible(center, radius)) {
             ++culled;
             continue;

@@ -1,10 +1,10 @@
 #include "engine/render/glyph_atlas.h"
 
+#include <stb_truetype.h>
+
 #include <fstream>
 #include <iterator>
 #include <string>
-
-#include <stb_truetype.h>
 
 #include "engine/core/log.h"
 
@@ -29,7 +29,8 @@ GlyphAtlas& GlyphAtlas::Shared() {
     return atlas;
 }
 
-GlyphAtlas::GlyphAtlas() : pixels_(static_cast<size_t>(kWidth) * kHeight, 0), baked_(kFonts * kSizes * kCodes) {
+GlyphAtlas::GlyphAtlas()
+    : pixels_(static_cast<size_t>(kWidth) * kHeight, 0), baked_(kFonts * kSizes * kCodes) {
     for (int y = 0; y < kWhiteRows; ++y)
         for (int x = 0; x < kWhiteRows; ++x) pixels_[y * kWidth + x] = 255;
     stbtt_pack_context pack;
@@ -57,16 +58,19 @@ GlyphAtlas::GlyphAtlas() : pixels_(static_cast<size_t>(kWidth) * kHeight, 0), ba
             descent_[font] = descent * scale;
         }
         for (int size = 0; size < kSizes; ++size) {
-            if (!stbtt_PackFontRange(&pack, data.data(), 0, kBakedSizes[size], static_cast<int>(kFirstCode), kCodes,
-                                     chars.data())) {
+            if (!stbtt_PackFontRange(&pack, data.data(), 0, kBakedSizes[size], static_cast<int>(kFirstCode),
+                                     kCodes, chars.data())) {
                 Log::Error("[Render]: the glyph atlas is too small for every font size");
                 all = false;
             }
             for (int c = 0; c < kCodes; ++c) {
                 const stbtt_packedchar& p = chars[c];
                 baked_[(font * kSizes + size) * kCodes + c] = {
-                    p.x0, static_cast<std::uint16_t>(p.y0 + kWhiteRows), p.x1, static_cast<std::uint16_t>(p.y1 + kWhiteRows),
-                    p.xoff, p.yoff, p.xadvance, p.xoff2, p.yoff2};
+                    p.x0,       static_cast<std::uint16_t>(p.y0 + kWhiteRows),
+                    p.x1,       static_cast<std::uint16_t>(p.y1 + kWhiteRows),
+                    p.xoff,     p.yoff,
+                    p.xadvance, p.xoff2,
+                    p.yoff2};
             }
         }
     }
@@ -123,7 +127,8 @@ std::uint32_t GlyphAtlas::NextCodepoint(std::string_view text, size_t& i) {
     return code;
 }
 
-bool GlyphAtlas::GlyphUv(int font, float pixelHeight, std::uint32_t code, Vector2& uvMin, Vector2& uvMax) const {
+bool GlyphAtlas::GlyphUv(int font, float pixelHeight, std::uint32_t code, Vector2& uvMin,
+                         Vector2& uvMax) const {
     const Baked* g = Find(font, PickSize(pixelHeight), code);
     if (g->x1 <= g->x0 || g->y1 <= g->y0) return false;
     uvMin = {static_cast<float>(g->x0) / kWidth, static_cast<float>(g->y1) / kHeight};
@@ -139,8 +144,12 @@ float GlyphAtlas::MeasureWidth(std::string_view utf8, int font, float pixelHeigh
     return width;
 }
 
-float GlyphAtlas::Ascent(int font, float pixelHeight) const { return ascent_[font == 1 ? 1 : 0] * pixelHeight; }
-float GlyphAtlas::Descent(int font, float pixelHeight) const { return descent_[font == 1 ? 1 : 0] * pixelHeight; }
+float GlyphAtlas::Ascent(int font, float pixelHeight) const {
+    return ascent_[font == 1 ? 1 : 0] * pixelHeight;
+}
+float GlyphAtlas::Descent(int font, float pixelHeight) const {
+    return descent_[font == 1 ? 1 : 0] * pixelHeight;
+}
 
 float GlyphAtlas::Layout(std::string_view utf8, int font, float pixelHeight, Vector2 origin,
                          std::vector<Quad>& out) const {

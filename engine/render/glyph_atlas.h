@@ -43,7 +43,8 @@ public:
     float Descent(int font, float pixelHeight) const;  // negative, below the baseline
     // Appends the quads of one line starting with the pen at `origin` (baseline, left), y up; returns
     // the pen advance. Characters outside the baked range draw as '?'.
-    float Layout(std::string_view utf8, int font, float pixelHeight, Vector2 origin, std::vector<Quad>& out) const;
+    float Layout(std::string_view utf8, int font, float pixelHeight, Vector2 origin,
+                 std::vector<Quad>& out) const;
 
     // Texture corners of one glyph's image baked near `pixelHeight`: uvMin at its lower-left,
     // uvMax at its upper-right; false for characters without ink (spaces).
@@ -62,8 +63,8 @@ private:
     const Baked* Find(int font, int size, std::uint32_t code) const;
 
     std::vector<std::uint8_t> pixels_;
-    std::vector<Baked> baked_;  // [font][size][code - kFirstCode]
-    float ascent_[kFonts] = {0.8f, 0.8f};   // per pixel of size
+    std::vector<Baked> baked_;             // [font][size][code - kFirstCode]
+    float ascent_[kFonts] = {0.8f, 0.8f};  // per pixel of size
     float descent_[kFonts] = {-0.2f, -0.2f};
     bool ok_ = false;
 };

@@ -16,7 +16,9 @@ void Light::OnAttached() {
     RenderRegistry::Add(registry_->lights, this, registryIndex_);
 }
 
-Vector3 Light::direction() const { return transform().forward(); }
+Vector3 Light::direction() const {
+    return transform().forward();
+}
 
 Light* Light::main() {
     World* world = World::CurrentOrNull();

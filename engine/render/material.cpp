@@ -11,7 +11,9 @@ std::shared_ptr<Material> Material::Instance(const Material& source) {
     return copy;
 }
 
-Color Material::GetColor(int id) const { return values_.GetColor(id, Color::white()); }
+Color Material::GetColor(int id) const {
+    return values_.GetColor(id, Color::white());
+}
 
 float Material::GetFloat(int id) const {
     return values_.GetFloat(id, id == ShaderProperty::Alpha() ? 1.0f : 0.0f);

@@ -19,9 +19,15 @@ void MaterialPropertyBlock::SetVector(int id, const Vector4& value) {
     values_.emplace_back(id, value);
 }
 
-void MaterialPropertyBlock::SetColor(int id, const Color& c) { SetVector(id, {c.r, c.g, c.b, c.a}); }
-void MaterialPropertyBlock::SetColor(std::string_view name, const Color& c) { SetColor(Shader::PropertyToID(name), c); }
-void MaterialPropertyBlock::SetFloat(int id, float value) { SetVector(id, {value, 0.0f, 0.0f, 0.0f}); }
+void MaterialPropertyBlock::SetColor(int id, const Color& c) {
+    SetVector(id, {c.r, c.g, c.b, c.a});
+}
+void MaterialPropertyBlock::SetColor(std::string_view name, const Color& c) {
+    SetColor(Shader::PropertyToID(name), c);
+}
+void MaterialPropertyBlock::SetFloat(int id, float value) {
+    SetVector(id, {value, 0.0f, 0.0f, 0.0f});
+}
 void MaterialPropertyBlock::SetFloat(std::string_view name, float value) {
     SetFloat(Shader::PropertyToID(name), value);
 }

@@ -12,8 +12,14 @@ std::atomic<std::uint64_t> g_nextMeshUid{1};
 Mesh::Mesh(std::string name) : name_(std::move(name)), uid_(g_nextMeshUid.fetch_add(1)) {}
 
 Mesh::Mesh(const Mesh& other)
-    : positions(other.positions), normals(other.normals), uvs(other.uvs), colors(other.colors),
-      indices(other.indices), name_(other.name_), bounds_(other.bounds_), uid_(g_nextMeshUid.fetch_add(1)) {}
+    : positions(other.positions),
+      normals(other.normals),
+      uvs(other.uvs),
+      colors(other.colors),
+      indices(other.indices),
+      name_(other.name_),
+      bounds_(other.bounds_),
+      uid_(g_nextMeshUid.fetch_add(1)) {}
 
 void Mesh::Clear() {
     positions.clear();

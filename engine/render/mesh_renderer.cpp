@@ -10,7 +10,9 @@ std::shared_ptr<Material> DefaultMaterial() {
     static const auto material = std::make_shared<Material>(Shader::Standard(), "Default-Material");
     return material;
 }
-Color Multiply(const Color& a, const Color& b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+Color Multiply(const Color& a, const Color& b) {
+    return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
+}
 }  // namespace
 
 MeshRenderer::MeshRenderer() : material_(DefaultMaterial()) {}
@@ -46,7 +48,8 @@ Material& MeshRenderer::material() {
 
 Color MeshRenderer::ResolvedColor() const {
     const Material& m = *material_;
-    const int colorId = ShaderProperty::Color(), tintId = ShaderProperty::Tint(), alphaId = ShaderProperty::Alpha();
+    const int colorId = ShaderProperty::Color(), tintId = ShaderProperty::Tint(),
+              alphaId = ShaderProperty::Alpha();
     const Color base = block_.GetColor(colorId, m.GetColor(colorId));
     const Color tint = block_.GetColor(tintId, m.GetColor(tintId));
     const float alpha = block_.GetFloat(alphaId, m.GetFloat(alphaId));
@@ -56,7 +59,8 @@ Color MeshRenderer::ResolvedColor() const {
 }
 
 bool MeshRenderer::ResolvedTransparent(const Color& resolved) const {
-    return material_->transparent() || resolved.a < 0.999f || material_->shader()->model() == Shader::Model::Water;
+    return material_->transparent() || resolved.a < 0.999f ||
+           material_->shader()->model() == Shader::Model::Water;
 }
 
 void MeshOutline::SetColor(const Color& c) {
@@ -69,7 +73,9 @@ void MeshOutline::SetWidth(float width) {
     if (isActiveAndEnabled()) Apply(true);
 }
 
-void MeshOutline::Refresh() { Apply(isActiveAndEnabled()); }
+void MeshOutline::Refresh() {
+    Apply(isActiveAndEnabled());
+}
 
 void MeshOutline::Apply(bool on) {
     std::vector<MeshRenderer*> renderers;

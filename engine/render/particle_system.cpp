@@ -9,7 +9,9 @@
 
 namespace engine {
 
-ParticleSystem::ParticleSystem() : random_(0x5eed) { particles_.reserve(32); }
+ParticleSystem::ParticleSystem() : random_(0x5eed) {
+    particles_.reserve(32);
+}
 
 ParticleSystem::~ParticleSystem() {
     if (registry_ != nullptr) RenderRegistry::RemoveFast(registry_->particleSystems, this, registryIndex_);
@@ -24,9 +26,13 @@ void ParticleSystem::OnEnable() {
     if (playOnEnable_) Play();
 }
 
-void ParticleSystem::Play() { Emit(burstCount_); }
+void ParticleSystem::Play() {
+    Emit(burstCount_);
+}
 
-void ParticleSystem::Stop() { particles_.clear(); }
+void ParticleSystem::Stop() {
+    particles_.clear();
+}
 
 void ParticleSystem::Emit(int count) {
     if (gameObject_ == nullptr) return;
@@ -45,7 +51,9 @@ void ParticleSystem::Emit(int count) {
     }
 }
 
-void ParticleSystem::Update() { Simulate(Time::deltaTime()); }
+void ParticleSystem::Update() {
+    Simulate(Time::deltaTime());
+}
 
 void ParticleSystem::Simulate(float dt) {
     if (dt <= 0.0f || particles_.empty()) return;

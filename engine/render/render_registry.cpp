@@ -13,6 +13,8 @@ const bool kRegistryPerWorld = [] {
 }();
 }  // namespace
 
-RenderRegistry& RenderRegistry::Of(World& world) { return world.GetOrAddSubsystem<RenderRegistry>(); }
+RenderRegistry& RenderRegistry::Of(World& world) {
+    return world.GetOrAddSubsystem<RenderRegistry>();
+}
 
 }  // namespace engine

@@ -11,13 +11,13 @@ namespace engine {
 
 struct RenderStats {
     int drawCalls = 0;
-    int instances = 0;   // meshes drawn, counting every instance of an instanced call
+    int instances = 0;  // meshes drawn, counting every instance of an instanced call
     int triangles = 0;
     int cameras = 0;
     int labels = 0;
     int particles = 0;
     int uiQuads = 0;
-    int frames = 0;      // frames drawn since creation
+    int frames = 0;  // frames drawn since creation
 };
 
 class Renderer : public Subsystem {

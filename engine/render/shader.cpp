@@ -30,7 +30,9 @@ const Shader* Shader::Find(std::string_view name) {
     return &standard;
 }
 
-const Shader* Shader::Standard() { return Find("Standard"); }
+const Shader* Shader::Standard() {
+    return Find("Standard");
+}
 
 int Shader::PropertyToID(std::string_view name) {
     PropertyTable& table = Properties();
@@ -40,9 +42,15 @@ int Shader::PropertyToID(std::string_view name) {
 }
 
 namespace ShaderProperty {
-int Color() { return 0; }
-int Alpha() { return 1; }
-int Tint() { return 2; }
+int Color() {
+    return 0;
+}
+int Alpha() {
+    return 1;
+}
+int Tint() {
+    return 2;
+}
 }  // namespace ShaderProperty
 
 }  // namespace engine

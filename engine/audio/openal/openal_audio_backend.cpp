@@ -30,7 +30,8 @@ std::unique_ptr<OpenAlAudioBackend> OpenAlAudioBackend::CreateLoopback(int frequ
         Log::Warning("[Audio]: loopback rendering is not available");
         return nullptr;
     }
-    auto open = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+    auto open = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(
+        alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
     ALCdevice* device = open != nullptr ? open(nullptr) : nullptr;
     if (device == nullptr) {
         Log::Warning("[Audio]: cannot open a loopback device");
@@ -39,8 +40,13 @@ std::unique_ptr<OpenAlAudioBackend> OpenAlAudioBackend::CreateLoopback(int frequ
     std::unique_ptr<OpenAlAudioBackend> backend(new OpenAlAudioBackend());
     backend->device_ = device;
     backend->loopback_ = true;
-    const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_MONO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_SHORT_SOFT,
-                                 ALC_FREQUENCY, frequency, 0};
+    const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT,
+                                 ALC_MONO_SOFT,
+                                 ALC_FORMAT_TYPE_SOFT,
+                                 ALC_SHORT_SOFT,
+                                 ALC_FREQUENCY,
+                                 frequency,
+                                 0};
     if (!backend->MakeContext(attributes)) {
         Log::Warning("[Audio]: the loopback device refused the format");
         return nullptr;
@@ -81,8 +87,8 @@ std::uint32_t OpenAlAudioBackend::BufferFor(const std::shared_ptr<AudioClip>& cl
     ALuint id = 0;
     alGenBuffers(1, &id);
     const ALenum format = clip->channels() == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16;
-    alBufferData(id, format, clip->samples().data(), static_cast<ALsizei>(clip->samples().size() * sizeof(std::int16_t)),
-                 clip->frequency());
+    alBufferData(id, format, clip->samples().data(),
+                 static_cast<ALsizei>(clip->samples().size() * sizeof(std::int16_t)), clip->frequency());
     if (alGetError() != AL_NO_ERROR) {
         Log::Error("[Audio]: cannot upload the clip " + clip->name());
         alDeleteBuffers(1, &id);
@@ -144,8 +150,8 @@ void OpenAlAudioBackend::Forget(AudioSource& source) {
 
 bool OpenAlAudioBackend::RenderSamples(std::vector<std::int16_t>& out, int frames) {
     if (!loopback_ || frames <= 0) return false;
-    auto render = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(static_cast<ALCdevice*>(device_),
-                                                                              "alcRenderSamplesSOFT"));
+    auto render = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(
+        alcGetProcAddress(static_cast<ALCdevice*>(device_), "alcRenderSamplesSOFT"));
     if (render == nullptr) return false;
     out.resize(static_cast<size_t>(frames));
     render(static_cast<ALCdevice*>(device_), out.data(), frames);

@@ -22,20 +22,33 @@ void OnGlfwError(int code, const char* text) {
 
 KeyCode MapKey(int key) {
     switch (key) {
-        case GLFW_KEY_SPACE: return KeyCode::Space;
+        case GLFW_KEY_SPACE:
+            return KeyCode::Space;
         case GLFW_KEY_ENTER:
-        case GLFW_KEY_KP_ENTER: return KeyCode::Return;
-        case GLFW_KEY_ESCAPE: return KeyCode::Escape;
-        case GLFW_KEY_BACKSPACE: return KeyCode::Backspace;
-        case GLFW_KEY_DELETE: return KeyCode::Delete;
-        case GLFW_KEY_LEFT: return KeyCode::LeftArrow;
-        case GLFW_KEY_RIGHT: return KeyCode::RightArrow;
-        case GLFW_KEY_UP: return KeyCode::UpArrow;
-        case GLFW_KEY_DOWN: return KeyCode::DownArrow;
-        case GLFW_KEY_HOME: return KeyCode::Home;
-        case GLFW_KEY_END: return KeyCode::End;
-        case GLFW_KEY_TAB: return KeyCode::Tab;
-        default: return KeyCode::None;
+        case GLFW_KEY_KP_ENTER:
+            return KeyCode::Return;
+        case GLFW_KEY_ESCAPE:
+            return KeyCode::Escape;
+        case GLFW_KEY_BACKSPACE:
+            return KeyCode::Backspace;
+        case GLFW_KEY_DELETE:
+            return KeyCode::Delete;
+        case GLFW_KEY_LEFT:
+            return KeyCode::LeftArrow;
+        case GLFW_KEY_RIGHT:
+            return KeyCode::RightArrow;
+        case GLFW_KEY_UP:
+            return KeyCode::UpArrow;
+        case GLFW_KEY_DOWN:
+            return KeyCode::DownArrow;
+        case GLFW_KEY_HOME:
+            return KeyCode::Home;
+        case GLFW_KEY_END:
+            return KeyCode::End;
+        case GLFW_KEY_TAB:
+            return KeyCode::Tab;
+        default:
+            return KeyCode::None;
     }
 }
 
@@ -59,7 +72,9 @@ std::string Utf8(unsigned int code) {
     return out;
 }
 
-WindowHost* HostOf(GLFWwindow* window) { return static_cast<WindowHost*>(glfwGetWindowUserPointer(window)); }
+WindowHost* HostOf(GLFWwindow* window) {
+    return static_cast<WindowHost*>(glfwGetWindowUserPointer(window));
+}
 }  // namespace
 
 struct WindowCallbacks {
@@ -141,7 +156,8 @@ std::unique_ptr<WindowHost> WindowHost::Open(const WindowOptions& options) {
     glfwSetErrorCallback(OnGlfwError);
     if (host->window_ == nullptr) {
         hints(GLFW_EGL_CONTEXT_API);
-        host->window_ = glfwCreateWindow(options.width, options.height, options.title.c_str(), nullptr, nullptr);
+        host->window_ =
+            glfwCreateWindow(options.width, options.height, options.title.c_str(), nullptr, nullptr);
     }
     if (host->window_ == nullptr) {
         Log::Error("[Window]: cannot open a window with an OpenGL ES 3.0 context");
@@ -182,7 +198,9 @@ Vector2Int WindowHost::framebufferSize() const {
     return {w, h};
 }
 
-void WindowHost::Present() { glfwSwapBuffers(window_); }
+void WindowHost::Present() {
+    glfwSwapBuffers(window_);
+}
 
 void WindowHost::ReportScreen() {
     const Vector2Int size = framebufferSize();
@@ -192,7 +210,8 @@ void WindowHost::ReportScreen() {
             if (mode->refreshRate > 0) Screen::SetRefreshRate(mode->refreshRate);
             int mmWidth = 0, mmHeight = 0;
             glfwGetMonitorPhysicalSize(monitor, &mmWidth, &mmHeight);
-            if (mmWidth > 0) Screen::SetDpi(static_cast<float>(mode->width) / (static_cast<float>(mmWidth) / 25.4f));
+            if (mmWidth > 0)
+                Screen::SetDpi(static_cast<float>(mode->width) / (static_cast<float>(mmWidth) / 25.4f));
         }
     }
     Screen::SetSafeArea({0.0f, 0.0f, static_cast<float>(size.x), static_cast<float>(size.y)});
@@ -209,9 +228,13 @@ void WindowHost::Attach(Application& app) {
     nextFrameAt_ = glfwGetTime();
 }
 
-void WindowHost::RequestClose() { glfwSetWindowShouldClose(window_, GLFW_TRUE); }
+void WindowHost::RequestClose() {
+    glfwSetWindowShouldClose(window_, GLFW_TRUE);
+}
 
-bool WindowHost::closing() const { return glfwWindowShouldClose(window_) == GLFW_TRUE; }
+bool WindowHost::closing() const {
+    return glfwWindowShouldClose(window_) == GLFW_TRUE;
+}
 
 void WindowHost::WaitForNextFrame() {
     int fps = Platform::targetFrameRate();

@@ -1,9 +1,9 @@
 #include "engine/render/gles3/egl_offscreen_surface.h"
 
-#include <cstring>
-
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
+
+#include <cstring>
 
 namespace engine {
 
@@ -48,13 +48,23 @@ std::unique_ptr<EglOffscreenSurface> EglOffscreenSurface::Create(int width, int 
     }
     if (!surfaceless) {
         display = eglGetDisplay(EGL_DEFAULT_DISPLAY);
-        if (display == EGL_NO_DISPLAY || !eglInitialize(display, &major, &minor)) return fail("no EGL display");
+        if (display == EGL_NO_DISPLAY || !eglInitialize(display, &major, &minor))
+            return fail("no EGL display");
     }
     if (!eglBindAPI(EGL_OPENGL_ES_API)) return fail("EGL cannot bind OpenGL ES");
 
     const EGLint surfaceBit = surfaceless ? 0 : EGL_PBUFFER_BIT;
-    const EGLint configAttributes[] = {EGL_SURFACE_TYPE, surfaceBit, EGL_RENDERABLE_TYPE, EGL_OPENGL_ES3_BIT,
-                                       EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8, EGL_NONE};
+    const EGLint configAttributes[] = {EGL_SURFACE_TYPE,
+                                       surfaceBit,
+                                       EGL_RENDERABLE_TYPE,
+                                       EGL_OPENGL_ES3_BIT,
+                                       EGL_RED_SIZE,
+                                       8,
+                                       EGL_GREEN_SIZE,
+                                       8,
+                                       EGL_BLUE_SIZE,
+                                       8,
+                                       EGL_NONE};
     EGLConfig config = nullptr;
     EGLint count = 0;
     if (!eglChooseConfig(display, configAttributes, &config, 1, &count) || count < 1)

@@ -1,22 +1,21 @@
 #include "engine/render/gles3/gles3_renderer.h"
 
 #include <GLES3/gl3.h>
+#include <stb_image_write.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstddef>
 #include <cstring>
 
-#include <stb_image_write.h>
-
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/render/camera.h"
-#include "engine/render/glyph_atlas.h"
 #include "engine/render/gles3/egl_offscreen_surface.h"
 #include "engine/render/gles3/shaders.h"
 #include "engine/render/gles3/ui_pass.h"
+#include "engine/render/glyph_atlas.h"
 #include "engine/render/light.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/render_registry.h"
@@ -89,7 +88,9 @@ std::uint32_t Gles3Renderer::Compile(const char* vertex, const char* fragment, s
     return program;
 }
 
-Gles3Renderer::Gles3Renderer(GlSurface& surface) : surface_(&surface) { Init(); }
+Gles3Renderer::Gles3Renderer(GlSurface& surface) : surface_(&surface) {
+    Init();
+}
 
 Gles3Renderer::Gles3Renderer(std::unique_ptr<GlSurface> surface)
     : ownedSurface_(std::move(surface)), surface_(ownedSurface_.get()) {
@@ -156,14 +157,17 @@ void Gles3Renderer::Init() {
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIbo_);
     constexpr GLsizei stride = sizeof(gles3::QuadVertex);
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(gles3::QuadVertex, x)));
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(gles3::QuadVertex, x)));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(gles3::QuadVertex, u)));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(gles3::QuadVertex, u)));
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
                           reinterpret_cast<void*>(offsetof(gles3::QuadVertex, r)));
     glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(gles3::QuadVertex, sx)));
+    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(gles3::QuadVertex, sx)));
     glEnableVertexAttribArray(4);
     glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<void*>(offsetof(gles3::QuadVertex, radius)));
@@ -179,8 +183,8 @@ void Gles3Renderer::UploadAtlas() {
     glGenTextures(1, &atlasTexture_);
     glBindTexture(GL_TEXTURE_2D, atlasTexture_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, GlyphAtlas::kWidth, GlyphAtlas::kHeight, 0, GL_RED, GL_UNSIGNED_BYTE,
-                 atlas.pixels().data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, GlyphAtlas::kWidth, GlyphAtlas::kHeight, 0, GL_RED,
+                 GL_UNSIGNED_BYTE, atlas.pixels().data());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -251,15 +255,16 @@ Gles3Renderer::GpuMesh& Gles3Renderer::Upload(const Mesh& mesh) {
         std::memcpy(v, &mesh.positions[i], 12);
         std::memcpy(v + 12, &normal, 12);
         std::memcpy(v + 24, &uv, 8);
-        const std::uint8_t rgba[4] = {gles3::ToByte(c.r), gles3::ToByte(c.g), gles3::ToByte(c.b), gles3::ToByte(c.a)};
+        const std::uint8_t rgba[4] = {gles3::ToByte(c.r), gles3::ToByte(c.g), gles3::ToByte(c.b),
+                                      gles3::ToByte(c.a)};
         std::memcpy(v + 32, rgba, 4);
     }
     glBindVertexArray(g.vao);
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size()), data.data(), GL_STATIC_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * 4), mesh.indices.data(),
-                 GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * 4),
+                 mesh.indices.data(), GL_STATIC_DRAW);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, kMeshStride, reinterpret_cast<void*>(0));
     glEnableVertexAttribArray(1);
@@ -280,8 +285,8 @@ Gles3Renderer::GpuMesh& Gles3Renderer::Upload(const Mesh& mesh) {
     return g;
 }
 
-void Gles3Renderer::DrawBatches(const std::vector<DrawInstance>& instances, const std::vector<DrawBatch>& batches,
-                                bool outline) {
+void Gles3Renderer::DrawBatches(const std::vector<DrawInstance>& instances,
+                                const std::vector<DrawBatch>& batches, bool outline) {
     if (batches.empty()) return;
     instanceData_.resize(instances.size() * kInstanceFloats);
     float* out = instanceData_.data();
@@ -294,8 +299,8 @@ void Gles3Renderer::DrawBatches(const std::vector<DrawInstance>& instances, cons
         out += kInstanceFloats;
     }
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceData_.size() * sizeof(float)), instanceData_.data(),
-                 GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceData_.size() * sizeof(float)),
+                 instanceData_.data(), GL_STREAM_DRAW);
     const float time = static_cast<float>(NowSeconds() - startTime_);
     for (const DrawBatch& b : batches) {
         GpuMesh& g = Upload(*b.mesh);
@@ -320,7 +325,8 @@ void Gles3Renderer::DrawBatches(const std::vector<DrawInstance>& instances, cons
     glBindVertexArray(0);
 }
 
-void Gles3Renderer::CollectParticles(const RenderRegistry& registry, const Vector3& right, const Vector3& up) {
+void Gles3Renderer::CollectParticles(const RenderRegistry& registry, const Vector3& right,
+                                     const Vector3& up) {
     const Vector2 white = GlyphAtlas::Shared().whiteUv();
     gles3::QuadShape circle;
     circle.shaped = true;
@@ -330,7 +336,8 @@ void Gles3Renderer::CollectParticles(const RenderRegistry& registry, const Vecto
         if (!ps->isActiveAndEnabled()) continue;
         for (const Particle& p : ps->particles()) {
             const Vector3 r = right * (p.size * 0.5f), u = up * (p.size * 0.5f);
-            const Vector3 corners[4] = {p.position - r - u, p.position + r - u, p.position + r + u, p.position - r + u};
+            const Vector3 corners[4] = {p.position - r - u, p.position + r - u, p.position + r + u,
+                                        p.position - r + u};
             quads_.Add(corners, white, white, ps->ColorAt(p), 0, false, true, circle, {16.0f, 16.0f});
             ++stats_.particles;
         }
@@ -399,10 +406,13 @@ void Gles3Renderer::DrawQuads(gles3::QuadBatch& batch, const Matrix4x4& viewProj
     for (const gles3::QuadRun& run : batch.runs) {
         glBindTexture(GL_TEXTURE_2D, run.texture != 0 ? run.texture : atlasTexture_);
         glUniform1f(quad_.U("u_rgba"), run.rgba ? 1.0f : 0.0f);
-        if (run.depthTest) glEnable(GL_DEPTH_TEST);
-        else glDisable(GL_DEPTH_TEST);
-        glDrawElements(GL_TRIANGLES, run.quadCount * 6, GL_UNSIGNED_INT,
-                       reinterpret_cast<void*>(static_cast<size_t>(run.firstQuad) * 6 * sizeof(std::uint32_t)));
+        if (run.depthTest)
+            glEnable(GL_DEPTH_TEST);
+        else
+            glDisable(GL_DEPTH_TEST);
+        glDrawElements(
+            GL_TRIANGLES, run.quadCount * 6, GL_UNSIGNED_INT,
+            reinterpret_cast<void*>(static_cast<size_t>(run.firstQuad) * 6 * sizeof(std::uint32_t)));
         ++stats_.drawCalls;
     }
     glBindVertexArray(0);
@@ -411,7 +421,8 @@ void Gles3Renderer::DrawQuads(gles3::QuadBatch& batch, const Matrix4x4& viewProj
 void Gles3Renderer::DrawCamera(const Camera& camera, const RenderRegistry& registry, int width, int height) {
     const Rect r = camera.rect();
     const int vx = static_cast<int>(r.x * width), vy = static_cast<int>(r.y * height);
-    const int vw = std::max(1, static_cast<int>(r.width * width)), vh = std::max(1, static_cast<int>(r.height * height));
+    const int vw = std::max(1, static_cast<int>(r.width * width)),
+              vh = std::max(1, static_cast<int>(r.height * height));
     glViewport(vx, vy, vw, vh);
     glEnable(GL_SCISSOR_TEST);
     glScissor(vx, vy, vw, vh);
@@ -423,7 +434,8 @@ void Gles3Renderer::DrawCamera(const Camera& camera, const RenderRegistry& regis
             glDisable(GL_DEPTH_TEST);
             glDisable(GL_BLEND);
             glUseProgram(sky_.id);
-            glUniform3f(sky_.U("u_top"), camera.skyTopColor().r, camera.skyTopColor().g, camera.skyTopColor().b);
+            glUniform3f(sky_.U("u_top"), camera.skyTopColor().r, camera.skyTopColor().g,
+                        camera.skyTopColor().b);
             glUniform3f(sky_.U("u_horizon"), camera.skyHorizonColor().r, camera.skyHorizonColor().g,
                         camera.skyHorizonColor().b);
             glBindVertexArray(skyVao_);
@@ -449,16 +461,19 @@ void Gles3Renderer::DrawCamera(const Camera& camera, const RenderRegistry& regis
     const Vector3 eye = camera.transform().position();
 
     const Light* light = Light::main();
-    const Vector3 lightDir = light != nullptr ? vec::Normalized(light->direction()) : vec::Normalized({-0.3f, -1.0f, 0.4f});
+    const Vector3 lightDir =
+        light != nullptr ? vec::Normalized(light->direction()) : vec::Normalized({-0.3f, -1.0f, 0.4f});
     const Color lightColor = light != nullptr ? light->color() : Color(1, 1, 1, 1);
     const float intensity = light != nullptr ? light->intensity() : 0.9f;
     const Color ambient = light != nullptr ? light->ambientColor() : Color(0.45f, 0.47f, 0.52f, 1);
-    const Color fogColor = camera.clearFlags() == CameraClearFlags::SolidColor ? bg : camera.skyHorizonColor();
+    const Color fogColor =
+        camera.clearFlags() == CameraClearFlags::SolidColor ? bg : camera.skyHorizonColor();
 
     glUseProgram(mesh_.id);
     glUniformMatrix4fv(mesh_.U("u_viewProj"), 1, GL_FALSE, &viewProj[0][0]);
     glUniform3f(mesh_.U("u_lightDir"), lightDir.x, lightDir.y, lightDir.z);
-    glUniform3f(mesh_.U("u_lightColor"), lightColor.r * intensity, lightColor.g * intensity, lightColor.b * intensity);
+    glUniform3f(mesh_.U("u_lightColor"), lightColor.r * intensity, lightColor.g * intensity,
+                lightColor.b * intensity);
     glUniform3f(mesh_.U("u_ambient"), ambient.r, ambient.g, ambient.b);
     glUniform3f(mesh_.U("u_eye"), eye.x, eye.y, eye.z);
     glUniform3f(mesh_.U("u_fogColor"), fogColor.r, fogColor.g, fogColor.b);
@@ -524,9 +539,11 @@ void Gles3Renderer::Render() {
         // The UI goes over every camera, in screen pixels.
         glViewport(0, 0, size.x, size.y);
         quads_.Clear();
-        ui_->Collect(quads_, size.x, size.y, [this](const SpriteAtlas& atlas) { return SpriteTexture(atlas); });
+        ui_->Collect(quads_, size.x, size.y,
+                     [this](const SpriteAtlas& atlas) { return SpriteTexture(atlas); });
         stats_.uiQuads = quads_.quadCount();
-        const Matrix4x4 ortho = glm::ortho(0.0f, static_cast<float>(size.x), 0.0f, static_cast<float>(size.y), -1.0f, 1.0f);
+        const Matrix4x4 ortho =
+            glm::ortho(0.0f, static_cast<float>(size.x), 0.0f, static_cast<float>(size.y), -1.0f, 1.0f);
         DrawQuads(quads_, ortho);
         glDepthMask(GL_TRUE);
     }

@@ -63,7 +63,8 @@ private:
     bool EnsureTarget(int width, int height);
     GpuMesh& Upload(const Mesh& mesh);
     void DrawCamera(const Camera& camera, const RenderRegistry& registry, int width, int height);
-    void DrawBatches(const std::vector<DrawInstance>& instances, const std::vector<DrawBatch>& batches, bool outline);
+    void DrawBatches(const std::vector<DrawInstance>& instances, const std::vector<DrawBatch>& batches,
+                     bool outline);
     void CollectParticles(const RenderRegistry& registry, const Vector3& right, const Vector3& up);
     void CollectLabels(const RenderRegistry& registry, const Vector3& right, const Vector3& up);
     void DrawQuads(gles3::QuadBatch& batch, const Matrix4x4& viewProj);

@@ -42,8 +42,9 @@ public:
         runs.clear();
     }
     // Corners counter-clockwise from bottom-left; uv of bottom-left and top-right.
-    void Add(const Vector3 corners[4], Vector2 uvMin, Vector2 uvMax, const Color& color, std::uint32_t texture = 0,
-             bool rgba = false, bool depthTest = false, const QuadShape& shape = {}, Vector2 halfSize = {0.0f, 0.0f});
+    void Add(const Vector3 corners[4], Vector2 uvMin, Vector2 uvMax, const Color& color,
+             std::uint32_t texture = 0, bool rgba = false, bool depthTest = false,
+             const QuadShape& shape = {}, Vector2 halfSize = {0.0f, 0.0f});
     int quadCount() const { return static_cast<int>(vertices.size() / 4); }
 
     std::vector<QuadVertex> vertices;
@@ -62,12 +63,15 @@ inline void QuadBatch::Add(const Vector3 corners[4], Vector2 uvMin, Vector2 uvMa
         runs.push_back({texture, rgba, depthTest, quadCount(), 0});
     ++runs.back().quadCount;
     const Vector2 uv[4] = {uvMin, {uvMax.x, uvMin.y}, uvMax, {uvMin.x, uvMax.y}};
-    const Vector2 local[4] = {{-halfSize.x, -halfSize.y}, {halfSize.x, -halfSize.y}, {halfSize.x, halfSize.y},
+    const Vector2 local[4] = {{-halfSize.x, -halfSize.y},
+                              {halfSize.x, -halfSize.y},
+                              {halfSize.x, halfSize.y},
                               {-halfSize.x, halfSize.y}};
     for (int i = 0; i < 4; ++i) {
         vertices.push_back({corners[i].x, corners[i].y, corners[i].z, uv[i].x, uv[i].y, ToByte(color.r),
-                            ToByte(color.g), ToByte(color.b), ToByte(color.a), local[i].x, local[i].y, halfSize.x,
-                            halfSize.y, shape.radius, shape.ring, shape.shaped ? 1.0f : 0.0f, shape.soft});
+                            ToByte(color.g), ToByte(color.b), ToByte(color.a), local[i].x, local[i].y,
+                            halfSize.x, halfSize.y, shape.radius, shape.ring, shape.shaped ? 1.0f : 0.0f,
+                            shape.soft});
     }
 }
 

@@ -20,10 +20,12 @@ namespace {
 // Glyphs are baked at the size a letter covers on screen; the em size is about 1.2 of that.
 constexpr float kEmToPixelHeight = 1.17f;
 
-Vector3 V3(const Vector2& v) { return {v.x, v.y, 0.0f}; }
+Vector3 V3(const Vector2& v) {
+    return {v.x, v.y, 0.0f};
+}
 
-void DrawImage(QuadBatch& out, const Image& image, const Vector2 corners[4], Vector2 offset, const Color& color,
-               const UiPass::TextureFor& textureFor) {
+void DrawImage(QuadBatch& out, const Image& image, const Vector2 corners[4], Vector2 offset,
+               const Color& color, const UiPass::TextureFor& textureFor) {
     // Corners come lower-left, upper-left, upper-right, lower-right; the batch wants them
     // counter-clockwise from lower-left.
     const Vector3 quad[4] = {V3(corners[0] + offset), V3(corners[3] + offset), V3(corners[2] + offset),
@@ -35,7 +37,8 @@ void DrawImage(QuadBatch& out, const Image& image, const Vector2 corners[4], Vec
     QuadShape shape;
     const Vector2 half(pixelWidth * 0.5f, pixelHeight * 0.5f);
     switch (image.shape()) {
-        case ImageShape::Rectangle: break;
+        case ImageShape::Rectangle:
+            break;
         case ImageShape::RoundedRectangle:
             shape.shaped = image.EffectiveCornerRadius() > 0.0f;
             shape.radius = std::min(image.EffectiveCornerRadius() * scale, std::min(half.x, half.y));
@@ -53,8 +56,8 @@ void DrawImage(QuadBatch& out, const Image& image, const Vector2 corners[4], Vec
     const Sprite* sprite = image.sprite();
     if (sprite != nullptr && sprite->atlas() != nullptr) {
         const Rect uv = sprite->uvRect();
-        out.Add(quad, {uv.x, uv.y}, {uv.x + uv.width, uv.y + uv.height}, color, textureFor(*sprite->atlas()), true,
-                false, shape, half);
+        out.Add(quad, {uv.x, uv.y}, {uv.x + uv.width, uv.y + uv.height}, color, textureFor(*sprite->atlas()),
+                true, false, shape, half);
         return;
     }
     const Vector2 white = GlyphAtlas::Shared().whiteUv();
@@ -102,7 +105,9 @@ void UiPass::Collect(QuadBatch& out, int, int, const TextureFor& textureFor) {
         if (const auto* image = dynamic_cast<const Image*>(graphic)) {
             Vector2 corners[4];
             image->GetScreenCorners(corners);
-            if (withShadow) DrawImage(out, *image, corners, shadow->ScreenOffset(*image), shadow->FinalColor(*image), textureFor);
+            if (withShadow)
+                DrawImage(out, *image, corners, shadow->ScreenOffset(*image), shadow->FinalColor(*image),
+                          textureFor);
             if (color.a > 0.0f) DrawImage(out, *image, corners, {0.0f, 0.0f}, color, textureFor);
         } else if (const auto* text = dynamic_cast<const Text*>(graphic)) {
             if (withShadow) DrawText(out, *text, shadow->ScreenOffset(*text), shadow->FinalColor(*text));

@@ -37,8 +37,9 @@ const std::shared_ptr<Material>& EyeMaterial() {
     return material;
 }
 
-GameObject& Part(const char* name, Transform& parent, const Vector3& position, const std::shared_ptr<Mesh>& mesh,
-                 const std::shared_ptr<Material>& material, CharacterModel* skinOwner) {
+GameObject& Part(const char* name, Transform& parent, const Vector3& position,
+                 const std::shared_ptr<Mesh>& mesh, const std::shared_ptr<Material>& material,
+                 CharacterModel* skinOwner) {
     GameObject& go = GameObject::Create(name, &parent);
     go.SetLayer(parent.gameObject().layer());
     go.transform().SetLocalPosition(position);

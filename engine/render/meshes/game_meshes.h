@@ -18,7 +18,8 @@ inline constexpr float kHexThickness = 0.35f;
 inline constexpr float kHexBevel = 0.06f;
 
 // Flat top at y = 0, bevelled rim, sides down to y = -thickness, closed bottom.
-std::shared_ptr<Mesh> HexTile(float radius = kHexRadius, float thickness = kHexThickness, float bevel = kHexBevel);
+std::shared_ptr<Mesh> HexTile(float radius = kHexRadius, float thickness = kHexThickness,
+                              float bevel = kHexBevel);
 // A brick lying on its long side, base at y = 0.
 std::shared_ptr<Mesh> Brick();
 // A coin standing upright (faces along ±z), centred on the origin, so spinning about y shows both faces.

@@ -20,7 +20,8 @@ void Lathe(MeshBuilder& b, const Vector2* profile, const Vector2* normals, int c
             const float cx = std::sin(a), cz = std::cos(a);
             const Vector3 p(profile[i].x * cx, profile[i].y, profile[i].x * cz);
             const Vector3 n = vec::Normalized(Vector3(normals[i].x * cx, normals[i].y, normals[i].x * cz));
-            b.Vertex(p, n, {static_cast<float>(s) / segments, static_cast<float>(i) / std::max(1, count - 1)});
+            b.Vertex(p, n,
+                     {static_cast<float>(s) / segments, static_cast<float>(i) / std::max(1, count - 1)});
         }
     }
     const std::uint32_t stride = static_cast<std::uint32_t>(segments + 1);
@@ -45,8 +46,10 @@ void Disc(MeshBuilder& b, float radius, float y, bool up, int segments) {
     }
     for (int s = 0; s < segments; ++s) {
         const std::uint32_t p = first + s, q = first + (s + 1) % segments;
-        if (up) b.Triangle(centre, p, q);
-        else b.Triangle(centre, q, p);
+        if (up)
+            b.Triangle(centre, p, q);
+        else
+            b.Triangle(centre, q, p);
     }
 }
 }  // namespace
@@ -58,7 +61,7 @@ std::shared_ptr<Mesh> Box(const Vector3& size) {
         Vector3 n, u, v;
     };
     // For each face: normal, and two in-plane axes with u x v = n (counter-clockwise from outside).
-    const FaceDef faces[6] = {{{1, 0, 0}, {0, 0, -1}, {0, 1, 0}},  {{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}},
+    const FaceDef faces[6] = {{{1, 0, 0}, {0, 0, -1}, {0, 1, 0}}, {{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}},
                               {{0, 1, 0}, {1, 0, 0}, {0, 0, -1}}, {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}},
                               {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}},  {{0, 0, -1}, {-1, 0, 0}, {0, 1, 0}}};
     for (const FaceDef& f : faces) {
@@ -92,7 +95,8 @@ std::shared_ptr<Mesh> Capsule(float radius, float height, int segments, int ring
     const float half = std::max(0.0f, height * 0.5f - radius);
     std::vector<Vector2> profile, normals;
     for (int i = 0; i <= rings; ++i) {
-        const float t = -0.5f * math::PI + 0.5f * math::PI * static_cast<float>(i) / static_cast<float>(rings);
+        const float t =
+            -0.5f * math::PI + 0.5f * math::PI * static_cast<float>(i) / static_cast<float>(rings);
         normals.emplace_back(std::cos(t), std::sin(t));
         profile.emplace_back(i == 0 ? 0.0f : radius * std::cos(t), -half + radius * std::sin(t));
     }

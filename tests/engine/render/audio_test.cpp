@@ -1,11 +1,11 @@
 // The synthesiser (recipes to PCM, recipe errors) and the OpenAL backend without a sound card:
 // the loopback device renders the mix into memory, the null driver stands in for a device.
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
-
-#include <gtest/gtest.h>
 
 #include "engine/audio/openal/openal_audio_backend.h"
 #include "engine/audio/synth.h"
@@ -33,8 +33,8 @@ int ZeroCrossings(const std::vector<std::int16_t>& s, size_t from, size_t to) {
 }
 
 std::shared_ptr<AudioClip> FromJson(const char* text, std::string& error, bool* loop = nullptr) {
-    return Synth::ReadRecipe("settings/audio_settings.json", nlohmann::json::parse(text), "sounds.jump", "jump",
-                             error, loop);
+    return Synth::ReadRecipe("settings/audio_settings.json", nlohmann::json::parse(text), "sounds.jump",
+                             "jump", error, loop);
 }
 
 TEST(Synth, EveryWaveformRendersTheRecipeLengthAtItsVolume) {
@@ -43,12 +43,17 @@ TEST(Synth, EveryWaveformRendersTheRecipeLengthAtItsVolume) {
         float volume;
         float minShare;  // of volume x full scale
     };
-    const Case cases[] = {{"square", 0.5f, 0.99f}, {"saw", 0.8f, 0.97f}, {"triangle", 0.6f, 0.97f},
-                          {"sine", 0.4f, 0.97f},   {"noise", 0.7f, 0.80f}};
+    const Case cases[] = {{"square", 0.5f, 0.99f},
+                          {"saw", 0.8f, 0.97f},
+                          {"triangle", 0.6f, 0.97f},
+                          {"sine", 0.4f, 0.97f},
+                          {"noise", 0.7f, 0.80f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.wave);
-        const std::string text = std::string(R"({"wave": ")") + c.wave + R"(", "frequency": 440, "duration": 0.25,
-            "volume": )" + std::to_string(c.volume) + R"(, "attack": 0.01, "decay": 0.0, "sustain": 1, "release": 0.05})";
+        const std::string text = std::string(R"({"wave": ")") + c.wave +
+                                 R"(", "frequency": 440, "duration": 0.25,
+            "volume": )" + std::to_string(c.volume) +
+                                 R"(, "attack": 0.01, "decay": 0.0, "sustain": 1, "release": 0.05})";
         std::string error;
         const auto clip = FromJson(text.c_str(), error);
         ASSERT_NE(clip, nullptr) << error;

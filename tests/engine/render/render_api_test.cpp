@@ -1,9 +1,9 @@
 // The drawing API without any GL: materials and property blocks, the draw lists, the camera's
 // projection, the animator's poses, particles and the procedural meshes.
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <memory>
-
-#include <gtest/gtest.h>
 
 #include "engine/core/game_object.h"
 #include "engine/platform/platform.h"
@@ -105,7 +105,8 @@ TEST_F(RenderApi, TilesOfOneMeshDrawAsOneBatchAndFadingOnesSortBackToFront) {
     Camera& camera = MakeCamera({0, 10, -12}, {40, 0, 0});
     auto mesh = meshes::HexTile();
     auto shared = std::make_shared<Material>();
-    for (int i = 0; i < 400; ++i) MakeTile({(i % 8 - 4) * 1.02f, 0, (i / 8) * 0.88f}, mesh, shared).material();
+    for (int i = 0; i < 400; ++i)
+        MakeTile({(i % 8 - 4) * 1.02f, 0, (i / 8) * 0.88f}, mesh, shared).material();
     MeshRenderer& nearFade = MakeTile({0, 0, 0}, mesh, shared);
     MeshRenderer& farFade = MakeTile({0, 0, 8}, mesh, shared);
     MeshRenderer& gone = MakeTile({1, 0, 4}, mesh, shared);
@@ -229,7 +230,8 @@ void ExpectOutwardWinding(const Mesh& mesh) {
     for (size_t i = 0; i < mesh.indices.size(); i += 3) {
         const auto a = mesh.indices[i], b = mesh.indices[i + 1], c = mesh.indices[i + 2];
         ASSERT_LT(std::max({a, b, c}), mesh.positions.size());
-        const Vector3 n = glm::cross(mesh.positions[b] - mesh.positions[a], mesh.positions[c] - mesh.positions[a]);
+        const Vector3 n =
+            glm::cross(mesh.positions[b] - mesh.positions[a], mesh.positions[c] - mesh.positions[a]);
         if (glm::length(n) < 1e-9f) continue;  // degenerate (cone tip, sphere pole)
         ++faces;
         if (glm::dot(n, mesh.normals[a] + mesh.normals[b] + mesh.normals[c]) <= 0.0f) ++wrong;
@@ -240,8 +242,8 @@ void ExpectOutwardWinding(const Mesh& mesh) {
 
 TEST(ProceduralMeshes, TrianglesFaceOutward) {
     for (const auto& mesh : {meshes::HexTile(), meshes::Brick(), meshes::Coin(), meshes::WaterPlane(10, 4),
-                             meshes::Box({1, 2, 3}), meshes::Sphere(1), meshes::Cylinder(1, 2), meshes::Cone(1, 2),
-                             meshes::Torus(1, 0.3f), meshes::Capsule(0.5f, 2)})
+                             meshes::Box({1, 2, 3}), meshes::Sphere(1), meshes::Cylinder(1, 2),
+                             meshes::Cone(1, 2), meshes::Torus(1, 0.3f), meshes::Capsule(0.5f, 2)})
         ExpectOutwardWinding(*mesh);
 }
 

@@ -1,16 +1,16 @@
 // The GLES3 renderer drawing offscreen through EGL with no display at all (Mesa's software
 // rasteriser): pixels that must hold in a small scene, and the screenshot file.
-#include <cstdlib>
-#include <memory>
-
 #include <gtest/gtest.h>
 #include <stb_image.h>
+
+#include <cstdlib>
+#include <memory>
 
 #include "engine/core/game_object.h"
 #include "engine/platform/platform.h"
 #include "engine/render/camera.h"
-#include "engine/render/glyph_atlas.h"
 #include "engine/render/gles3/gles3_renderer.h"
+#include "engine/render/glyph_atlas.h"
 #include "engine/render/light.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/meshes/character_model.h"
@@ -79,7 +79,9 @@ protected:
     int width_ = 0, height_ = 0;
 };
 
-bool IsYellow(const std::uint8_t* p) { return p[0] > 200 && p[1] > 200 && p[2] < 90; }
+bool IsYellow(const std::uint8_t* p) {
+    return p[0] > 200 && p[1] > 200 && p[2] < 90;
+}
 
 TEST_F(RenderOffscreen, SkyTilesFadedTileCharacterAndLabelLandWhereProjected) {
     Tile({-1.5f, 0.0f, 0.0f}, {0.9f, 0.1f, 0.1f, 1.0f});
@@ -115,16 +117,19 @@ TEST_F(RenderOffscreen, SkyTilesFadedTileCharacterAndLabelLandWhereProjected) {
     EXPECT_GT(body.b, body.g + 60);
 
     // Letters only inside the label's projected box (a few pixels of slack for the glyph edges).
-    const float pixelsPerUnit = camera_->WorldToScreenPoint(nick.transform().position() + camera_->transform().right()).x -
-                                camera_->WorldToScreenPoint(nick.transform().position()).x;
+    const float pixelsPerUnit =
+        camera_->WorldToScreenPoint(nick.transform().position() + camera_->transform().right()).x -
+        camera_->WorldToScreenPoint(nick.transform().position()).x;
     const Vector3 centre = camera_->WorldToScreenPoint(nick.transform().position());
-    const float halfWidth = GlyphAtlas::Shared().MeasureWidth("Player", 1, 56.0f) / 56.0f * 0.4f * 0.5f * pixelsPerUnit;
+    const float halfWidth =
+        GlyphAtlas::Shared().MeasureWidth("Player", 1, 56.0f) / 56.0f * 0.4f * 0.5f * pixelsPerUnit;
     const float halfHeight = 0.4f * 0.5f * pixelsPerUnit;
     int inside = 0, outside = 0;
     for (int y = 0; y < height_; ++y)
         for (int x = 0; x < width_; ++x) {
             if (!IsYellow(&pixels_[(static_cast<size_t>(y) * width_ + x) * 4])) continue;
-            const bool in = std::abs(x - centre.x) <= halfWidth + 3 && std::abs(y - centre.y) <= halfHeight + 3;
+            const bool in =
+                std::abs(x - centre.x) <= halfWidth + 3 && std::abs(y - centre.y) <= halfHeight + 3;
             (in ? inside : outside)++;
         }
     EXPECT_GT(inside, 30);
@@ -201,7 +206,9 @@ TEST_F(RenderOffscreen, ScreenshotWritesAnOpaquePngOfTheLastFrame) {
     EXPECT_EQ(topPng[2], topFrame[2]);
 }
 
-bool IsCyan(const std::uint8_t* p) { return p[0] < 90 && p[1] > 190 && p[2] > 190; }
+bool IsCyan(const std::uint8_t* p) {
+    return p[0] < 90 && p[1] > 190 && p[2] > 190;
+}
 
 RectTransform& UiRect(const char* name, Transform& parent, Vector2 centre, Vector2 size) {
     RectTransform& rt = CreateUIObject(name, &parent);
@@ -220,7 +227,8 @@ TEST_F(RenderOffscreen, UiPanelTextShapesAndGroupAlphaDrawOverTheScene) {
     scaler.SetReferenceResolution({1080.0f, 1920.0f});
     Canvas::ForceUpdateCanvases();
 
-    auto& panel = UiRect("Panel", root, {540.0f, 400.0f}, {900.0f, 300.0f}).gameObject().AddComponent<Image>();
+    auto& panel =
+        UiRect("Panel", root, {540.0f, 400.0f}, {900.0f, 300.0f}).gameObject().AddComponent<Image>();
     panel.SetColor({0.25f, 0.1f, 0.35f, 1.0f});
     panel.SetShape(ImageShape::RoundedRectangle);
     panel.SetCornerRadius(80.0f);
@@ -238,12 +246,15 @@ TEST_F(RenderOffscreen, UiPanelTextShapesAndGroupAlphaDrawOverTheScene) {
     auto& dot = UiRect("Dot", root, {540.0f, 1500.0f}, {200.0f, 200.0f}).gameObject().AddComponent<Image>();
     dot.SetShape(ImageShape::Circle);
     dot.SetColor({1.0f, 0.0f, 0.0f, 1.0f});
-    auto& faded = UiRect("Faded", root, {200.0f, 1500.0f}, {200.0f, 200.0f}).gameObject().AddComponent<Image>();
+    auto& faded =
+        UiRect("Faded", root, {200.0f, 1500.0f}, {200.0f, 200.0f}).gameObject().AddComponent<Image>();
     faded.SetColor({1.0f, 0.0f, 0.0f, 1.0f});
     faded.gameObject().AddComponent<CanvasGroup>().SetAlpha(0.5f);
 
     Draw();
-    const auto pixel = [&](Vector2 p) { return &pixels_[(static_cast<size_t>(p.y) * width_ + static_cast<int>(p.x)) * 4]; };
+    const auto pixel = [&](Vector2 p) {
+        return &pixels_[(static_cast<size_t>(p.y) * width_ + static_cast<int>(p.x)) * 4];
+    };
     Vector2 text[4];
     caption.GetScreenCorners(text);
     // The caption's ink is inside its rectangle, and nothing cyan anywhere else.
@@ -251,7 +262,8 @@ TEST_F(RenderOffscreen, UiPanelTextShapesAndGroupAlphaDrawOverTheScene) {
     for (int y = 0; y < height_; ++y)
         for (int x = 0; x < width_; ++x) {
             if (!IsCyan(pixel({static_cast<float>(x), static_cast<float>(y)}))) continue;
-            const bool in = x >= text[0].x - 1 && x <= text[2].x + 1 && y >= text[0].y - 1 && y <= text[2].y + 1;
+            const bool in =
+                x >= text[0].x - 1 && x <= text[2].x + 1 && y >= text[0].y - 1 && y <= text[2].y + 1;
             (in ? inside : outside)++;
         }
     EXPECT_GT(inside, 60);

@@ -1,9 +1,9 @@
 // The real window under an X server (Xvfb in CI: ctest runs this binary once more through
 // xvfb-run with the Window* filter). Without a display the window cases skip.
-#include <cstdlib>
-
 #include <gtest/gtest.h>
 #include <stb_image.h>
+
+#include <cstdlib>
 
 #include "engine/core/game_object.h"
 #include "engine/platform/glfw/window_host.h"
@@ -39,7 +39,9 @@ protected:
         cam.transform().SetEulerAngles({50.0f, 0.0f, 0.0f});
         camera_ = &cam.AddComponent<Camera>();
         GameObject& tile = GameObject::Create("Tile");
-        tile.AddComponent<MeshRenderer>(meshes::HexTile(), nullptr).material().SetColor(Color(0.9f, 0.1f, 0.1f, 1.0f));
+        tile.AddComponent<MeshRenderer>(meshes::HexTile(), nullptr)
+            .material()
+            .SetColor(Color(0.9f, 0.1f, 0.1f, 1.0f));
         GameObject::Create("Quit").AddComponent<QuitCounter>().quits = &quits_;
     }
     void TearDown() override {
