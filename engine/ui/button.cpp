@@ -6,6 +6,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/canvas_update_registry.h"
+#include "engine/ui/rect_transform.h"
 
 namespace engine {
 
@@ -20,13 +21,14 @@ bool Button::IsInteractable() const {
 
 bool Button::IsShown() const {
     if (!isActiveAndEnabled()) return false;
-    const Canvas* c = gameObject().GetComponentInParent<Canvas>();
+    const Canvas* c = Canvas::FindInParents(&transform());
     return c == nullptr || c->IsVisibleInHierarchy();
 }
 
 Graphic* Button::targetGraphic() const {
     if (Graphic* g = targetGraphic_.get()) return g;
-    return gameObject().GetComponent<Graphic>();
+    const RectTransform* rt = RectTransform::Of(&transform());
+    return rt != nullptr ? rt->uiParts().graphic : gameObject().GetComponent<Graphic>();
 }
 
 void Button::SetTargetGraphic(Graphic* g) {

@@ -9,10 +9,28 @@ namespace engine {
 
 namespace {
 Canvas* ParentCanvas(const Canvas& c) {
-    const Transform* p = c.transform().parent();
-    return p != nullptr ? p->gameObject().GetComponentInParent<Canvas>() : nullptr;
+    return Canvas::FindInParents(c.transform().parent());
 }
 }  // namespace
+
+Canvas* Canvas::FindInParents(const Transform* t) {
+    for (; t != nullptr; t = t->parent()) {
+        if (const auto* rt = RectTransform::Of(t)) {
+            if (rt->uiParts().canvas != nullptr) return rt->uiParts().canvas;
+        } else if (auto* c = t->gameObject().GetComponent<Canvas>()) {
+            return c;
+        }
+    }
+    return nullptr;
+}
+
+void Canvas::OnAttached() {
+    AttachUiPart<Canvas>(*this, &UiParts::canvas);
+}
+
+void Canvas::OnBeforeDestroy() {
+    DetachUiPart<Canvas>(*this, &UiParts::canvas);
+}
 
 bool Canvas::isRootCanvas() const {
     return ParentCanvas(*this) == nullptr;

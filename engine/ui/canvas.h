@@ -11,6 +11,7 @@ namespace engine {
 
 class Camera;  // defined by the render layer; the UI only passes it to the camera view provider
 class RectTransform;
+class Transform;
 
 enum class RenderMode {
     ScreenSpaceOverlay,  // drawn over everything, canvas space maps straight onto screen pixels
@@ -48,12 +49,19 @@ public:
     // This canvas and every canvas above it are enabled and the object is active.
     bool IsVisibleInHierarchy() const;
 
+    // The canvas on `t` or nearest above it; nullptr when there is none.
+    static Canvas* FindInParents(const Transform* t);
+
     // Sizes every root canvas to the screen and runs pending layout (the frame does this itself).
     static void ForceUpdateCanvases();
 
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
+
+protected:
+    void OnAttached() override;
+    void OnBeforeDestroy() override;
 
 private:
     RenderMode renderMode_ = RenderMode::ScreenSpaceOverlay;

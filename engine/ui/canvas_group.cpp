@@ -1,24 +1,31 @@
 #include "engine/ui/canvas_group.h"
 
 #include "engine/core/game_object.h"
+#include "engine/ui/rect_transform.h"
 
 namespace engine {
 
 namespace {
+// Groups act inside the UI tree only: the walk stops at the first object without a RectTransform.
 template <typename F>
 void ForEachGroup(const GameObject& object, F&& visit) {
-    for (const Transform* t = &object.transform(); t != nullptr; t = t->parent()) {
-        bool stop = false;
-        for (const auto& c : t->gameObject().components()) {
-            auto* g = dynamic_cast<const CanvasGroup*>(c.get());
-            if (g == nullptr || !g->isActiveAndEnabled()) continue;
-            visit(*g);
-            stop = stop || g->ignoreParentGroups();
-        }
-        if (stop) return;
+    for (const RectTransform* t = RectTransform::Of(&object.transform()); t != nullptr;
+         t = RectTransform::Of(t->parent())) {
+        const CanvasGroup* g = t->uiParts().canvasGroup;
+        if (g == nullptr || !g->isActiveAndEnabled()) continue;
+        visit(*g);
+        if (g->ignoreParentGroups()) return;
     }
 }
 }  // namespace
+
+void CanvasGroup::OnAttached() {
+    AttachUiPart<CanvasGroup>(*this, &UiParts::canvasGroup);
+}
+
+void CanvasGroup::OnBeforeDestroy() {
+    DetachUiPart<CanvasGroup>(*this, &UiParts::canvasGroup);
+}
 
 float CanvasGroup::InheritedAlpha(const GameObject& object) {
     float a = 1.0f;

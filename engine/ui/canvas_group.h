@@ -25,6 +25,10 @@ public:
     static bool InheritedInteractable(const GameObject& object);
     static bool InheritedBlocksRaycasts(const GameObject& object);
 
+protected:
+    void OnAttached() override;
+    void OnBeforeDestroy() override;
+
 private:
     float alpha_ = 1.0f;
     bool interactable_ = true;

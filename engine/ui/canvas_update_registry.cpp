@@ -4,6 +4,7 @@
 
 #include "engine/platform/platform.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/canvas_group.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/layout_element.h"
@@ -188,40 +189,69 @@ void CanvasUpdateRegistry::UpdateLayouts() {
 
 void CanvasUpdateRegistry::CollectDrawList(std::vector<UIDrawItem>& out) const {
     out.clear();
-    // Roots in creation order; the stable sort by order below keeps it for equal orders.
     auto& roots = drawRoots_;
     roots.clear();
     for (Canvas* c : canvases_)
-        if (c->isRootCanvas() && c->IsVisibleInHierarchy()) roots.push_back({c, c->GetInstanceID()});
+        if (c->isRootCanvas() && c->IsVisibleInHierarchy() && RectTransform::Of(&c->transform()) != nullptr)
+            roots.push_back({c, c->GetInstanceID()});
     std::sort(roots.begin(), roots.end(), [](const DrawRoot& a, const DrawRoot& b) { return a.id < b.id; });
 
+    // Depth first, carrying the canvas, sorting order and canvas-group state down the tree.
     auto& stack = drawStack_;
+    int sequence = 0;
     for (const DrawRoot& root : roots) {
         stack.clear();
-        stack.push_back({&root.canvas->transform(), root.canvas, root.canvas->sortingOrder()});
+        stack.push_back({RectTransform::Of(&root.canvas->transform()), root.canvas,
+                         root.canvas->sortingOrder(), 1.0f, true, true});
         while (!stack.empty()) {
-            const auto [t, canvasOfNode, orderOfNode] = stack.back();
+            DrawNode node = stack.back();
             stack.pop_back();
-            const GameObject& go = t->gameObject();
-            if (!go.activeInHierarchy()) continue;
-            Canvas* canvas = canvasOfNode;
-            int order = orderOfNode;
-            if (auto* c = go.GetComponent<Canvas>()) {
+            const RectTransform* t = node.transform;
+            if (!t->gameObject().activeInHierarchy()) continue;
+            const UiParts& parts = t->uiParts();
+            if (Canvas* c = parts.canvas) {
                 if (!c->enabled()) continue;
-                canvas = c;
-                if (c->overrideSorting() || c == root.canvas) order = c->sortingOrder();
+                node.canvas = c;
+                if (c->overrideSorting() || c == root.canvas) node.order = c->sortingOrder();
             }
-            for (const auto& comp : go.components()) {
-                auto* g = dynamic_cast<Graphic*>(comp.get());
-                if (g != nullptr && g->isActiveAndEnabled() && !g->IsDestroyPending())
-                    out.push_back({g, canvas, order});
+            if (const CanvasGroup* g = parts.canvasGroup; g != nullptr && g->isActiveAndEnabled()) {
+                if (g->ignoreParentGroups()) {
+                    node.alpha = g->alpha();
+                    node.interactable = g->interactable();
+                    node.blocksRaycasts = g->blocksRaycasts();
+                } else {
+                    node.alpha *= g->alpha();
+                    node.interactable = node.interactable && g->interactable();
+                    node.blocksRaycasts = node.blocksRaycasts && g->blocksRaycasts();
+                }
+            }
+            if (Graphic* g = parts.graphic;
+                g != nullptr && g->isActiveAndEnabled() && !g->IsDestroyPending()) {
+                UIDrawItem item;
+                item.graphic = g;
+                item.canvas = node.canvas;
+                item.sortingOrder = node.order;
+                item.sequence = sequence++;
+                item.alpha = node.alpha;
+                item.interactable = node.interactable;
+                item.blocksRaycasts = node.blocksRaycasts;
+                const Color& c = g->color();
+                const Color& tint = g->tintColor();
+                item.color = {c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a * tint.a * node.alpha};
+                out.push_back(item);
             }
             const auto& kids = t->children();
-            for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back({*it, canvas, order});
+            for (auto it = kids.rbegin(); it != kids.rend(); ++it)
+                if (const RectTransform* child = RectTransform::Of(*it)) {
+                    DrawNode next = node;
+                    next.transform = child;
+                    stack.push_back(next);
+                }
         }
     }
-    std::stable_sort(out.begin(), out.end(), [](const UIDrawItem& a, const UIDrawItem& b) {
-        return a.sortingOrder < b.sortingOrder;
+    // In place (no buffer): the sequence keeps hierarchy order within a sorting order.
+    std::sort(out.begin(), out.end(), [](const UIDrawItem& a, const UIDrawItem& b) {
+        return a.sortingOrder != b.sortingOrder ? a.sortingOrder < b.sortingOrder : a.sequence < b.sequence;
     });
 }
 

@@ -35,10 +35,16 @@ struct CameraView {
 // The render layer answers for its cameras; false when it cannot (the canvas then acts as an overlay).
 using CameraViewProvider = std::function<bool(const Camera& camera, CameraView& out)>;
 
+// One graphic to draw, with what the walk of its canvas worked out for it.
 struct UIDrawItem {
     Graphic* graphic = nullptr;
     Canvas* canvas = nullptr;  // the nearest canvas of the graphic
     int sortingOrder = 0;      // effective order of that canvas
+    int sequence = 0;          // hierarchy order over the whole list
+    Color color;               // colour times tint, alpha times the canvas groups' alpha
+    float alpha = 1.0f;        // the canvas groups' alpha alone (shadows use it)
+    bool interactable = true;  // as the canvas groups above allow
+    bool blocksRaycasts = true;
 };
 
 class CanvasUpdateRegistry : public Subsystem {
@@ -95,9 +101,12 @@ private:
         std::uint64_t id;
     };
     struct DrawNode {
-        const Transform* transform;
+        const RectTransform* transform;
         Canvas* canvas;
         int order;
+        float alpha;
+        bool interactable;
+        bool blocksRaycasts;
     };
     mutable std::vector<DrawRoot> drawRoots_;   // scratch of CollectDrawList
     mutable std::vector<DrawNode> drawStack_;   // scratch of CollectDrawList

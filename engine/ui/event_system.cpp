@@ -38,9 +38,7 @@ void EventSystem::RaycastAll(const Vector2& screenPoint, std::vector<RaycastResu
     CanvasUpdateRegistry::Get().CollectDrawList(drawList_);
     for (auto it = drawList_.rbegin(); it != drawList_.rend(); ++it) {
         Graphic* g = it->graphic;
-        if (!g->raycastTarget() || !g->IsDrawn()) continue;
-        if (!CanvasGroup::InheritedBlocksRaycasts(g->gameObject())) continue;
-        if (!g->Raycast(screenPoint)) continue;
+        if (!g->raycastTarget() || !it->blocksRaycasts || !g->Raycast(screenPoint)) continue;
         out.push_back({&g->gameObject(), g, it->sortingOrder});
     }
 }

@@ -15,7 +15,15 @@ RectTransform& Graphic::rectTransform() const {
 }
 
 Canvas* Graphic::canvas() const {
-    return gameObject().GetComponentInParent<Canvas>();
+    return Canvas::FindInParents(&transform());
+}
+
+void Graphic::OnAttached() {
+    AttachUiPart<Graphic>(*this, &UiParts::graphic);
+}
+
+void Graphic::OnBeforeDestroy() {
+    DetachUiPart<Graphic>(*this, &UiParts::graphic);
 }
 
 bool Graphic::IsDrawn() const {
@@ -40,10 +48,16 @@ Vector2 Graphic::LocalToScreenPoint(const Vector2& local) const {
 
 void Graphic::GetScreenCorners(Vector2 corners[4]) const {
     const Rect r = rectTransform().rect();
-    corners[0] = LocalToScreenPoint({r.xMin(), r.yMin()});
-    corners[1] = LocalToScreenPoint({r.xMin(), r.yMax()});
-    corners[2] = LocalToScreenPoint({r.xMax(), r.yMax()});
-    corners[3] = LocalToScreenPoint({r.xMax(), r.yMin()});
+    const Matrix4x4 m = transform().localToWorldMatrix();
+    const Vector2 local[4] = {
+        {r.xMin(), r.yMin()}, {r.xMin(), r.yMax()}, {r.xMax(), r.yMax()}, {r.xMax(), r.yMin()}};
+    const Canvas* c = canvas();
+    const CanvasUpdateRegistry* registry = CanvasUpdateRegistry::GetIfExists();
+    const Canvas* root = c != nullptr && registry != nullptr ? &c->rootCanvas() : nullptr;
+    for (int i = 0; i < 4; ++i) {
+        const Vector3 world(m * Vector4(local[i], 0.0f, 1.0f));
+        corners[i] = root != nullptr ? registry->WorldToScreen(*root, world) : Vector2(world);
+    }
 }
 
 namespace {

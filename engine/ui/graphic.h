@@ -41,6 +41,8 @@ public:
     void OnDisable() override;
 
 protected:
+    void OnAttached() override;
+    void OnBeforeDestroy() override;
     // Tells layouts that this element's preferred size may have changed.
     void SetLayoutDirty() const;
 

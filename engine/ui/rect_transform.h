@@ -13,6 +13,18 @@
 
 namespace engine {
 
+class Canvas;
+class CanvasGroup;
+class Graphic;
+
+// The UI components of one object, kept by the components themselves so that walking a canvas
+// never has to search component lists (the first of each kind counts).
+struct UiParts {
+    Graphic* graphic = nullptr;
+    Canvas* canvas = nullptr;
+    CanvasGroup* canvasGroup = nullptr;
+};
+
 class RectTransform : public Transform {
 public:
     enum class Axis { Horizontal = 0, Vertical = 1 };
@@ -51,6 +63,12 @@ public:
     std::uint32_t layoutVersion() const { return layoutVersion_; }
     void MarkLayoutChanged() { ++layoutVersion_; }
 
+    const UiParts& uiParts() const { return uiParts_; }
+    UiParts& uiParts() { return uiParts_; }
+    // The transform as a RectTransform, or nullptr for a plain one.
+    static RectTransform* Of(Transform* t) { return dynamic_cast<RectTransform*>(t); }
+    static const RectTransform* Of(const Transform* t) { return dynamic_cast<const RectTransform*>(t); }
+
 protected:
     void OnLocalChanged() override;
 
@@ -69,7 +87,28 @@ private:
     Vector2 syncedLocal_{0.0f, 0.0f};
     bool syncing_ = false;
     std::uint32_t layoutVersion_ = 0;
+    UiParts uiParts_;
 };
+
+// Keeps RectTransform::uiParts up to date: called by the UI components when attached and before
+// they are destroyed.
+template <typename T>
+void AttachUiPart(T& part, T* UiParts::*slot) {
+    if (auto* rt = RectTransform::Of(&part.transform()); rt != nullptr && rt->uiParts().*slot == nullptr)
+        rt->uiParts().*slot = &part;
+}
+template <typename T>
+void DetachUiPart(T& part, T* UiParts::*slot) {
+    auto* rt = RectTransform::Of(&part.transform());
+    if (rt == nullptr || rt->uiParts().*slot != &part) return;
+    rt->uiParts().*slot = nullptr;
+    for (const auto& c : part.gameObject().components())
+        if (auto* other = dynamic_cast<T*>(c.get());
+            other != nullptr && other != &part && !c->IsDestroyPending()) {
+            rt->uiParts().*slot = other;
+            return;
+        }
+}
 
 // Creates a UI object (an object with a RectTransform) under `parent`, placed by its anchors.
 RectTransform& CreateUIObject(std::string name, Transform* parent = nullptr);
