@@ -105,6 +105,7 @@ void RectTransform::SyncLocalPosition() {
     const Vector2 target = AnchorReference() + anchoredPosition_;
     syncedParent_ = parent();
     syncedLocal_ = target;
+    everSynced_ = true;
     const Vector3& lp = localPosition();
     if (lp.x == target.x && lp.y == target.y) return;
     syncing_ = true;
@@ -129,6 +130,13 @@ void RectTransform::ForceUpdateRectTransforms() {
 void RectTransform::OnLocalChanged() {
     if (syncing_) return;
     const Vector3& lp = localPosition();
+    if (!everSynced_) {
+        // First placement of an object built without the helper: the local position is what was asked for.
+        anchoredPosition_ = Vector2(lp) - AnchorReference();
+        SyncLocalPosition();
+        RectChanged();
+        return;
+    }
     if (parent() != syncedParent_) {
         // Re-parented: a kept local position keeps the placement; a kept world position moves it.
         if (lp.x != syncedLocal_.x || lp.y != syncedLocal_.y)

@@ -86,6 +86,7 @@ private:
     const Transform* syncedParent_ = nullptr;
     Vector2 syncedLocal_{0.0f, 0.0f};
     bool syncing_ = false;
+    bool everSynced_ = false;  // objects built by hand start out with no derived position
     std::uint32_t layoutVersion_ = 0;
     UiParts uiParts_;
 };

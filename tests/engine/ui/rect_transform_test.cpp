@@ -145,6 +145,18 @@ TEST_F(RectTransformTest, PlacementFollowsParentsAndLocalMoves) {
     EXPECT_NEAR(child.position().y, 540, 1e-3f);
 }
 
+TEST_F(RectTransformTest, HandBuiltObjectsTakeTheirFirstLocalPosition) {
+    auto& canvas = MakeCanvas("Canvas");
+    RectTransform& parent = MakeRect("Parent", canvas.transform(), {0, 0}, {400, 200});
+    parent.SetPivot({0, 0});  // its centre, where new children are anchored, is now at (200, 100)
+    auto& go = engine::GameObject::CreateWith<RectTransform>("Page", &parent);
+    auto& page = static_cast<RectTransform&>(go.transform());
+    page.SetLocalPosition({0, 0, 0});
+    EXPECT_NEAR(page.position().x, 0, 1e-3f) << "placed at the parent's pivot, as asked";
+    EXPECT_NEAR(page.position().y, 0, 1e-3f);
+    EXPECT_EQ(page.anchoredPosition(), Vector2(-200, -100));
+}
+
 TEST_F(RectTransformTest, ScaleAndRotationReachTheWorldCorners) {
     auto& canvas = MakeCanvas("Canvas");
     RectTransform& rt = MakeRect("Box", canvas.transform(), {100, 100}, {40, 20});
