@@ -23,6 +23,7 @@
 #include "engine/ui/pointer_event_data.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/rect_transform_utility.h"
+#include "engine/ui/safe_area_fitter.h"
 #include "engine/ui/shadow.h"
 #include "engine/ui/sprite.h"
 #include "engine/ui/text.h"

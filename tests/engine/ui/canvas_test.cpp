@@ -86,6 +86,19 @@ TEST_F(CanvasTest, RootCanvasUnderAMovedObjectStillCoversTheScreen) {
     EXPECT_NEAR(corners[2].y, 1920, 1e-2f);
 }
 
+TEST_F(CanvasTest, SafeAreaFitterKeepsContentClearOfTheNotch) {
+    auto& canvas = MakeCanvas("Canvas");
+    engine::RectTransform& safe = engine::CreateUIObject("Safe", &canvas.transform());
+    safe.gameObject().AddComponent<engine::SafeAreaFitter>();
+    engine::Screen::SetSafeArea({0, 100, 1080, 1700});
+    StepFrame();
+    engine::Vector3 corners[4];
+    safe.GetWorldCorners(corners);
+    EXPECT_NEAR(corners[0].y, 100, 1e-2f);
+    EXPECT_NEAR(corners[2].y, 1800, 1e-2f);
+    EXPECT_NEAR(corners[2].x, 1080, 1e-2f);
+}
+
 TEST_F(CanvasTest, GroupsMultiplyAlphaAndTintMultipliesColour) {
     auto& canvas = MakeCanvas("Canvas");
     auto& outer = MakeRect("Outer", canvas.transform(), {100, 100}, {100, 100});
