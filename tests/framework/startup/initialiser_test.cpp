@@ -18,6 +18,7 @@
 #include "framework/startup/init_module_registry.h"
 #include "framework/startup/prefab_init_module.h"
 #include "framework/startup/project_init_settings.h"
+#include "framework/tween/tween.h"
 #include "tests/support/headless_world.h"
 
 namespace {
@@ -182,6 +183,23 @@ TEST_F(InitialiserTest, ShippedModuleListLoadsEveryFrameworkEntry) {
     const std::vector<std::string> expected = {"Prefs Settings",   "Tween",        "Audio Controller",
                                                "Floating Message", "Scene Loader", "Frame Rate Manager"};
     EXPECT_EQ(names, expected);
+}
+
+TEST_F(InitialiserTest, TweenModuleSizesTheLoopsFromItsFields) {
+    const auto json = nlohmann::json::parse(R"({"initModules": [
+        {"kind": "TweenInitModule", "tweensUpdateCount": 120, "tweensFixedUpdateCount": 10,
+         "tweensLateUpdateCount": 5},
+        {"kind": "TweenInitModule", "tweensLateUpdateCount": -1}
+    ]})");
+    auto settings = ProjectInitSettings::FromJson(json, "init_modules.json");
+    ASSERT_EQ(settings->InitModules().size(), 1u);
+    EXPECT_TRUE(
+        log.Contains("init_modules.json: field 'initModules[1].tweensLateUpdateCount': expected 0 or more"));
+    Initialiser& init = Spawn(settings);
+    ASSERT_EQ(Korvane::Tween::Instance(), init.gameObject().GetComponent<Korvane::Tween>());
+    EXPECT_EQ(Korvane::Tween::Capacity(Korvane::TweenType::PerFrame), 120);
+    EXPECT_EQ(Korvane::Tween::Capacity(Korvane::TweenType::PhysicsStep), 10);
+    EXPECT_EQ(Korvane::Tween::Capacity(Korvane::TweenType::LateFrame), 5);
 }
 
 // ---------------------------------------------------------------------------------------------
