@@ -1,5 +1,8 @@
 // Scene-wide physics queries and settings. Queries see only colliders that are enabled and on
-// active objects, exactly as they are now (a collider switched off a moment ago is not returned).
+// active objects, exactly as they are now (a collider switched off a moment ago is not returned),
+// and test each shape where its transform puts it now. Bodies are found wherever they are; a static
+// collider that code moved far is found at its new place from the next physics step on (the search
+// structure is brought up to date by the step, so that a query costs no scan of the whole level).
 #pragma once
 
 #include <vector>

@@ -33,14 +33,18 @@ btQuaternion ToBt(const Quaternion& q) { return {q.x, q.y, q.z, q.w}; }
 Quaternion FromBt(const btQuaternion& q) { return Quaternion(q.w(), q.x(), q.y(), q.z()); }
 
 // Changes whenever the local pose of any transform from `t` up to (not including) `stopAt` changes,
-// or that chain of parents changes.
+// or that chain of parents changes. Built from the root down, so a parent's value can be reused for
+// all its children.
+constexpr std::uint64_t kStampSeed = 1469598103934665603ull;
+
+std::uint64_t MixStamp(std::uint64_t parent, const Transform* t) {
+    std::uint64_t h = (parent ^ t->localVersion()) * 1099511628211ull;
+    return (h ^ static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(t))) * 1099511628211ull;
+}
+
 std::uint64_t ChainStamp(const Transform* t, const Transform* stopAt) {
-    std::uint64_t h = 1469598103934665603ull;
-    for (; t != nullptr && t != stopAt; t = t->parent()) {
-        h = (h ^ t->localVersion()) * 1099511628211ull;
-        h = (h ^ static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(t))) * 1099511628211ull;
-    }
-    return h;
+    if (t == nullptr || t == stopAt) return kStampSeed;
+    return MixStamp(ChainStamp(t->parent(), stopAt), t);
 }
 
 // Contacts this close below a tile's top are taken as contacts with the top. Tiles meet side to side;
@@ -181,6 +185,7 @@ int BulletWorld::bodyCount() const {
 void BulletWorld::AttachCollider(Collider& collider) {
     auto data = std::make_unique<ColliderData>();
     data->owner = &collider;
+    data->transform = &collider.transform();
     data->world = this;
     data->id = collider.GetInstanceID();
     colliders_.push_back(data.get());
@@ -322,6 +327,10 @@ void BulletWorld::Remove(ColliderData& c) {
 }
 
 void BulletWorld::SyncColliders() {
+    // Tiles share their parents: remember the last parent's value (it cannot change during the
+    // scan, which moves nothing but the Bullet objects).
+    const Transform* lastParent = nullptr;
+    std::uint64_t lastParentStamp = kStampSeed;
     for (std::size_t i = 0; i < colliders_.size(); ++i) {
         ColliderData& c = *colliders_[i];
         if (!c.inSim) continue;
@@ -330,7 +339,17 @@ void BulletWorld::SyncColliders() {
             c.object->setWorldTransform(ColliderPose(c));
             continue;
         }
-        const std::uint64_t stamp = ColliderStamp(c);
+        std::uint64_t stamp;
+        if (c.body == nullptr) {
+            const Transform& t = *c.transform;
+            if (t.parent() != lastParent || lastParent == nullptr) {
+                lastParent = t.parent();
+                lastParentStamp = ChainStamp(lastParent, nullptr);
+            }
+            stamp = MixStamp(lastParentStamp, &t);
+        } else {
+            stamp = ColliderStamp(c);
+        }
         if (stamp == c.stamp) continue;
         Refresh(c, true);
         c.stamp = ColliderStamp(c);
@@ -534,7 +553,7 @@ void BulletWorld::PrepareBody(BodyData& b, float dt) {
     b.hasTurn = false;
 }
 
-void BulletWorld::FinishBody(BodyData& b, float /*dt*/) {
+void BulletWorld::FinishBody(BodyData& b, float dt) {
     btRigidBody& body = *b.body;
     Rigidbody& rb = *b.owner;
     Transform& t = rb.transform();
@@ -550,6 +569,18 @@ void BulletWorld::FinishBody(BodyData& b, float /*dt*/) {
                 const btScalar m = b.moveVelocity[i], own = b.ownVelocity[i];
                 if (m > 0.0f) v[i] = std::max(v[i], std::min(own, btScalar(0)));
                 if (m < 0.0f) v[i] = std::min(v[i], std::max(own, btScalar(0)));
+            }
+            // The body slid without friction while carried; friction still brakes what the
+            // contacts gave it across the ground, so pushes from others die out instead of
+            // drifting the body along for ever.
+            const btVector3 g = body.getGravity();
+            const btScalar g2 = g.length2();
+            if (g2 > 0.0f) {
+                const btVector3 down = g / std::sqrt(g2);
+                const btVector3 across = v - down * v.dot(down);
+                const btScalar speed = across.length();
+                const btScalar brake = kFriction * std::sqrt(g2) * dt;
+                if (speed > 0.0f) v -= across * (std::min(brake, speed) / speed);
             }
             body.setLinearVelocity(v * body.getLinearFactor());
             body.setFriction(kFriction);
@@ -737,7 +768,6 @@ int BulletWorld::OverlapSphere(const Vector3& center, float radius, std::vector<
                                QueryTriggerInteraction triggers) {
     results.clear();
     if (!(radius >= 0.0f)) return 0;
-    SyncColliders();
     candidates_.clear();
     AabbCollector collect;
     collect.out = &candidates_;

@@ -27,6 +27,7 @@ enum ObjectKind : int { kKindStatic = 1, kKindTrigger = 2, kKindBody = 3 };
 
 struct ColliderData {
     Collider* owner = nullptr;
+    const Transform* transform = nullptr;  // the owner's, kept here for the per-step scan
     BulletWorld* world = nullptr;
     std::uint64_t id = 0;  // the collider's instance id: orders pairs and results
     std::unique_ptr<btCollisionShape> shape;

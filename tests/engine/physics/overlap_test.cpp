@@ -50,12 +50,19 @@ TEST_F(PhysicsTest, OverlapSphereSkipsDisabledCollidersAndInactiveObjectsAtOnce)
     EXPECT_EQ(found[0], &b);
 }
 
-TEST_F(PhysicsTest, OverlapSphereSeesAStaticColliderWhereItWasJustMoved) {
+TEST_F(PhysicsTest, OverlapSphereFollowsMovedColliders) {
     auto& tile = MakeTile(CellPosition(0, 0));
+    Character c = MakeCharacter({5.0f, 10.0f, 0.0f});
     Step();
     tile.transform().SetPosition({20.0f, 0.0f, 0.0f});
-    EXPECT_TRUE(engine::Physics::OverlapSphere(CellPosition(0, 0), 0.3f).empty());
-    EXPECT_EQ(engine::Physics::OverlapSphere({20.0f, 0.0f, 0.0f}, 0.3f).size(), 1u);
+    EXPECT_TRUE(engine::Physics::OverlapSphere(CellPosition(0, 0), 0.3f).empty()) << "gone from where it was";
+    Step();
+    EXPECT_EQ(engine::Physics::OverlapSphere({20.0f, 0.0f, 0.0f}, 0.3f).size(), 1u) << "found where it is";
+    // A body is found where its transform was just put, before any step.
+    c.object->transform().SetPosition({-7.0f, 3.0f, 0.0f});
+    const auto found = engine::Physics::OverlapSphere({-7.0f, 3.5f, 0.0f}, 0.1f);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0], c.capsule);
 }
 
 // Neighbouring tiles on the grid meet flat side to flat side.

@@ -1,0 +1,116 @@
+// Cost of a physics step in a level-sized world (1,500 static hex tiles on the level grid in five
+// storeys, eleven characters driven by MovePosition every step, each with a front sensor), and its
+// heap allocations in steady state; plus the sphere query the idle rule makes.
+#include <cmath>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "bench/support/alloc_counter.h"
+#include "engine/core/application.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/physics/box_collider.h"
+#include "engine/physics/capsule_collider.h"
+#include "engine/physics/hex_prism_collider.h"
+#include "engine/physics/physics.h"
+#include "engine/physics/rigidbody.h"
+
+namespace {
+
+using engine::Vector3;
+
+constexpr int kStoreys = 5;
+constexpr int kColumns = 20;
+constexpr int kRows = 15;  // 5 × 20 × 15 = 1,500 tiles
+constexpr float kStoreyGap = 6.0f;
+constexpr int kCharacters = 11;
+
+Vector3 Cell(int column, int row, float y) {
+    return {1.02f * static_cast<float>(column) + ((row & 1) != 0 ? 0.51f : 0.0f), y, 0.88f * static_cast<float>(row)};
+}
+
+// Runs in circles over the top storey, crossing tile seams all the time.
+struct Runner : engine::Behaviour {
+    engine::Rigidbody* body = nullptr;
+    float phase = 0.0f;
+    void FixedUpdate() override {
+        const float a = engine::Time::time() * 5.0f + phase;
+        const Vector3 v(std::cos(a) * 5.0f, 0.0f, std::sin(a) * 5.0f);
+        body->MovePosition(transform().position() + v * engine::Time::fixedDeltaTime());
+    }
+};
+
+struct Level {
+    std::vector<engine::Rigidbody*> bodies;
+};
+
+Level BuildLevel() {
+    Level level;
+    auto& root = engine::GameObject::Create("Level");
+    for (int s = 0; s < kStoreys; ++s)
+        for (int r = 0; r < kRows; ++r)
+            for (int c = 0; c < kColumns; ++c) {
+                auto& tile = engine::GameObject::Create("Tile", &root.transform());
+                tile.SetTag("Platform");
+                tile.transform().SetPosition(Cell(c, r, -kStoreyGap * static_cast<float>(s)));
+                auto& hex = tile.AddComponent<engine::HexPrismCollider>();
+                hex.SetCenter({0.0f, -0.175f, 0.0f});
+            }
+    for (int i = 0; i < kCharacters; ++i) {
+        auto& go = engine::GameObject::Create("Character");
+        go.transform().SetPosition(Cell(6 + (i % 4) * 3, 4 + (i / 4) * 3, 0.05f));
+        auto& body = go.AddComponent<engine::Rigidbody>();
+        body.SetFreezeRotation(true);
+        go.AddComponent<engine::CapsuleCollider>(0.3f, 1.2f).SetCenter({0.0f, 0.6f, 0.0f});
+        auto& sensor = engine::GameObject::Create("Sensor", &go.transform());
+        sensor.transform().SetLocalPosition({0.0f, 0.2f, 0.5f});
+        sensor.AddComponent<engine::BoxCollider>(Vector3(0.3f)).SetIsTrigger(true);
+        auto& runner = go.AddComponent<Runner>();
+        runner.body = &body;
+        runner.phase = static_cast<float>(i);
+        level.bodies.push_back(&body);
+    }
+    return level;
+}
+
+void BM_LevelPhysicsStep(benchmark::State& state) {
+    engine::Log::SetConsoleLevel(engine::LogLevel::Error);
+    engine::Application app;
+    Level level = BuildLevel();
+    for (int i = 0; i < 200; ++i) app.StepFrame(0.02);  // settle; let every buffer reach its size
+    std::uint64_t allocations = 0;
+    for (auto _ : state) {
+        tt::bench::AllocationScope scope;
+        app.StepFrame(0.02);  // exactly one physics step, with the runners' FixedUpdate
+        allocations += scope.count();
+    }
+    float lowest = 1e9f;
+    for (engine::Rigidbody* b : level.bodies) lowest = std::min(lowest, b->position().y);
+    state.counters["allocs_per_step"] = benchmark::Counter(static_cast<double>(allocations) / state.iterations());
+    state.counters["lowest_y"] = lowest;  // stays about 0: nobody fell through the top storey
+}
+BENCHMARK(BM_LevelPhysicsStep)->Unit(benchmark::kMicrosecond);
+
+void BM_OverlapSphereOnLevel(benchmark::State& state) {
+    engine::Log::SetConsoleLevel(engine::LogLevel::Error);
+    engine::Application app;
+    Level level = BuildLevel();
+    for (int i = 0; i < 20; ++i) app.StepFrame(0.02);
+    std::vector<engine::Collider*> found;
+    found.reserve(32);
+    std::uint64_t allocations = 0, hits = 0;
+    for (auto _ : state) {
+        tt::bench::AllocationScope scope;
+        hits += static_cast<std::uint64_t>(
+            engine::Physics::OverlapSphereNonAlloc(level.bodies[0]->position(), 0.5f, found));
+        allocations += scope.count();
+    }
+    state.counters["allocs_per_query"] = benchmark::Counter(static_cast<double>(allocations) / state.iterations());
+    state.counters["hits"] = benchmark::Counter(static_cast<double>(hits) / state.iterations());
+}
+BENCHMARK(BM_OverlapSphereOnLevel)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
