@@ -1,6 +1,10 @@
 // The start-up scene, built in code: one start-up object (the Initialiser with its system canvas)
 // made from the "Initialiser" template. The game registers it with its module list and loads
 // "Init" first; the scene loader module then brings in the first game scene behind the fade.
+//
+// Order of assembly in a new world: module kinds of higher layers (InitModuleRegistry), data assets
+// (DataAssets) and game scenes first, then Register() (it reads the module list at once), then
+// engine::SceneManager::LoadScene("Init").
 #pragma once
 
 #include <memory>
