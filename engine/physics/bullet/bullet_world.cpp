@@ -223,11 +223,12 @@ btTransform BulletWorld::ColliderPose(const ColliderData& c) const {
     return btTransform(ToBt(t.rotation()), ToBt(t.TransformPoint(c.owner->center())));
 }
 
-void BulletWorld::EnsureShape(ColliderData& c, const Vector3& scale) {
+std::unique_ptr<btCollisionShape> BulletWorld::EnsureShape(ColliderData& c, const Vector3& scale) {
     const ShapeDesc desc = c.owner->Describe();
     if (!c.shapeDirty && c.shape && scale == c.builtScale && desc.kind == c.builtDesc.kind &&
         desc.size == c.builtDesc.size && desc.direction == c.builtDesc.direction)
-        return;
+        return nullptr;
+    std::unique_ptr<btCollisionShape> old = std::move(c.shape);
     c.shape = BuildShape(ScaledShape(desc, scale));
     c.shape->setUserPointer(&c);
     const ShapeDesc scaled = ScaledShape(desc, scale);
@@ -236,6 +237,7 @@ void BulletWorld::EnsureShape(ColliderData& c, const Vector3& scale) {
     c.builtDesc = desc;
     c.builtScale = scale;
     c.shapeDirty = false;
+    return old;
 }
 
 void BulletWorld::Refresh(ColliderData& c, bool poseChanged) {
@@ -253,7 +255,8 @@ void BulletWorld::Refresh(ColliderData& c, bool poseChanged) {
             LeavePairs(c, false);
         } else if (reshape || poseChanged) {
             // Same place in the simulation: rebuild the shape or move it, keeping its contacts.
-            if (reshape) EnsureShape(c, scale);
+            std::unique_ptr<btCollisionShape> replaced;
+            if (reshape) replaced = EnsureShape(c, scale);
             if (c.body != nullptr && !c.asTrigger) {
                 RebuildCompound(*c.body);
             } else {

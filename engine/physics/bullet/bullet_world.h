@@ -111,7 +111,9 @@ private:
     void Refresh(ColliderData& c, bool poseChanged);
     void Insert(ColliderData& c, BodyData* body, bool trigger);
     void Remove(ColliderData& c);
-    void EnsureShape(ColliderData& c, const Vector3& scale);
+    // Builds the shape if its description or scale changed; hands back the one it replaced, which
+    // the caller keeps until Bullet no longer refers to it.
+    std::unique_ptr<btCollisionShape> EnsureShape(ColliderData& c, const Vector3& scale);
     btTransform ColliderPose(const ColliderData& c) const;
     BodyData* ResolveBody(const ColliderData& c) const;
     std::uint64_t ColliderStamp(const ColliderData& c) const;

@@ -37,21 +37,45 @@ TEST_F(PhysicsTest, TileSwitchedOffLetsTheCapsuleFallAndSwitchedOnPushesItBackOn
 }
 
 TEST_F(PhysicsTest, ColliderSwitchedOnUnderAStandingCapsulePushesItUpOnTop) {
-    // A floor below, and a tile whose top is 0.1 above the capsule's feet, switched off.
-    auto& floor = engine::GameObject::Create("Floor");
-    floor.transform().SetPosition({0.0f, -0.6f, 0.0f});
-    floor.AddComponent<engine::BoxCollider>(Vector3(10.0f, 1.0f, 10.0f));
-    auto& tile = MakeTile(CellPosition(0, 0, 0.0f));
-    tile.SetEnabled(false);
-    Character c = MakeCharacter({0.0f, 0.0f, 0.0f});
-    Steps(50);
-    ASSERT_NEAR(c.object->transform().position().y, -0.1f, 0.02f);
+    // A floor below, and a switched-off tile whose top is `depth` above the capsule's feet: the
+    // tile a character rebuilds under itself after sinking a little into the gap.
+    for (float depth : {0.05f, 0.15f, 0.25f}) {
+        SCOPED_TRACE(depth);
+        auto& floor = engine::GameObject::Create("Floor");
+        floor.transform().SetPosition({0.0f, -0.5f - depth, 0.0f});
+        floor.AddComponent<engine::BoxCollider>(Vector3(10.0f, 1.0f, 10.0f));
+        auto& tile = MakeTile(CellPosition(0, 0, 0.0f));
+        tile.SetEnabled(false);
+        Character c = MakeCharacter({0.0f, -depth, 0.0f});
+        Steps(50);
+        ASSERT_NEAR(c.object->transform().position().y, -depth, 0.02f);
 
-    tile.SetEnabled(true);
-    Steps(50);
-    EXPECT_NEAR(c.object->transform().position().y, 0.0f, 0.02f);
+        tile.SetEnabled(true);
+        Steps(50);
+        EXPECT_NEAR(c.object->transform().position().y, 0.0f, 0.02f);
+        EXPECT_GT(c.body->velocity().y, -1.0f);
+        EXPECT_LT(c.body->velocity().y, 1.0f);
+        engine::DestroyImmediate(floor);
+        engine::DestroyImmediate(tile.gameObject());
+        engine::DestroyImmediate(*c.object);
+    }
+}
+
+TEST_F(PhysicsTest, ShapeAndScaleChangesTakeEffectOnStandingBodies) {
+    auto& block = engine::GameObject::Create("Block");
+    block.transform().SetPosition({0.0f, -0.5f, 0.0f});
+    block.AddComponent<engine::BoxCollider>(Vector3(2.0f, 1.0f, 2.0f));
+    Character c = MakeCharacter({0.0f, 0.0f, 0.0f});
+    Steps(30);
+    // The capsule's centre offset moves it up: its feet still rest on the block.
+    c.capsule->SetCenter({0.0f, kCapsuleHeight * 0.5f - 0.2f, 0.0f});
+    Steps(40);
+    EXPECT_NEAR(c.object->transform().position().y, 0.2f, 0.02f);
+    // The block grows twice as tall about its centre: its top rises by half a unit.
+    block.transform().SetLocalScale({1.0f, 2.0f, 1.0f});
+    Steps(40);
+    EXPECT_NEAR(c.object->transform().position().y, 0.7f, 0.03f);
     EXPECT_GT(c.body->velocity().y, -1.0f);
-    EXPECT_LT(c.body->velocity().y, 1.0f);
 }
 
 TEST_F(PhysicsTest, MovePositionCarriesTheBodyThatFarEachStepAcrossTiles) {
