@@ -2,6 +2,7 @@
 
 #include <stb_truetype.h>
 
+#include <cstddef>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -30,12 +31,13 @@ GlyphAtlas& GlyphAtlas::Shared() {
 }
 
 GlyphAtlas::GlyphAtlas()
-    : pixels_(static_cast<size_t>(kWidth) * kHeight, 0), baked_(kFonts * kSizes * kCodes) {
+    : pixels_(static_cast<size_t>(kWidth) * kHeight, 0),
+      baked_(static_cast<size_t>(kFonts) * kSizes * kCodes) {
     for (int y = 0; y < kWhiteRows; ++y)
         for (int x = 0; x < kWhiteRows; ++x) pixels_[y * kWidth + x] = 255;
     stbtt_pack_context pack;
-    if (!stbtt_PackBegin(&pack, pixels_.data() + kWhiteRows * kWidth, kWidth, kHeight - kWhiteRows, kWidth, 1,
-                         nullptr)) {
+    if (!stbtt_PackBegin(&pack, pixels_.data() + static_cast<std::ptrdiff_t>(kWhiteRows) * kWidth, kWidth,
+                         kHeight - kWhiteRows, kWidth, 1, nullptr)) {
         Log::Error("[Render]: cannot start the glyph atlas");
         return;
     }

@@ -33,6 +33,11 @@ constexpr int kMeshStride = 36;      // position, normal, uv, colour bytes
 // Labels are laid out at this pixel size, then scaled to their world height.
 constexpr float kLabelPixels = 56.0f;
 
+// GL takes offsets into bound buffers as pointers.
+const void* BufferOffset(size_t bytes) {
+    return reinterpret_cast<const void*>(bytes);  // NOLINT(performance-no-int-to-ptr)
+}
+
 double NowSeconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
@@ -157,20 +162,17 @@ void Gles3Renderer::Init() {
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIbo_);
     constexpr GLsizei stride = sizeof(gles3::QuadVertex);
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<void*>(offsetof(gles3::QuadVertex, x)));
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, BufferOffset(offsetof(gles3::QuadVertex, x)));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<void*>(offsetof(gles3::QuadVertex, u)));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, BufferOffset(offsetof(gles3::QuadVertex, u)));
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                          reinterpret_cast<void*>(offsetof(gles3::QuadVertex, r)));
+                          BufferOffset(offsetof(gles3::QuadVertex, r)));
     glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<void*>(offsetof(gles3::QuadVertex, sx)));
+    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, BufferOffset(offsetof(gles3::QuadVertex, sx)));
     glEnableVertexAttribArray(4);
     glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<void*>(offsetof(gles3::QuadVertex, radius)));
+                          BufferOffset(offsetof(gles3::QuadVertex, radius)));
     glBindVertexArray(0);
 
     UploadAtlas();
@@ -266,13 +268,13 @@ Gles3Renderer::GpuMesh& Gles3Renderer::Upload(const Mesh& mesh) {
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * 4),
                  mesh.indices.data(), GL_STATIC_DRAW);
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, kMeshStride, reinterpret_cast<void*>(0));
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, kMeshStride, BufferOffset(0));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, kMeshStride, reinterpret_cast<void*>(12));
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, kMeshStride, BufferOffset(12));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, kMeshStride, reinterpret_cast<void*>(24));
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, kMeshStride, BufferOffset(24));
     glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, kMeshStride, reinterpret_cast<void*>(32));
+    glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, kMeshStride, BufferOffset(32));
     // Instance attributes point into the shared instance buffer; DrawBatches sets their offsets.
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
     for (int a = 4; a <= 8; ++a) {
@@ -316,7 +318,7 @@ void Gles3Renderer::DrawBatches(const std::vector<DrawInstance>& instances,
         constexpr GLsizei stride = kInstanceFloats * sizeof(float);
         for (int column = 0; column < 5; ++column)
             glVertexAttribPointer(4 + column, 4, GL_FLOAT, GL_FALSE, stride,
-                                  reinterpret_cast<void*>(base + column * 4 * sizeof(float)));
+                                  BufferOffset(base + static_cast<size_t>(column) * 4 * sizeof(float)));
         glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr, b.count);
         ++stats_.drawCalls;
         stats_.instances += b.count;
@@ -392,7 +394,7 @@ void Gles3Renderer::DrawQuads(gles3::QuadBatch& batch, const Matrix4x4& viewProj
         for (int q = 0; q < quadIndexCapacity_; ++q) {
             const std::uint32_t v = static_cast<std::uint32_t>(q) * 4;
             const std::uint32_t six[6] = {v, v + 1, v + 2, v, v + 2, v + 3};
-            std::copy(six, six + 6, indices.begin() + q * 6);
+            std::copy(six, six + 6, indices.begin() + static_cast<std::ptrdiff_t>(q) * 6);
         }
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIbo_);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * 4), indices.data(),
@@ -410,9 +412,8 @@ void Gles3Renderer::DrawQuads(gles3::QuadBatch& batch, const Matrix4x4& viewProj
             glEnable(GL_DEPTH_TEST);
         else
             glDisable(GL_DEPTH_TEST);
-        glDrawElements(
-            GL_TRIANGLES, run.quadCount * 6, GL_UNSIGNED_INT,
-            reinterpret_cast<void*>(static_cast<size_t>(run.firstQuad) * 6 * sizeof(std::uint32_t)));
+        glDrawElements(GL_TRIANGLES, run.quadCount * 6, GL_UNSIGNED_INT,
+                       BufferOffset(static_cast<size_t>(run.firstQuad) * 6 * sizeof(std::uint32_t)));
         ++stats_.drawCalls;
     }
     glBindVertexArray(0);

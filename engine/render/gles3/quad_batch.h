@@ -3,6 +3,7 @@
 // frames.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -52,7 +53,7 @@ public:
 };
 
 inline std::uint8_t ToByte(float v) {
-    return static_cast<std::uint8_t>(v <= 0.0f ? 0 : v >= 1.0f ? 255 : static_cast<int>(v * 255.0f + 0.5f));
+    return static_cast<std::uint8_t>(v <= 0.0f ? 0 : v >= 1.0f ? 255 : std::lround(v * 255.0f));
 }
 
 inline void QuadBatch::Add(const Vector3 corners[4], Vector2 uvMin, Vector2 uvMax, const Color& color,
