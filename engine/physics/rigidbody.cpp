@@ -91,6 +91,8 @@ void Rigidbody::SetIsKinematic(bool value) {
     data_->acceleration.setZero();
     data_->impulse.setZero();
     data_->velocityChange.setZero();
+    data_->hasMove = false;
+    data_->hasTurn = false;
     if (data_->world != nullptr) data_->world->ApplyBodySettings(*this);
 }
 

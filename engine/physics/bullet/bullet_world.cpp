@@ -406,7 +406,9 @@ void BulletWorld::RefreshBody(Rigidbody& rigidbody) {
         b->stamp = ChainStamp(&t, nullptr);
         AddBodyToWorld(*b);
     } else {
+        // A body switched off forgets what was asked of it for a step it will not take.
         RemoveBodyFromWorld(*b);
+        DropPending(*b);
     }
 }
 
@@ -445,6 +447,15 @@ void BulletWorld::RemoveBodyFromWorld(BodyData& b) {
     if (!b.inSim) return;
     dynamics_->removeRigidBody(b.body.get());
     b.inSim = false;
+}
+
+void BulletWorld::DropPending(BodyData& b) {
+    b.force.setZero();
+    b.acceleration.setZero();
+    b.impulse.setZero();
+    b.velocityChange.setZero();
+    b.hasMove = false;
+    b.hasTurn = false;
 }
 
 void BulletWorld::RebuildCompound(BodyData& b) {
@@ -548,12 +559,7 @@ void BulletWorld::PrepareBody(BodyData& b, float dt) {
         }
         body.setLinearVelocity(v);
     }
-    b.force.setZero();
-    b.acceleration.setZero();
-    b.impulse.setZero();
-    b.velocityChange.setZero();
-    b.hasMove = false;
-    b.hasTurn = false;
+    DropPending(b);
 }
 
 void BulletWorld::FinishBody(BodyData& b, float dt) {

@@ -122,6 +122,7 @@ private:
     void RebuildCompound(BodyData& b);
     void AddBodyToWorld(BodyData& b);
     void RemoveBodyFromWorld(BodyData& b);
+    void DropPending(BodyData& b);
     void UpdateMassAndFlags(BodyData& b);
     void PrepareBody(BodyData& b, float dt);
     void FinishBody(BodyData& b, float dt);
