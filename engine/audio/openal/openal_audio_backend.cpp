@@ -98,6 +98,12 @@ std::uint32_t OpenAlAudioBackend::BufferFor(const std::shared_ptr<AudioClip>& cl
     return id;
 }
 
+void OpenAlAudioBackend::Use() const {
+    // Several worlds (tests) may each hold a backend; every call goes to this one's context.
+    auto* context = static_cast<ALCcontext*>(context_);
+    if (alcGetCurrentContext() != context) alcMakeContextCurrent(context);
+}
+
 void OpenAlAudioBackend::Apply(const AudioSource& source, std::uint32_t id) const {
     alSourcef(id, AL_GAIN, source.mute() ? 0.0f : source.volume());
     alSourcef(id, AL_PITCH, std::clamp(std::abs(source.pitch()), 0.01f, 8.0f));
@@ -106,7 +112,7 @@ void OpenAlAudioBackend::Apply(const AudioSource& source, std::uint32_t id) cons
 
 void OpenAlAudioBackend::Play(AudioSource& source) {
     if (!source.clip()) return;
-    alcMakeContextCurrent(static_cast<ALCcontext*>(context_));
+    Use();
     const std::uint32_t buffer = BufferFor(source.clip());
     if (buffer == 0) return;
     auto [it, added] = sources_.try_emplace(&source, 0u);
@@ -124,17 +130,22 @@ void OpenAlAudioBackend::Play(AudioSource& source) {
 
 void OpenAlAudioBackend::Stop(AudioSource& source) {
     const auto it = sources_.find(&source);
-    if (it != sources_.end()) alSourceStop(it->second);
+    if (it == sources_.end()) return;
+    Use();
+    alSourceStop(it->second);
 }
 
 void OpenAlAudioBackend::Refresh(AudioSource& source) {
     const auto it = sources_.find(&source);
-    if (it != sources_.end()) Apply(source, it->second);
+    if (it == sources_.end()) return;
+    Use();
+    Apply(source, it->second);
 }
 
 bool OpenAlAudioBackend::IsPlaying(const AudioSource& source) const {
     const auto it = sources_.find(&source);
     if (it == sources_.end()) return false;
+    Use();
     ALint state = AL_STOPPED;
     alGetSourcei(it->second, AL_SOURCE_STATE, &state);
     return state == AL_PLAYING;
@@ -143,6 +154,7 @@ bool OpenAlAudioBackend::IsPlaying(const AudioSource& source) const {
 void OpenAlAudioBackend::Forget(AudioSource& source) {
     const auto it = sources_.find(&source);
     if (it == sources_.end()) return;
+    Use();
     alSourceStop(it->second);
     alDeleteSources(1, &it->second);
     sources_.erase(it);

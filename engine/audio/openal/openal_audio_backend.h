@@ -38,6 +38,7 @@ public:
 private:
     OpenAlAudioBackend() = default;
     bool MakeContext(const int* attributes);
+    void Use() const;
     std::uint32_t BufferFor(const std::shared_ptr<AudioClip>& clip);
     void Apply(const AudioSource& source, std::uint32_t id) const;
 
