@@ -1,10 +1,10 @@
 // Cost of a physics step in a level-sized world (1,500 static hex tiles on the level grid in five
 // storeys, eleven characters driven by MovePosition every step, each with a front sensor), and its
 // heap allocations in steady state; plus the sphere query the idle rule makes.
+#include <benchmark/benchmark.h>
+
 #include <cmath>
 #include <vector>
-
-#include <benchmark/benchmark.h>
 
 #include "bench/support/alloc_counter.h"
 #include "engine/core/application.h"
@@ -27,7 +27,8 @@ constexpr float kStoreyGap = 6.0f;
 constexpr int kCharacters = 11;
 
 Vector3 Cell(int column, int row, float y) {
-    return {1.02f * static_cast<float>(column) + ((row & 1) != 0 ? 0.51f : 0.0f), y, 0.88f * static_cast<float>(row)};
+    return {1.02f * static_cast<float>(column) + ((row & 1) != 0 ? 0.51f : 0.0f), y,
+            0.88f * static_cast<float>(row)};
 }
 
 // Runs in circles over the top storey, crossing tile seams all the time.
@@ -87,7 +88,8 @@ void BM_LevelPhysicsStep(benchmark::State& state) {
     }
     float lowest = 1e9f;
     for (engine::Rigidbody* b : level.bodies) lowest = std::min(lowest, b->position().y);
-    state.counters["allocs_per_step"] = benchmark::Counter(static_cast<double>(allocations) / state.iterations());
+    state.counters["allocs_per_step"] =
+        benchmark::Counter(static_cast<double>(allocations) / state.iterations());
     state.counters["lowest_y"] = lowest;  // stays about 0: nobody fell through the top storey
 }
 BENCHMARK(BM_LevelPhysicsStep)->Unit(benchmark::kMicrosecond);
@@ -106,7 +108,8 @@ void BM_OverlapSphereOnLevel(benchmark::State& state) {
             engine::Physics::OverlapSphereNonAlloc(level.bodies[0]->position(), 0.5f, found));
         allocations += scope.count();
     }
-    state.counters["allocs_per_query"] = benchmark::Counter(static_cast<double>(allocations) / state.iterations());
+    state.counters["allocs_per_query"] =
+        benchmark::Counter(static_cast<double>(allocations) / state.iterations());
     state.counters["hits"] = benchmark::Counter(static_cast<double>(hits) / state.iterations());
 }
 BENCHMARK(BM_OverlapSphereOnLevel)->Unit(benchmark::kMicrosecond);

@@ -21,7 +21,8 @@ void CapsuleCollider::SetDirection(int value) {
 }
 
 detail::ShapeDesc CapsuleCollider::Describe() const {
-    return {detail::ShapeDesc::Kind::Capsule, Vector3(radius_, std::max(height_, 2.0f * radius_), 0.0f), direction_};
+    return {detail::ShapeDesc::Kind::Capsule, Vector3(radius_, std::max(height_, 2.0f * radius_), 0.0f),
+            direction_};
 }
 
 }  // namespace engine

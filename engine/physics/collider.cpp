@@ -41,10 +41,16 @@ Rigidbody* Collider::attachedRigidbody() const {
     return gameObject().GetComponentInParent<Rigidbody>();
 }
 
-const std::string& Collider::tag() const { return gameObject().tag(); }
-bool Collider::CompareTag(std::string_view tag) const { return gameObject().CompareTag(tag); }
+const std::string& Collider::tag() const {
+    return gameObject().tag();
+}
+bool Collider::CompareTag(std::string_view tag) const {
+    return gameObject().CompareTag(tag);
+}
 
-void Collider::OnAttached() { PhysicsWorld::Current().backend().AttachCollider(*this); }
+void Collider::OnAttached() {
+    PhysicsWorld::Current().backend().AttachCollider(*this);
+}
 
 void Collider::OnHierarchyActiveChanged(bool /*active*/) {
     if (data_ && data_->world != nullptr) data_->world->RefreshCollider(*this);

@@ -25,6 +25,8 @@ Vector3 gravity() {
     return world != nullptr ? world->backend().gravity() : Vector3(0.0f, -9.81f, 0.0f);
 }
 
-void SetGravity(const Vector3& value) { PhysicsWorld::Current().backend().SetGravity(value); }
+void SetGravity(const Vector3& value) {
+    PhysicsWorld::Current().backend().SetGravity(value);
+}
 
 }  // namespace engine::Physics

@@ -19,7 +19,8 @@ enum class QueryTriggerInteraction { Collide, Ignore };
 namespace Physics {
 
 // Colliders touching the sphere, in creation order.
-std::vector<Collider*> OverlapSphere(const Vector3& center, float radius, int layerMask = LayerMask::kAllLayers,
+std::vector<Collider*> OverlapSphere(const Vector3& center, float radius,
+                                     int layerMask = LayerMask::kAllLayers,
                                      QueryTriggerInteraction triggers = QueryTriggerInteraction::Collide);
 // Same, written into `results` (cleared first; its capacity is reused, so a caller that keeps the
 // vector allocates nothing per call). Returns the count.

@@ -9,8 +9,12 @@
 namespace engine {
 
 namespace {
-btVector3 ToBt(const Vector3& v) { return {v.x, v.y, v.z}; }
-Vector3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+btVector3 ToBt(const Vector3& v) {
+    return {v.x, v.y, v.z};
+}
+Vector3 FromBt(const btVector3& v) {
+    return {v.x(), v.y(), v.z()};
+}
 }  // namespace
 
 Rigidbody::Rigidbody() = default;
@@ -48,10 +52,18 @@ void Rigidbody::AddForce(const Vector3& force, ForceMode mode) {
     if (!data_ || isKinematic_) return;
     const btVector3 f = ToBt(force);
     switch (mode) {
-        case ForceMode::Force: data_->force += f; break;
-        case ForceMode::Acceleration: data_->acceleration += f; break;
-        case ForceMode::Impulse: data_->impulse += f; break;
-        case ForceMode::VelocityChange: data_->velocityChange += f; break;
+        case ForceMode::Force:
+            data_->force += f;
+            break;
+        case ForceMode::Acceleration:
+            data_->acceleration += f;
+            break;
+        case ForceMode::Impulse:
+            data_->impulse += f;
+            break;
+        case ForceMode::VelocityChange:
+            data_->velocityChange += f;
+            break;
     }
 }
 
@@ -118,7 +130,9 @@ void Rigidbody::SetFreezeRotation(bool value) {
     SetConstraints(value ? (constraints_ | FreezeRotation) : (constraints_ & ~FreezeRotation));
 }
 
-void Rigidbody::OnAttached() { PhysicsWorld::Current().backend().AttachBody(*this); }
+void Rigidbody::OnAttached() {
+    PhysicsWorld::Current().backend().AttachBody(*this);
+}
 
 void Rigidbody::OnHierarchyActiveChanged(bool /*active*/) {
     if (data_ && data_->world != nullptr) data_->world->RefreshBody(*this);

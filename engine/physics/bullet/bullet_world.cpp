@@ -18,7 +18,8 @@ constexpr int kGroupKinematic = 1 << 8;
 constexpr int kGroupTriggerStatic = 1 << 9;
 constexpr int kGroupTriggerBody = 1 << 10;
 constexpr int kMaskStatic = kGroupDynamic | kGroupTriggerBody;
-constexpr int kMaskDynamic = kGroupStatic | kGroupDynamic | kGroupKinematic | kGroupTriggerStatic | kGroupTriggerBody;
+constexpr int kMaskDynamic =
+    kGroupStatic | kGroupDynamic | kGroupKinematic | kGroupTriggerStatic | kGroupTriggerBody;
 constexpr int kMaskKinematic = kGroupDynamic | kGroupTriggerStatic | kGroupTriggerBody;
 constexpr int kMaskTriggerStatic = kGroupDynamic | kGroupKinematic | kGroupTriggerBody;
 constexpr int kMaskTriggerBody = kMaskDynamic;
@@ -27,10 +28,18 @@ constexpr btScalar kFriction = 0.6f;
 constexpr btScalar kDefaultMargin = 0.04f;
 constexpr float kCos30 = 0.8660254f;
 
-btVector3 ToBt(const Vector3& v) { return {v.x, v.y, v.z}; }
-Vector3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
-btQuaternion ToBt(const Quaternion& q) { return {q.x, q.y, q.z, q.w}; }
-Quaternion FromBt(const btQuaternion& q) { return Quaternion(q.w(), q.x(), q.y(), q.z()); }
+btVector3 ToBt(const Vector3& v) {
+    return {v.x, v.y, v.z};
+}
+Vector3 FromBt(const btVector3& v) {
+    return {v.x(), v.y(), v.z()};
+}
+btQuaternion ToBt(const Quaternion& q) {
+    return {q.x, q.y, q.z, q.w};
+}
+Quaternion FromBt(const btQuaternion& q) {
+    return Quaternion(q.w(), q.x(), q.y(), q.z());
+}
 
 // Changes whenever the local pose of any transform from `t` up to (not including) `stopAt` changes,
 // or that chain of parents changes. Built from the root down, so a parent's value can be reused for
@@ -65,19 +74,24 @@ bool FlattenTileRimContact(btManifoldPoint& cp, const btCollisionObjectWrapper* 
     const btCollisionObject* tile = tileIsB ? o1 : o0;
     const btTransform& pose = tile->getWorldTransform();
     if (pose.getBasis().getColumn(1).y() < 0.999f) return false;
-    const btScalar top = pose.getOrigin().y() + static_cast<const ColliderData*>(tile->getUserPointer())->halfHeight;
+    const btScalar top =
+        pose.getOrigin().y() + static_cast<const ColliderData*>(tile->getUserPointer())->halfHeight;
     btVector3& onTile = tileIsB ? cp.m_positionWorldOnB : cp.m_positionWorldOnA;
     const btVector3 towardBody = tileIsB ? cp.m_normalWorldOnB : -cp.m_normalWorldOnB;
     if (onTile.y() < top - kTileRimBand || towardBody.y() <= 0.0f || towardBody.y() > 0.9999f) return false;
     onTile.setY(top);
     cp.m_normalWorldOnB = tileIsB ? btVector3(0, 1, 0) : btVector3(0, -1, 0);
     cp.m_distance1 = (cp.m_positionWorldOnA - cp.m_positionWorldOnB).dot(cp.m_normalWorldOnB);
-    if (tileIsB) cp.m_localPointB = pose.invXform(onTile);
-    else cp.m_localPointA = pose.invXform(onTile);
+    if (tileIsB)
+        cp.m_localPointB = pose.invXform(onTile);
+    else
+        cp.m_localPointA = pose.invXform(onTile);
     return true;
 }
 
-Vector3 AbsScale(const Transform& t) { return glm::abs(t.lossyScale()); }
+Vector3 AbsScale(const Transform& t) {
+    return glm::abs(t.lossyScale());
+}
 
 std::unique_ptr<btCollisionShape> BuildShape(const ShapeDesc& s) {
     switch (s.kind) {
@@ -321,11 +335,14 @@ void BulletWorld::Remove(ColliderData& c) {
     BodyData* body = c.body;
     c.body = nullptr;
     if (!c.asTrigger && body != nullptr) {
-        body->children.erase(std::remove(body->children.begin(), body->children.end(), &c), body->children.end());
+        body->children.erase(std::remove(body->children.begin(), body->children.end(), &c),
+                             body->children.end());
         RebuildCompound(*body);
         return;
     }
-    if (body != nullptr) body->triggers.erase(std::remove(body->triggers.begin(), body->triggers.end(), &c), body->triggers.end());
+    if (body != nullptr)
+        body->triggers.erase(std::remove(body->triggers.begin(), body->triggers.end(), &c),
+                             body->triggers.end());
     dynamics_->removeCollisionObject(c.object.get());
 }
 
@@ -389,7 +406,8 @@ void BulletWorld::AttachBody(Rigidbody& rigidbody) {
     std::vector<Collider*> below;
     rigidbody.gameObject().GetComponentsInChildren<Collider>(below, true);
     for (Collider* c : below)
-        if (c->data_ && c->data_->world == this && c->data_->inSim && ResolveBody(*c->data_) != c->data_->body)
+        if (c->data_ && c->data_->world == this && c->data_->inSim &&
+            ResolveBody(*c->data_) != c->data_->body)
             Refresh(*c->data_, true);
     RefreshBody(rigidbody);
 }
@@ -462,7 +480,8 @@ void BulletWorld::RebuildCompound(BodyData& b) {
     const bool wasIn = b.inSim;
     if (wasIn) RemoveBodyFromWorld(b);
     btCompoundShape& compound = *b.compound;
-    while (compound.getNumChildShapes() > 0) compound.removeChildShapeByIndex(compound.getNumChildShapes() - 1);
+    while (compound.getNumChildShapes() > 0)
+        compound.removeChildShapeByIndex(compound.getNumChildShapes() - 1);
     const Transform& bt = b.owner->transform();
     const Quaternion inv = glm::inverse(bt.rotation());
     const Vector3 origin = bt.position();
@@ -501,7 +520,8 @@ void BulletWorld::UpdateMassAndFlags(BodyData& b) {
     body.setGravity(rb.useGravity() && !kinematic ? ToBt(gravity_) : btVector3(0, 0, 0));
     // Continuous modes sweep a sphere a little smaller than the body when it moves more than about
     // half its size in one step.
-    if (rb.collisionDetectionMode() != CollisionDetectionMode::Discrete && b.compound->getNumChildShapes() > 0) {
+    if (rb.collisionDetectionMode() != CollisionDetectionMode::Discrete &&
+        b.compound->getNumChildShapes() > 0) {
         btVector3 lo, hi;
         b.compound->getAabb(btTransform::getIdentity(), lo, hi);
         const btVector3 half = (hi - lo) * 0.5f;
@@ -567,8 +587,9 @@ void BulletWorld::FinishBody(BodyData& b, float dt) {
     Rigidbody& rb = *b.owner;
     Transform& t = rb.transform();
     if (rb.isKinematic()) {
-        if (b.moving) t.SetPositionAndRotation(FromBt(body.getWorldTransform().getOrigin()),
-                                               FromBt(body.getWorldTransform().getRotation()));
+        if (b.moving)
+            t.SetPositionAndRotation(FromBt(body.getWorldTransform().getOrigin()),
+                                     FromBt(body.getWorldTransform().getRotation()));
     } else {
         if (!b.moveVelocity.isZero()) {
             // Take the carrying velocity back out. Where a contact stopped the move, the part of
@@ -626,7 +647,8 @@ void BulletWorld::Step(float dt) {
 
 ColliderData* BulletWorld::ColliderOf(const btCollisionObject* object, int childIndex) const {
     const int kind = object->getUserIndex();
-    if (kind == kKindStatic || kind == kKindTrigger) return static_cast<ColliderData*>(object->getUserPointer());
+    if (kind == kKindStatic || kind == kKindTrigger)
+        return static_cast<ColliderData*>(object->getUserPointer());
     if (kind != kKindBody) return nullptr;
     const auto* b = static_cast<const BodyData*>(object->getUserPointer());
     if (childIndex >= 0 && childIndex < static_cast<int>(b->children.size()))
@@ -658,7 +680,8 @@ void BulletWorld::DetectTriggers() {
         const btManifoldPoint& pt = m->getContactPoint(touching);
         ColliderData* a = ColliderOf(o0, pt.m_index0);
         ColliderData* b = ColliderOf(o1, pt.m_index1);
-        if (a == nullptr || b == nullptr || a == b || !a->inSim || !b->inSim || !ClearsFilter(*a, *b)) continue;
+        if (a == nullptr || b == nullptr || a == b || !a->inSim || !b->inSim || !ClearsFilter(*a, *b))
+            continue;
         if (a->id > b->id) std::swap(a, b);
         current_.push_back({a->id, b->id, a, b, false});
     }
@@ -709,14 +732,17 @@ void BulletWorld::DispatchEvents() {
 
 void BulletWorld::LeavePairs(ColliderData& c, bool destroying) {
     for (;;) {
-        auto it = std::find_if(pairs_.begin(), pairs_.end(), [&](const Pair& p) { return p.a == &c || p.b == &c; });
+        auto it =
+            std::find_if(pairs_.begin(), pairs_.end(), [&](const Pair& p) { return p.a == &c || p.b == &c; });
         if (it == pairs_.end()) break;
         const Pair p = *it;
         pairs_.erase(it);
         if (!p.entered) continue;  // its enter is still queued and will find no pair
         const Event exit{false, false, p.ida, p.idb, p.a, p.b};
-        if (destroying) Deliver(exit);
-        else events_.push_back(exit);
+        if (destroying)
+            Deliver(exit);
+        else
+            events_.push_back(exit);
     }
     if (!destroying) return;
     // Nothing may point at it once it is gone: raise its waiting exits now, drop its enters.
@@ -740,11 +766,14 @@ void SendTo(const Ref<Collider>& self, const Ref<Collider>& other, bool enter) {
     const Ref<GameObject> alive(go);
     for (std::size_t i = 0; alive && i < go.components().size(); ++i) {
         auto* b = dynamic_cast<Behaviour*>(go.components()[i].get());
-        if (b == nullptr || b->IsDestroyPending() || !b->isActiveAndEnabled() || !go.activeInHierarchy()) continue;
+        if (b == nullptr || b->IsDestroyPending() || !b->isActiveAndEnabled() || !go.activeInHierarchy())
+            continue;
         Collider* o = other.get();
         if (o == nullptr) return;
-        if (enter) b->OnTriggerEnter(*o);
-        else b->OnTriggerExit(*o);
+        if (enter)
+            b->OnTriggerEnter(*o);
+        else
+            b->OnTriggerExit(*o);
     }
 }
 }  // namespace
@@ -773,8 +802,8 @@ struct AabbCollector : btBroadphaseAabbCallback {
 };
 }  // namespace
 
-int BulletWorld::OverlapSphere(const Vector3& center, float radius, std::vector<Collider*>& results, int layerMask,
-                               QueryTriggerInteraction triggers) {
+int BulletWorld::OverlapSphere(const Vector3& center, float radius, std::vector<Collider*>& results,
+                               int layerMask, QueryTriggerInteraction triggers) {
     results.clear();
     if (!(radius >= 0.0f)) return 0;
     candidates_.clear();

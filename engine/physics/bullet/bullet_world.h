@@ -77,7 +77,7 @@ public:
     void DetachCollider(Collider& collider);
 
     void AttachBody(Rigidbody& body);
-    void RefreshBody(Rigidbody& body);  // activity changed
+    void RefreshBody(Rigidbody& body);        // activity changed
     void ApplyBodySettings(Rigidbody& body);  // mass, kinematic, gravity, constraints, detection mode
     void DetachBody(Rigidbody& body);
 
@@ -144,11 +144,11 @@ private:
     std::vector<ColliderData*> colliders_;  // every attached collider, in attach order
     std::vector<BodyData*> bodies_;         // every attached body, in attach order
 
-    std::vector<Pair> pairs_;     // trigger contacts now, sorted by (ida, idb)
-    std::vector<Pair> current_;   // scratch: contacts found by this step
-    std::vector<Pair> merged_;    // scratch
-    std::vector<Event> events_;   // trigger callbacks waiting to be raised
-    std::size_t cursor_ = 0;      // events before this index were raised already
+    std::vector<Pair> pairs_;    // trigger contacts now, sorted by (ida, idb)
+    std::vector<Pair> current_;  // scratch: contacts found by this step
+    std::vector<Pair> merged_;   // scratch
+    std::vector<Event> events_;  // trigger callbacks waiting to be raised
+    std::size_t cursor_ = 0;     // events before this index were raised already
     bool dispatching_ = false;
     std::vector<ColliderData*> candidates_;  // scratch for queries
 };

@@ -1,6 +1,6 @@
-#include <algorithm>
-
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "engine/physics/layer_mask.h"
 #include "tests/engine/physics/physics_fixture.h"
@@ -18,7 +18,8 @@ TEST_F(PhysicsTest, OverlapSphereAroundAStandingCapsuleFindsItsTileAndNotOneTwoC
     std::vector<engine::HexPrismCollider*> tiles;
     for (int row = -2; row <= 2; ++row)
         for (int col = -2; col <= 2; ++col)
-            tiles.push_back(&MakeTile(CellPosition(col, row), "Tile " + std::to_string(col) + "," + std::to_string(row)));
+            tiles.push_back(
+                &MakeTile(CellPosition(col, row), "Tile " + std::to_string(col) + "," + std::to_string(row)));
     auto tileAt = [&](int col, int row) { return tiles[static_cast<size_t>((row + 2) * 5 + col + 2)]; };
     Character c = MakeCharacter({0.0f, 0.5f, 0.0f});
     Steps(50);
@@ -74,11 +75,11 @@ TEST_F(PhysicsTest, HexTileShapeMatchesTheGrid) {
     };
     const float top = 0.0f, mid = -kTileHeight * 0.5f;
     const Probe probes[] = {
-        {{0.50f, mid, 0.0f}, true},     // just inside the flat side facing +x
-        {{0.52f, mid, 0.0f}, false},    // just outside it: the neighbour's half
-        {{0.0f, mid, 0.58f}, true},     // toward the corner on +z
+        {{0.50f, mid, 0.0f}, true},   // just inside the flat side facing +x
+        {{0.52f, mid, 0.0f}, false},  // just outside it: the neighbour's half
+        {{0.0f, mid, 0.58f}, true},   // toward the corner on +z
         {{0.0f, mid, 0.60f}, false},
-        {{0.25f, mid, 0.43f}, true},    // toward the diagonal neighbour (0.51, 0.88)
+        {{0.25f, mid, 0.43f}, true},  // toward the diagonal neighbour (0.51, 0.88)
         {{0.26f, mid, 0.45f}, false},
         {{0.0f, top - 0.01f, 0.0f}, true},
         {{0.0f, top + 0.01f, 0.0f}, false},
@@ -110,9 +111,9 @@ TEST_F(PhysicsTest, OverlapSphereFiltersByLayerAndTriggers) {
 }
 
 TEST(LayerMaskTest, NamesAndIndices) {
-    const std::pair<const char*, int> layers[] = {{"Default", 0}, {"TransparentFX", 1}, {"Ignore Raycast", 2},
-                                                  {"Water", 4},   {"UI", 5},            {"Player", 8},
-                                                  {"Enemy", 9}};
+    const std::pair<const char*, int> layers[] = {
+        {"Default", 0}, {"TransparentFX", 1}, {"Ignore Raycast", 2}, {"Water", 4},
+        {"UI", 5},      {"Player", 8},        {"Enemy", 9}};
     for (auto [name, index] : layers) {
         EXPECT_EQ(engine::LayerMask::NameToLayer(name), index) << name;
         EXPECT_EQ(engine::LayerMask::LayerToName(index), name);

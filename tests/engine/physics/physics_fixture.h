@@ -61,8 +61,12 @@ struct TriggerRecorder : engine::Behaviour {
         std::string other;
     };
     std::vector<Entry> log;
-    void OnTriggerEnter(engine::Collider& other) override { log.push_back({true, other.gameObject().name()}); }
-    void OnTriggerExit(engine::Collider& other) override { log.push_back({false, other.gameObject().name()}); }
+    void OnTriggerEnter(engine::Collider& other) override {
+        log.push_back({true, other.gameObject().name()});
+    }
+    void OnTriggerExit(engine::Collider& other) override {
+        log.push_back({false, other.gameObject().name()});
+    }
     int enters() const {
         int n = 0;
         for (const auto& e : log) n += e.enter ? 1 : 0;

@@ -1,6 +1,6 @@
-#include <cstring>
-
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 #include "engine/core/time.h"
 #include "tests/engine/physics/physics_fixture.h"
@@ -82,7 +82,8 @@ TEST_F(PhysicsTest, MovePositionCarriesTheBodyThatFarEachStepAcrossTiles) {
     for (int row = -6; row <= 6; ++row)
         for (int col = -6; col <= 6; ++col) MakeTile(CellPosition(col, row));
     // Along a row, across rows, and slantwise: every seam between neighbours is crossed somewhere.
-    const Vector3 directions[] = {{1.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f}, {0.6f, 0.0f, -0.8f}, {-0.8f, 0.0f, 0.6f}};
+    const Vector3 directions[] = {
+        {1.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f}, {0.6f, 0.0f, -0.8f}, {-0.8f, 0.0f, 0.6f}};
     for (const Vector3& dir : directions) {
         SCOPED_TRACE(testing::Message() << dir.x << "," << dir.z);
         Character c = MakeCharacter({0.0f, 0.05f, 0.0f});
@@ -284,8 +285,9 @@ void BuildScenario() {
     for (int row = -2; row <= 2; ++row)
         for (int col = -2; col <= 2; ++col) MakeTile(CellPosition(col, row));
     for (int i = 0; i < 5; ++i) {
-        Character c = MakeCharacter({0.3f * static_cast<float>(i) - 0.6f, 1.0f + 0.7f * static_cast<float>(i), 0.1f * i},
-                                    "C" + std::to_string(i));
+        Character c = MakeCharacter(
+            {0.3f * static_cast<float>(i) - 0.6f, 1.0f + 0.7f * static_cast<float>(i), 0.1f * i},
+            "C" + std::to_string(i));
         auto& mover = c.object->AddComponent<Mover>();
         mover.body = c.body;
         mover.velocity = {static_cast<float>(i % 3) - 1.0f, 0.0f, 0.5f * static_cast<float>(i % 2)};

@@ -64,15 +64,16 @@ struct LeaveCase {
 
 TEST_F(TriggerTest, EveryWayOfLeavingRaisesOneExit) {
     const LeaveCase cases[] = {
-        {"walker's capsule disabled", [](TriggerTest&, Character& w, engine::BoxCollider&) { w.capsule->SetEnabled(false); },
+        {"walker's capsule disabled",
+         [](TriggerTest&, Character& w, engine::BoxCollider&) { w.capsule->SetEnabled(false); }, true},
+        {"zone disabled", [](TriggerTest&, Character&, engine::BoxCollider& z) { z.SetEnabled(false); },
          true},
-        {"zone disabled", [](TriggerTest&, Character&, engine::BoxCollider& z) { z.SetEnabled(false); }, true},
-        {"walker switched off", [](TriggerTest&, Character& w, engine::BoxCollider&) { w.object->SetActive(false); },
-         false},
-        {"walker's capsule destroyed", [](TriggerTest&, Character& w, engine::BoxCollider&) { engine::Destroy(*w.capsule); },
-         true},
-        {"walker destroyed", [](TriggerTest&, Character& w, engine::BoxCollider&) { engine::Destroy(*w.object); },
-         false},
+        {"walker switched off",
+         [](TriggerTest&, Character& w, engine::BoxCollider&) { w.object->SetActive(false); }, false},
+        {"walker's capsule destroyed",
+         [](TriggerTest&, Character& w, engine::BoxCollider&) { engine::Destroy(*w.capsule); }, true},
+        {"walker destroyed",
+         [](TriggerTest&, Character& w, engine::BoxCollider&) { engine::Destroy(*w.object); }, false},
     };
     for (const LeaveCase& k : cases) {
         SCOPED_TRACE(k.name);
@@ -189,7 +190,8 @@ TEST_F(TriggerTest, StaticTriggerAndStaticColliderNeverReport) {
 TEST_F(TriggerTest, TriggersNeverPush) {
     walker.object->transform().SetPosition({2.0f, 0.6f, 0.0f});
     Steps(30);
-    EXPECT_NEAR(walker.object->transform().position().y, 0.0f, 0.02f) << "fell through the trigger onto the floor";
+    EXPECT_NEAR(walker.object->transform().position().y, 0.0f, 0.02f)
+        << "fell through the trigger onto the floor";
     EXPECT_NEAR(walker.object->transform().position().x, 2.0f, 1e-4f);
 }
 
