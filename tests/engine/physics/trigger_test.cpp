@@ -80,14 +80,15 @@ TEST_F(TriggerTest, EveryWayOfLeavingRaisesOneExit) {
         walker.object->transform().SetPosition({2.0f, 0.0f, 0.0f});
         Steps(3);
         ASSERT_EQ(zoneLog->enters(), 1);
+        const engine::Ref<engine::GameObject> walkerRef(walker.object);
         k.leave(*this, walker, *zoneBox);
         Steps(3);
         EXPECT_EQ(zoneLog->exits(), 1);
         EXPECT_EQ(zoneLog->enters(), 1);
-        const bool walkerAlive = engine::GameObject::Find("Walker") != nullptr;
-        if (walkerAlive) EXPECT_EQ(walkerLog->exits(), k.walkerHearsExit ? 1 : 0);
-        // Fresh actors for the next case.
-        if (walkerAlive) engine::DestroyImmediate(*walker.object);
+        if (walkerRef) {
+            EXPECT_EQ(walkerLog->exits(), k.walkerHearsExit ? 1 : 0);
+            engine::DestroyImmediate(*walker.object);  // fresh actors for the next case
+        }
         zoneBox->SetEnabled(true);
         zoneLog->log.clear();
         walker = MakeCharacter({0.0f, 0.0f, 0.0f}, "Walker");
