@@ -4,7 +4,7 @@
 #include <stb_image_write.h>
 
 #include <algorithm>
-#include <chrono>
+#include <cmath>
 #include <cstddef>
 #include <cstring>
 
@@ -36,10 +36,6 @@ constexpr float kLabelPixels = 56.0f;
 // GL takes offsets into bound buffers as pointers.
 const void* BufferOffset(size_t bytes) {
     return reinterpret_cast<const void*>(bytes);  // NOLINT(performance-no-int-to-ptr)
-}
-
-double NowSeconds() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 std::uint32_t CompileStage(GLenum stage, const char* source, std::string& error) {
@@ -142,7 +138,6 @@ void Gles3Renderer::Init() {
         return;
     }
     initialised_ = true;
-    startTime_ = NowSeconds();
     std::string error;
     mesh_.id = Compile(gles3::kMeshVertex, gles3::kMeshFragment, error);
     if (mesh_.id != 0) sky_.id = Compile(gles3::kSkyVertex, gles3::kSkyFragment, error);
@@ -303,7 +298,8 @@ void Gles3Renderer::DrawBatches(const std::vector<DrawInstance>& instances,
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceData_.size() * sizeof(float)),
                  instanceData_.data(), GL_STREAM_DRAW);
-    const float time = static_cast<float>(NowSeconds() - startTime_);
+    // Waves follow the game clock, so a run with a manual clock draws the same frames every time.
+    const float time = static_cast<float>(std::fmod(Time::unscaledTimeAsDouble(), 3600.0));
     for (const DrawBatch& b : batches) {
         GpuMesh& g = Upload(*b.mesh);
         const bool water = b.model == Shader::Model::Water && !outline;

@@ -98,7 +98,6 @@ private:
     };
     // Sprite atlases live for the whole run, so they are keyed by address.
     std::unordered_map<const void*, AtlasTexture> spriteTextures_;
-    double startTime_ = 0.0;
 };
 
 }  // namespace engine

@@ -70,8 +70,8 @@ void main() {
         vec3 toEye = normalize(u_eye - v_world);
         float fresnel = pow(1.0 - max(dot(n, toEye), 0.0), 3.0);
         vec3 h = normalize(toEye - u_lightDir);
-        float spec = pow(max(dot(n, h), 0.0), 60.0);
-        c = mix(c, u_fogColor, fresnel * 0.6) + u_lightColor * spec * 0.6;
+        float highlight = pow(max(dot(n, h), 0.0), 60.0);
+        c = mix(c, u_fogColor, fresnel * 0.6) + u_lightColor * highlight * 0.6;
         alpha = mix(alpha, 1.0, fresnel);
     }
     float fog = u_fog.z * clamp((length(v_world - u_eye) - u_fog.x) / max(u_fog.y - u_fog.x, 0.001), 0.0, 1.0);

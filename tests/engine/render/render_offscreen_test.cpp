@@ -175,6 +175,25 @@ TEST_F(RenderOffscreen, OutlineSwitchesOnAndOffPerModel) {
     EXPECT_LT(without, 40);         // the eyes
 }
 
+TEST_F(RenderOffscreen, WaterPlaneShowsBelowTheLevelAndItsWavesMove) {
+    GameObject& water = GameObject::Create("Water");
+    water.transform().SetPosition({0.0f, -3.0f, 4.0f});
+    auto material = std::make_shared<Material>(Shader::Find("Water"));
+    material->SetColor(Color(0.05f, 0.35f, 0.45f, 0.9f));
+    water.AddComponent<MeshRenderer>(meshes::WaterPlane(60.0f, 48), material);
+    Draw();
+    const Rgb surface = At({0.0f, -3.0f, 4.0f});
+    EXPECT_GT(surface.b, surface.r + 40);
+    EXPECT_GT(surface.g, surface.r + 40);
+    const std::vector<std::uint8_t> before = pixels_;
+    StepSeconds(1.0);
+    Draw();
+    int changed = 0;
+    for (size_t i = 0; i < pixels_.size(); ++i)
+        if (std::abs(pixels_[i] - before[i]) > 2) ++changed;
+    EXPECT_GT(changed, 100);
+}
+
 TEST_F(RenderOffscreen, ThousandsOfTilesDrawInAFewCalls) {
     for (int row = 0; row < 40; ++row)
         for (int col = 0; col < 50; ++col)
