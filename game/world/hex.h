@@ -2,11 +2,19 @@
 // object, the brick lying on it and the characters standing on it. Cells are made by level spawning
 // and live until the next level load (HexMap::Clear); a Hex* stays valid exactly that long.
 //
-// The tile object, the brick and the characters are components of other areas, so they are only
-// forward-declared here. What those areas add to this class:
-//   - the tile component: the bodies in hex_tile.cpp (placing the tile and showing a state on it:
-//     ResetPlatfrom, moving it to worldPos, SetActiveState / SetDisabledState), and the cell rules
-//     SteppedOn(BaseCharacterBehaviour&) and SteppedOff(BaseCharacterBehaviour&, bool isGraphicStepOff);
+// The cell rules live here: a tile drops one second after a character first stood on it (the
+// character's ground sensor reports the expiry as a step-off), or at once when one of several
+// characters on it walks away; a character with bricks rebuilds a missing tile, one without hops.
+// The tile component only shows what these rules decide (platform_behaviour.h).
+//
+// The characters and the brick belong to another area and are only forward-declared here. The rule
+// for stepping on is a template so that it compiles where the character calls it, with the
+// character's header at hand. What it asks of a character (any engine::Behaviour):
+//   bool HasBrick();                        // carries at least one stacked brick
+//   void OnAutoJump();                      // hop over the missing tile
+//   void AddBrick(BrickBehavior* brick);    // take the brick lying on the tile
+//   void RemoveBrick(const engine::Vector3& targetPosition, const engine::Quaternion& targetRotation,
+//                    bool immediately, callback onCompleted);  // lay the top brick into the gap
 #pragma once
 
 #include <cstdint>
@@ -67,11 +75,11 @@ public:
     Korvane::HexType HexType() const { return hexType_; }
     void SetHexType(Korvane::HexType type) { hexType_ = type; }
 
-    engine::Vector3 worldPos{0.0f, 0.0f, 0.0f};              // where the cell's tile stands
-    PlatformBehaviour* platform = nullptr;                   // the pooled tile; set also while Disabled
-    engine::Ref<BrickBehavior> brick;                        // the brick lying on the tile, if any
-    std::vector<BaseCharacterBehaviour*> steppedCharacters;  // characters standing on the tile
-    MapLayer* mapLayer = nullptr;                            // the storey that holds the cell
+    engine::Vector3 worldPos{0.0f, 0.0f, 0.0f};         // where the cell's tile stands
+    PlatformBehaviour* platform = nullptr;              // the pooled tile; set also while Disabled
+    engine::Ref<BrickBehavior> brick;                   // the brick lying on the tile, if any
+    std::vector<engine::Behaviour*> steppedCharacters;  // characters standing on the tile
+    MapLayer* mapLayer = nullptr;                       // the storey that holds the cell
 
     // Whether a live brick lies on the tile.
     bool HasBrick() const { return brick.IsAlive(); }
@@ -93,8 +101,45 @@ public:
     // Sets the state and shows it on the tile (at once, or with the tile's fade).
     void ChangeHexState(HexState state, bool immediately);
 
+    // A character's ground sensor reports that the character now stands over this cell. On a
+    // missing tile: without bricks the character hops; with bricks the tile is rebuilt (solid at once,
+    // fading in) and the top brick is laid into it, then the character stands on the tile. On a
+    // standing tile: the character stands on it (a repeat is not checked) and takes the brick lying
+    // there. Standing on a tile dips it.
+    template <typename Character>
+    void SteppedOn(Character& character) {
+        if (state_ == HexState::Disabled) {
+            if (!character.HasBrick()) {
+                character.OnAutoJump();
+                return;
+            }
+            ChangeHexState(HexState::Active, false);
+            engine::Behaviour* standing = &character;
+            character.RemoveBrick(TilePosition(), TileRotation(), true,
+                                  [this, standing] { StandOnTile(standing); });
+            return;
+        }
+        steppedCharacters.push_back(&character);
+        if (HasBrick()) {
+            character.AddBrick(brick.get());
+            brick.Reset();
+        }
+        DipTile();
+    }
+
+    // The sensor reports that the character moved to another cell (isGraphicStepOff) or that its
+    // one second on this cell ran out. The last character off springs the tile back; the tile drops
+    // when the time ran out, or at once when others still stand on it.
+    void SteppedOff(engine::Behaviour& character, bool isGraphicStepOff);
+
 private:
-    // Tile side of the cell; see hex_tile.cpp.
+    // Tile side of the rules; see hex_tile.cpp.
+    void StandOnTile(engine::Behaviour* character);
+    void DipTile();
+    void SpringBackTile();
+    engine::Vector3 TilePosition() const;
+    engine::Quaternion TileRotation() const;
+
     void PrepareTile();
     void ShowStateOnTile(bool immediately);
 

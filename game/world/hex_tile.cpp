@@ -1,15 +1,54 @@
-// The tile side of a cell. These two bodies are where the cell talks to its tile component; they
-// are filled in together with that component (its header is not part of the world data), and until
-// then a cell only keeps its own state.
+// The tile side of a cell: where the cell talks to its tile component, and the step-off rule.
+#include <algorithm>
+
 #include "game/world/hex.h"
+#include "game/world/platform_behaviour.h"
 
 namespace Korvane {
 
-// Resets the tile to its fresh look and puts it on worldPos.
-void Hex::PrepareTile() {}
+void Hex::PrepareTile() {
+    platform->ResetPlatfrom();
+    platform->transform().SetPosition(worldPos);
+}
 
-// Shows state_ on the tile: SetActiveState(immediately) for Active, SetDisabledState(immediately)
-// for Disabled.
-void Hex::ShowStateOnTile(bool /*immediately*/) {}
+void Hex::ShowStateOnTile(bool immediately) {
+    if (state_ == HexState::Disabled) {
+        platform->SetDisabledState(immediately);
+    } else {
+        platform->SetActiveState(immediately);
+    }
+}
+
+void Hex::SteppedOff(engine::Behaviour& character, bool isGraphicStepOff) {
+    auto it = std::find(steppedCharacters.begin(), steppedCharacters.end(), &character);
+    if (it != steppedCharacters.end()) steppedCharacters.erase(it);
+
+    if (steppedCharacters.empty()) {
+        SpringBackTile();
+        if (isGraphicStepOff) return;
+    }
+    if (state_ == HexState::Active) ChangeHexState(HexState::Disabled, false);
+}
+
+void Hex::StandOnTile(engine::Behaviour* character) {
+    steppedCharacters.push_back(character);
+    DipTile();
+}
+
+void Hex::DipTile() {
+    if (platform != nullptr) platform->OnStep();
+}
+
+void Hex::SpringBackTile() {
+    if (platform != nullptr) platform->OnStepOff();
+}
+
+engine::Vector3 Hex::TilePosition() const {
+    return platform != nullptr ? platform->transform().position() : worldPos;
+}
+
+engine::Quaternion Hex::TileRotation() const {
+    return platform != nullptr ? platform->transform().rotation() : engine::quat::Identity();
+}
 
 }  // namespace Korvane

@@ -1,0 +1,206 @@
+#include "game/flow/game_controller.h"
+
+#include <string>
+
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/core/world.h"
+#include "framework/audio/audio_controller.h"
+#include "framework/prefs/prefs_settings.h"
+#include "framework/tween/tween.h"
+#include "game/flow/level_controller.h"
+#include "game/ui/ui_complete.h"
+#include "game/ui/ui_controller.h"
+#include "game/ui/ui_game.h"
+#include "game/ui/ui_game_over.h"
+#include "game/ui/ui_main_menu.h"
+#include "monetization/ads_manager.h"
+
+using Korvane::PrefsSettings;
+using Korvane::Tween;
+
+GameController* GameController::instance = nullptr;
+engine::SimpleEvent GameController::OnLevelChangedEvent;
+engine::SimpleEvent GameController::OnCoinsChangedEvent;
+
+namespace {
+const bool kResetRegistered = [] {
+    engine::StaticReset::Register([] { GameController::ResetStatics(); });
+    return true;
+}();
+
+float MainMenuHideDelay() {
+    const UIMainMenu* page = UIController::GetPage<UIMainMenu>();
+    return page != nullptr ? page->HIDDEN_PAGE_DELAY : 0.0f;
+}
+
+float GamePageHideDelay() {
+    const UIGame* page = UIController::GamePage();
+    return page != nullptr ? page->HiddenPageDelay : 0.0f;
+}
+
+float CompletePageHideDelay() {
+    const UIComplete* page = UIController::GetPage<UIComplete>();
+    return (page != nullptr ? page->HiddedPageDelay : 0.0f) * GameController::kResultPageDelayFactor;
+}
+
+float GameOverPageHideDelay() {
+    const UIGameOver* page = UIController::GetPage<UIGameOver>();
+    return (page != nullptr ? page->HiddenPageDelay : 0.0f) * GameController::kResultPageDelayFactor;
+}
+
+void PlaySound(const Korvane::AudioClipPtr& clip) {
+    // Without the audio service there is nothing to play (and no clip to name).
+    if (Korvane::AudioController::audioController() != nullptr)
+        Korvane::AudioController::PlaySound(clip, 1.0f, 1.0f);
+}
+
+void AdvanceLevelNumber() {
+    GameController::SetLevelNumber(PrefsSettings::GetInt(PrefsSettings::Key::LevelId) + 1);
+}
+}  // namespace
+
+void GameController::ResetStatics() {
+    (void)kResetRegistered;
+    instance = nullptr;
+    OnLevelChangedEvent.Clear();
+    OnCoinsChangedEvent.Clear();
+}
+
+const LevelsDatabase* GameController::LevelDatabase() {
+    return instance != nullptr ? instance->levelsDatabase.get() : nullptr;
+}
+
+int GameController::LevelNumber() {
+    return PrefsSettings::GetInt(PrefsSettings::Key::LevelId);
+}
+
+void GameController::SetLevelNumber(int value) {
+    PrefsSettings::SetInt(PrefsSettings::Key::LevelId, value);
+    OnLevelChangedEvent.Invoke();
+}
+
+int GameController::Coins() {
+    return PrefsSettings::GetInt(PrefsSettings::Key::Coins);
+}
+
+void GameController::SetCoins(int value) {
+    PrefsSettings::SetInt(PrefsSettings::Key::Coins, value);
+    OnCoinsChangedEvent.Invoke();
+}
+
+void GameController::Awake() {
+    instance = this;
+    if (PrefsSettings::GetString(PrefsSettings::Key::Nickname).empty()) {
+        const int number = engine::Random::Range(kGuestNumberMin, kGuestNumberMax + 1);
+        PrefsSettings::SetString(PrefsSettings::Key::Nickname, "Guest" + std::to_string(number));
+    }
+}
+
+void GameController::Start() {
+    LoadGame();
+}
+
+void GameController::OnDestroy() {
+    if (instance == this) instance = nullptr;
+}
+
+const Korvane::Level* GameController::GetLevel() {
+    const LevelsDatabase* database = LevelDatabase();
+    if (database == nullptr || database->levels.empty()) return nullptr;
+    const int count = static_cast<int>(database->levels.size());
+    const int index = ((LevelNumber() % count) + count) % count;
+    return &database->levels[static_cast<std::size_t>(index)];
+}
+
+void GameController::LoadCurrentLevel() {
+    const Korvane::Level* level = GetLevel();
+    if (level == nullptr) {
+        engine::Log::Error("[GameController]: there is no level to play");
+        return;
+    }
+    LevelController::LoadLevel(*level);
+}
+
+void GameController::LoadGame() {
+    LoadCurrentLevel();
+    UIController::ShowPage<UIMainMenu>(false);
+}
+
+void GameController::OnGameStarted() {
+    LevelController::OnGameplayStarted();
+    UIController::HidePage<UIMainMenu>(false);
+    Tween::DelayedCall(MainMenuHideDelay(), [] { UIController::ShowPage<UIGame>(false); });
+}
+
+void GameController::OnLevelFailed() {
+    LevelController::OnGameplayKill();
+    UIController::HidePage<UIGame>(false);
+    Tween::DelayedCall(GamePageHideDelay(), [] {
+        PlaySound(Korvane::AudioController::Sounds().loseSound);
+        UIController::ShowPage<UIGameOver>(false);
+    });
+}
+
+void GameController::OnLevelCompleted() {
+    LevelController::OnGameplayKill();
+    LevelController::AwardLevel();
+    UIController::HidePage<UIGame>(false);
+    Tween::DelayedCall(GamePageHideDelay(), [] {
+        PlaySound(Korvane::AudioController::Sounds().winSound);
+        UIController::ShowPage<UIComplete>(false);
+    });
+}
+
+void GameController::NextLevel() {
+    AdvanceLevelNumber();
+    LoadCurrentLevel();
+    UIController::HidePage<UIComplete>(false);
+    UIController::HidePage<UIGame>(true);
+    Korvane::AdsManager::ShowInterstitial(nullptr);
+    Tween::DelayedCall(CompletePageHideDelay(), [] { UIController::ShowPage<UIMainMenu>(false); });
+}
+
+void GameController::OnHomeButtonPressed() {
+    UIController::HidePage<UIComplete>(false);
+    Tween::DelayedCall(CompletePageHideDelay(), [] {
+        AdvanceLevelNumber();
+        LoadCurrentLevel();
+        UIController::ShowPage<UIMainMenu>(false);
+    });
+}
+
+void GameController::OnContinueButtonPressed() {
+    Korvane::AdsManager::ShowRewardBasedVideo(
+        [](bool finished) {
+            if (finished) {
+                OnPlayerRevived();
+            } else {
+                OnNoThanksButtonPressed();
+            }
+        },
+        true);
+}
+
+void GameController::OnNoThanksButtonPressed() {
+    Korvane::AdsManager::ShowInterstitial([](bool) {
+        UIController::HidePage<UIGameOver>(false);
+        Tween::DelayedCall(GameOverPageHideDelay(), [] {
+            LoadCurrentLevel();
+            UIController::ShowPage<UIMainMenu>(false);
+        });
+    });
+}
+
+void GameController::OnPlayerRevived() {
+    UIController::HidePage<UIGameOver>(false);
+    Tween::DelayedCall(GameOverPageHideDelay(), [] {
+        LevelController::OnRevived();
+        if (LevelController::IsGameplayActive()) {
+            UIController::ShowPage<UIGame>(false);
+        } else {
+            // No tile to stand on: rather than a HUD over a stopped match, the level starts again.
+            OnNoThanksButtonPressed();
+        }
+    });
+}

@@ -1,0 +1,166 @@
+#include "game/flow/level_controller.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/log.h"
+#include "engine/core/time.h"
+#include "engine/core/world.h"
+#include "framework/prefs/prefs_settings.h"
+#include "game/characters/ai_controller.h"
+#include "game/characters/player_behaviour.h"
+#include "game/flow/game_controller.h"
+#include "game/world/hex_map.h"
+#include "game/world/pool_handler.h"
+
+LevelController* LevelController::instance = nullptr;
+std::unique_ptr<Korvane::LevelSpawner> LevelController::levelSpawner;
+std::optional<Korvane::Level> LevelController::level;
+float LevelController::disableHeight_ = 0.0f;
+bool LevelController::isGameplayActive_ = false;
+int LevelController::playersAmount_ = 0;
+int LevelController::initialPlayersAmount = 0;
+engine::SimpleEvent LevelController::OnPlayerAmountChangedEvent;
+float LevelController::survivedSeconds = 0.0f;
+float LevelController::bottomFloorHeight = 0.0f;
+
+namespace {
+const bool kResetRegistered = [] {
+    engine::StaticReset::Register([] { LevelController::ResetStatics(); });
+    return true;
+}();
+
+const Korvane::Layer kNoLayer;
+}  // namespace
+
+void LevelController::ResetStatics() {
+    (void)kResetRegistered;
+    instance = nullptr;
+    levelSpawner.reset();
+    level.reset();
+    disableHeight_ = 0.0f;
+    isGameplayActive_ = false;
+    playersAmount_ = 0;
+    initialPlayersAmount = 0;
+    OnPlayerAmountChangedEvent.Clear();
+    survivedSeconds = 0.0f;
+    bottomFloorHeight = 0.0f;
+}
+
+Korvane::LevelSpawner& LevelController::Spawner() {
+    if (levelSpawner == nullptr) levelSpawner = std::make_unique<Korvane::LevelSpawner>();
+    return *levelSpawner;
+}
+
+float LevelController::ChanceOfSingleBrickSpawn() {
+    return instance != nullptr ? instance->chanceOfSingleBrickSpawn : 0.0f;
+}
+
+float LevelController::ChanceOfMultyBrickSpawn() {
+    return instance != nullptr ? instance->chanceOfMultyBrickSpawn : 0.0f;
+}
+
+float LevelController::ChanceOfCoinSpawn() {
+    return instance != nullptr ? instance->chanceOfCoinSpawn : 0.0f;
+}
+
+const Korvane::Layer& LevelController::SpawnLayer() {
+    return instance != nullptr ? instance->spawnLayer : kNoLayer;
+}
+
+void LevelController::Awake() {
+    instance = this;
+    Korvane::PoolHandler::Init();
+}
+
+void LevelController::OnDestroy() {
+    if (instance == this) instance = nullptr;
+}
+
+void LevelController::Update() {
+    if (isGameplayActive_) survivedSeconds += engine::Time::deltaTime();
+}
+
+void LevelController::LoadLevel(const Korvane::Level& newLevel) {
+    // A copy: the caller's level may be the one stored here.
+    Korvane::Level copy = newLevel;
+    level = std::move(copy);
+    DissposeLevel();
+
+    Spawner().LoadLevel(*level);
+
+    const Korvane::Layer& spawn = SpawnLayer();
+    if (!spawn.island.activeHexes.empty()) {
+        PlayerBehaviour::Init(spawn.island.activeHexes.front().position);
+    } else {
+        engine::Log::Error("[LevelController]: the start storey has no tile for the player");
+    }
+    AIController::CreateEnemies(*level);
+
+    disableHeight_ = level->GetLevelHeight() - kDisableHeightBelowLevel;
+    if (instance != nullptr && instance->waterTransform != nullptr)
+        instance->waterTransform->SetPosition({0.0f, disableHeight_ + kWaterAboveDisableHeight, 0.0f});
+
+    initialPlayersAmount = playersAmount_ = AIController::AliveEnemiesAmount() + 1;
+    OnPlayerAmountChangedEvent.Invoke();
+
+    if (!level->layers.empty()) {
+        bottomFloorHeight = level->layers.back().offsetY;
+    } else {
+        engine::Log::Error("[LevelController]: the level has no storey; the start storey is its floor");
+        bottomFloorHeight = spawn.offsetY;
+    }
+}
+
+void LevelController::DissposeLevel() {
+    survivedSeconds = 0.0f;
+    Korvane::PoolHandler::ReturnToPoolsEverything();
+    Korvane::HexMap::Clear();
+    AIController::ReturnToPoolEnemies();
+}
+
+void LevelController::OnGameplayStarted() {
+    isGameplayActive_ = true;
+}
+
+void LevelController::OnGameplayKill() {
+    isGameplayActive_ = false;
+}
+
+void LevelController::AwardLevel() {
+    const int earned = static_cast<int>(std::trunc(survivedSeconds));
+    GameController::SetCoins(Korvane::PrefsSettings::GetInt(Korvane::PrefsSettings::Key::Coins) + earned);
+}
+
+void LevelController::UpdatePlayersAmount(int delta) {
+    playersAmount_ = std::clamp(playersAmount_ + delta, 0, std::max(initialPlayersAmount, 0));
+    OnPlayerAmountChangedEvent.Invoke();
+    if (playersAmount_ <= 1) OnAllEnemiesDied();
+}
+
+void LevelController::OnAllEnemiesDied() {
+    if (!isGameplayActive_) return;
+    if (PlayerBehaviour::Position().y < bottomFloorHeight - kVictoryDepthBelowBottomFloor) return;
+    isGameplayActive_ = false;
+    PlayerBehaviour::PlayWinAnimation();
+    GameController::OnLevelCompleted();
+}
+
+void LevelController::OnPlayerDied() {
+    if (!isGameplayActive_) return;
+    isGameplayActive_ = false;
+    GameController::OnLevelFailed();
+}
+
+void LevelController::OnRevived() {
+    if (!level.has_value()) return;
+    const int layers = static_cast<int>(Korvane::HexMap::MapLayersList().size());
+    Korvane::Hex* hex = Korvane::HexMap::GetRandomActiveHex(layers - 1);
+    if (hex == nullptr) {
+        engine::Log::Warning("[LevelController]: the bottom storey has no tile to revive on");
+        return;
+    }
+    PlayerBehaviour::OnRevived(hex->GetWorldCoords());
+    isGameplayActive_ = true;
+    UpdatePlayersAmount(+1);
+}

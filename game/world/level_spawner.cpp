@@ -1,0 +1,114 @@
+#include "game/world/level_spawner.h"
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "framework/prefs/prefs_settings.h"
+#include "game/characters/brick_behavior.h"
+#include "game/characters/coin_behaviour.h"
+#include "game/flow/level_controller.h"
+#include "game/world/colors_database.h"
+#include "game/world/hex_dictionary.h"
+#include "game/world/hex_map.h"
+#include "game/world/platform_behaviour.h"
+#include "game/world/pool_handler.h"
+
+namespace Korvane {
+
+namespace {
+void ResetTransform(engine::Transform& transform) {
+    transform.SetLocalScale(engine::Vector3(1.0f));
+    transform.SetPositionAndRotation(engine::Vector3(0.0f), engine::quat::Identity());
+}
+
+int PickupCells(const Layer& layer) {
+    if (layer.offsetY == LevelSpawner::kNoPickupsHeight) return 0;
+    return static_cast<int>(std::count_if(layer.island.activeHexes.begin(), layer.island.activeHexes.end(),
+                                          [](const ActiveHex& hex) { return hex.type == HexType::Ground; }));
+}
+}  // namespace
+
+float LevelSpawner::Draw() const {
+    return randomSource ? randomSource() : engine::Random::value();
+}
+
+void LevelSpawner::LoadLevel(const Level& level) {
+    const Layer& spawnLayer = LevelController::SpawnLayer();
+    const int n = static_cast<int>(level.layers.size()) + 1;
+    const ColorsPreset& preset =
+        ColorsDatabase::GetPresetForLevel(PrefsSettings::GetInt(PrefsSettings::Key::LevelId));
+    for (int i = 0; i < n; ++i) {
+        // The start storey wears the bottom storey's colours.
+        const LayerColors colors = preset.GetColorsForLayer(i == 0 ? n - 1 : i);
+        SpawnLayer(i == 0 ? spawnLayer : level.layers[static_cast<std::size_t>(i - 1)], colors);
+    }
+}
+
+void LevelSpawner::SpawnLayer(const Layer& layer, const LayerColors& colors) const {
+    const float chanceOfMulty = LevelController::ChanceOfMultyBrickSpawn();
+    const float chanceOfBrick = LevelController::ChanceOfSingleBrickSpawn() + chanceOfMulty;
+    const float chanceOfCoin = LevelController::ChanceOfCoinSpawn();
+    const bool pickupsAllowed = layer.offsetY != kNoPickupsHeight;
+
+    HexDictionary map;
+    map.Reserve(layer.island.activeHexes.size());
+    for (const ActiveHex& authored : layer.island.activeHexes) {
+        const ActiveHex hexData(authored.position, authored.gridPosition, authored.type);
+        PlatformBehaviour* platform = PoolHandler::GetPlatform();
+        if (platform != nullptr) {
+            ResetTransform(platform->transform());
+            platform->SetVisual(hexData.type == HexType::Border ? colors.BorderColor() : colors.LayerColor());
+        }
+        Hex* hex = map.Add(hexData, platform);
+        if (hex == nullptr) {
+            // A second cell on a taken grid place would leave its tile standing with no cell to
+            // drop it; it is left out instead.
+            engine::Log::Error("[LevelSpawner]: two cells at grid position (" +
+                               std::to_string(hexData.gridPosition.x) + ", " +
+                               std::to_string(hexData.gridPosition.y) + ") on the storey at height " +
+                               std::to_string(layer.offsetY) + "; the second is left out");
+            if (platform != nullptr) platform->gameObject().SetActive(false);
+            continue;
+        }
+
+        const float r = Draw();
+        if (hexData.type != HexType::Ground || !pickupsAllowed) continue;
+        if (r < chanceOfBrick) {
+            if (BrickBehavior* brick = PoolHandler::GetBrick()) {
+                ResetTransform(brick->transform());
+                hex->SetBrick(brick);
+                brick->Init(r < chanceOfMulty);
+            }
+        }
+        const float r2 = Draw();
+        if (r2 < chanceOfCoin && !hex->HasBrick()) {
+            if (CoinBehaviour* coin = PoolHandler::GetCoin()) {
+                ResetTransform(coin->transform());
+                coin->transform().SetPosition(hex->worldPos);
+            }
+        }
+    }
+    HexMap::InitLayers(std::make_unique<MapLayer>(std::move(map), layer.offsetY));
+}
+
+LevelPoolSizes LevelSpawner::PoolSizesFor(const std::vector<Level>& levels, const Layer& spawnLayer) {
+    LevelPoolSizes sizes;
+    for (const Level& level : levels) {
+        int tiles = static_cast<int>(spawnLayer.island.activeHexes.size());
+        int pickups = PickupCells(spawnLayer);
+        for (const Layer& layer : level.layers) {
+            tiles += static_cast<int>(layer.island.activeHexes.size());
+            pickups += PickupCells(layer);
+        }
+        sizes.platforms = std::max(sizes.platforms, tiles);
+        sizes.bricks = std::max(sizes.bricks, pickups);
+        sizes.coins = std::max(sizes.coins, pickups);
+    }
+    return sizes;
+}
+
+}  // namespace Korvane

@@ -1,0 +1,148 @@
+#include "game/world/platform_behaviour.h"
+
+#include <utility>
+
+#include "engine/core/game_object.h"
+#include "engine/core/time.h"
+#include "engine/physics/hex_prism_collider.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/meshes/game_meshes.h"
+#include "engine/render/shader.h"
+#include "framework/tween/tween_case.h"
+#include "framework/tween/tween_extensions.h"
+
+const int PlatformBehaviour::SHADER_ALPHA_HASH = engine::Shader::PropertyToID("_Alpha");
+const int PlatformBehaviour::SHADER_COLOR_HASH = engine::Shader::PropertyToID("_Color");
+
+void PlatformBehaviour::Awake() {
+    if (graphicsTransform == nullptr) return;
+    graphicsMeshRenderer = graphicsTransform->gameObject().GetComponent<engine::MeshRenderer>();
+    // Taking the instance now keeps the copy out of level loads.
+    if (graphicsMeshRenderer != nullptr) graphicsMeshRenderer->material();
+    defaultScale = graphicsTransform->localScale();
+    defaultPosition = graphicsTransform->localPosition();
+}
+
+void PlatformBehaviour::SetVisual(const engine::Color& layerColor) {
+    if (graphicsMeshRenderer != nullptr)
+        graphicsMeshRenderer->material().SetColor(SHADER_COLOR_HASH, layerColor);
+}
+
+void PlatformBehaviour::SetActiveState(bool immediately) {
+    if (platformCollider != nullptr) platformCollider->SetEnabled(true);
+    if (immediately) {
+        SetAlpha(1.0f);
+    } else {
+        ChangeTransparency(1.0f, false);
+    }
+}
+
+void PlatformBehaviour::SetDisabledState(bool immediately) {
+    if (platformCollider != nullptr) platformCollider->SetEnabled(false);
+    if (immediately) {
+        SetAlpha(0.0f);
+    } else {
+        ChangeTransparency(0.0f, false);
+    }
+}
+
+void PlatformBehaviour::ChangeTransparency(float alpha, bool immediately, std::function<void()> onCompleted) {
+    if (immediately) {
+        SetAlpha(alpha);
+        if (onCompleted) onCompleted();
+        return;
+    }
+    if (changeTranspCor) StopCoroutine(changeTranspCor);
+    changeTranspCor = StartCoroutine(FadeRoutine(alpha, std::move(onCompleted)));
+}
+
+engine::Routine PlatformBehaviour::FadeRoutine(float alpha, std::function<void()> onCompleted) {
+    const float start = Alpha();
+    float t = 0.0f;
+    co_await engine::NextFrame{};
+    while (true) {
+        t += engine::Time::deltaTime() * kFadeSpeed;
+        const float a = start + (alpha - start) * engine::math::Clamp01(t);
+        SetAlpha(a);
+        // A target between the ends is reached when t is; without that check such a fade would
+        // never end.
+        if (a <= 0.0f || a >= 1.0f || t >= 1.0f) break;
+        co_await engine::NextFrame{};
+    }
+    changeTranspCor = {};
+    if (onCompleted) onCompleted();
+}
+
+void PlatformBehaviour::OnStep() {
+    KillTweens();
+    if (graphicsTransform == nullptr) return;
+    scaleCase = Korvane::TweenExtensions::DOScale(*graphicsTransform, defaultScale * kDipScale, kDipDuration);
+    moveCase = Korvane::TweenExtensions::DOLocalMoveY(*graphicsTransform, defaultPosition.y - kDipDepth,
+                                                      kDipDuration)
+                   ->SetEasing(Korvane::Ease::Type::QuartOut);
+}
+
+void PlatformBehaviour::OnStepOff() {
+    KillTweens();
+    if (graphicsTransform == nullptr) return;
+    moveCase =
+        Korvane::TweenExtensions::DOLocalMoveY(*graphicsTransform, defaultPosition.y, kSpringBackDuration)
+            ->SetEasing(Korvane::Ease::Type::ExpoOut);
+    scaleCase = Korvane::TweenExtensions::DOScale(*graphicsTransform, defaultScale, kSpringBackDuration);
+}
+
+void PlatformBehaviour::ResetPlatfrom() {
+    KillTweens();
+    if (graphicsTransform != nullptr) {
+        graphicsTransform->gameObject().SetActive(true);
+        graphicsTransform->SetLocalScale(defaultScale);
+        graphicsTransform->SetLocalPosition(defaultPosition);
+    }
+    if (platformCollider != nullptr) platformCollider->SetEnabled(true);
+    SetAlpha(1.0f);
+}
+
+float PlatformBehaviour::Alpha() const {
+    const engine::Material* material = OwnMaterial();
+    return material != nullptr ? material->GetFloat(SHADER_ALPHA_HASH) : 1.0f;
+}
+
+engine::Color PlatformBehaviour::Color() const {
+    const engine::Material* material = OwnMaterial();
+    return material != nullptr ? material->GetColor(SHADER_COLOR_HASH)
+                               : engine::Color(1.0f, 1.0f, 1.0f, 1.0f);
+}
+
+const engine::Material* PlatformBehaviour::OwnMaterial() const {
+    // The creation step gave the renderer its own instance, so the shared slot holds it.
+    return graphicsMeshRenderer != nullptr ? graphicsMeshRenderer->sharedMaterial().get() : nullptr;
+}
+
+void PlatformBehaviour::KillTweens() {
+    if (scaleCase != nullptr && scaleCase->isActive) scaleCase->Kill();
+    if (moveCase != nullptr && moveCase->isActive) moveCase->Kill();
+}
+
+void PlatformBehaviour::SetAlpha(float alpha) {
+    if (graphicsMeshRenderer != nullptr) graphicsMeshRenderer->material().SetFloat(SHADER_ALPHA_HASH, alpha);
+}
+
+engine::Template PlatformBehaviour::MakeTemplate() {
+    auto mesh = engine::meshes::HexTile();
+    auto material = std::make_shared<engine::Material>(engine::Shader::Standard(), "Tile");
+    return engine::Template(
+        kTemplateName, [mesh, material](engine::Transform* parent) -> engine::GameObject& {
+            engine::GameObject& tile = engine::GameObject::Create(kTemplateName, parent);
+            tile.SetTag(kPlatformTag);
+            auto& collider = tile.AddComponent<engine::HexPrismCollider>();
+            collider.SetHeight(engine::meshes::kHexThickness);
+            collider.SetCenter({0.0f, -0.5f * engine::meshes::kHexThickness, 0.0f});
+            engine::GameObject& graphics = engine::GameObject::Create("Graphics", &tile.transform());
+            graphics.AddComponent<engine::MeshRenderer>(mesh, material);
+            auto& platform = tile.AddComponent<PlatformBehaviour>();
+            platform.graphicsTransform = &graphics.transform();
+            platform.platformCollider = &collider;
+            return tile;
+        });
+}

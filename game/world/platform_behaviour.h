@@ -1,0 +1,86 @@
+// The visible, solid tile of one hex cell, handed out by the "Platform" pool. It tints itself, fades
+// in and out, dips under a character and springs back when left. It never decides when to vanish:
+// the cell rules on Hex do (SteppedOn / SteppedOff), and the tile only shows what they decide.
+//
+// The tile object carries the tag "Platform" (the player's idle rule finds tiles by it), a collider
+// that is enabled exactly while the tile is solid, and a graphics child whose mesh renderer has its
+// own material instance, so colour and fade never leak into neighbouring tiles. Dips move and scale
+// the graphics child only; the tile object and its collider stay where the cell put them.
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "engine/core/component.h"
+#include "engine/core/routine.h"
+#include "engine/core/template.h"
+#include "engine/math/math.h"
+
+namespace engine {
+class Collider;
+class Material;
+class MeshRenderer;
+}  // namespace engine
+
+namespace Korvane {
+class TweenCase;
+}
+
+class PlatformBehaviour : public engine::Behaviour {
+public:
+    static constexpr const char* kTemplateName = "Platform";
+    static constexpr const char* kPlatformTag = "Platform";
+    // Fades run at this many full alpha ranges per second: 0.2 s from opaque to invisible.
+    static constexpr float kFadeSpeed = 5.0f;
+    static constexpr float kDipScale = 0.95f;
+    static constexpr float kDipDepth = 0.15f;
+    static constexpr float kDipDuration = 0.3f;
+    static constexpr float kSpringBackDuration = 0.2f;
+
+    // Ids of "_Alpha" (0 invisible, 1 opaque) and "_Color" (the tint).
+    static const int SHADER_ALPHA_HASH;
+    static const int SHADER_COLOR_HASH;
+
+    // Authored.
+    engine::Transform* graphicsTransform = nullptr;
+    engine::Collider* platformCollider = nullptr;
+
+    // Found and recorded on creation.
+    engine::MeshRenderer* graphicsMeshRenderer = nullptr;
+    engine::Vector3 defaultScale{1.0f, 1.0f, 1.0f};
+    engine::Vector3 defaultPosition{0.0f, 0.0f, 0.0f};
+
+    std::shared_ptr<Korvane::TweenCase> scaleCase;
+    std::shared_ptr<Korvane::TweenCase> moveCase;
+    engine::Coroutine changeTranspCor;
+
+    void Awake() override;
+
+    void SetVisual(const engine::Color& layerColor);
+    // Collider on at once; opaque at once or by the fade.
+    void SetActiveState(bool immediately);
+    // Collider off at once; invisible at once or by the fade.
+    void SetDisabledState(bool immediately);
+    // A new fade replaces the running one and starts from the current alpha.
+    void ChangeTransparency(float alpha, bool immediately, std::function<void()> onCompleted = nullptr);
+    // The dip under a character: 0.3 s down 0.15 and to 95 % scale.
+    void OnStep();
+    // Back to the rest pose in 0.2 s.
+    void OnStepOff();
+    // Fresh look: no tweens, graphics on, collider on, rest pose, opaque. A running fade is left alone
+    // (a tile handed back to its pool is switched off, which ends it).
+    void ResetPlatfrom();
+
+    float Alpha() const;
+    engine::Color Color() const;
+
+    // The pooled tile: tagged "Platform", a hex-prism collider with its top at the object's origin,
+    // and a "Graphics" child drawing the hex tile mesh.
+    static engine::Template MakeTemplate();
+
+private:
+    engine::Routine FadeRoutine(float alpha, std::function<void()> onCompleted);
+    void KillTweens();
+    void SetAlpha(float alpha);
+    const engine::Material* OwnMaterial() const;
+};

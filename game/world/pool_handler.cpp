@@ -1,0 +1,76 @@
+#include "game/world/pool_handler.h"
+
+#include <string>
+
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "framework/pool/pool_manager.h"
+#include "game/characters/brick_behavior.h"
+#include "game/characters/coin_behaviour.h"
+#include "game/world/platform_behaviour.h"
+
+namespace Korvane {
+
+engine::Ref<Pool> PoolHandler::platformsPool;
+engine::Ref<Pool> PoolHandler::bricksPool;
+engine::Ref<Pool> PoolHandler::coinsPool;
+
+namespace {
+const bool kResetRegistered = [] {
+    engine::StaticReset::Register([] { PoolHandler::ResetStatics(); });
+    return true;
+}();
+
+engine::Ref<Pool> Find(const char* name) {
+    Pool* pool = PoolManager::GetPoolByName(name);
+    if (pool == nullptr) engine::Log::Error(std::string("[PoolHandler]: pool \"") + name + "\" not found");
+    return pool;
+}
+
+template <typename T>
+T* Take(const engine::Ref<Pool>& pool) {
+    if (!pool) return nullptr;
+    engine::GameObject* object = pool->GetPooledObject(true);
+    if (object == nullptr) return nullptr;
+    T* component = object->GetComponent<T>();
+    if (component == nullptr) {
+        engine::Log::Error("[PoolHandler]: an object of pool \"" + pool->Name() + "\" lacks its component");
+        object->SetActive(false);
+    }
+    return component;
+}
+}  // namespace
+
+void PoolHandler::Init() {
+    (void)kResetRegistered;
+    platformsPool = Find(PLATFORM_POOL_NAME);
+    bricksPool = Find(BRICK_POOL_NAME);
+    coinsPool = Find(COINS_POOL_NAME);
+}
+
+PlatformBehaviour* PoolHandler::GetPlatform() {
+    return Take<PlatformBehaviour>(platformsPool);
+}
+
+BrickBehavior* PoolHandler::GetBrick() {
+    return Take<BrickBehavior>(bricksPool);
+}
+
+CoinBehaviour* PoolHandler::GetCoin() {
+    return Take<CoinBehaviour>(coinsPool);
+}
+
+void PoolHandler::ReturnToPoolsEverything() {
+    if (bricksPool) bricksPool->ReturnToPoolEverything(true);
+    if (coinsPool) coinsPool->ReturnToPoolEverything(true);
+    if (platformsPool) platformsPool->ReturnToPoolEverything(false);
+}
+
+void PoolHandler::ResetStatics() {
+    platformsPool.Reset();
+    bricksPool.Reset();
+    coinsPool.Reset();
+}
+
+}  // namespace Korvane

@@ -1,0 +1,47 @@
+// The game's thin access to the three level pools: tiles, bricks and coins. Pools are looked up by
+// name once, when the level controller is created, and held weakly, so a pool that goes with its
+// scene reads as missing instead of dangling. Every tile, brick and coin of a level comes from here
+// and goes back here at the next level load.
+//
+// What the pools' templates must carry: "Platform" objects a PlatformBehaviour (see
+// PlatformBehaviour::MakeTemplate), "Brick" objects a BrickBehavior, "Coin" objects a CoinBehaviour,
+// each on the pooled object itself.
+#pragma once
+
+#include "engine/core/object.h"
+#include "framework/pool/pool.h"
+
+class PlatformBehaviour;
+class BrickBehavior;
+class CoinBehaviour;
+
+namespace Korvane {
+
+class PoolHandler {
+public:
+    static constexpr const char* PLATFORM_POOL_NAME = "Platform";
+    static constexpr const char* BRICK_POOL_NAME = "Brick";
+    static constexpr const char* COINS_POOL_NAME = "Coin";
+
+    static engine::Ref<Pool> platformsPool;
+    static engine::Ref<Pool> bricksPool;
+    static engine::Ref<Pool> coinsPool;
+
+    // Looks the three pools up by name; a missing one is logged and stays empty.
+    static void Init();
+
+    // A switched-on object of the pool, or nullptr when the pool is missing, has nothing to give, or
+    // its object lacks the component.
+    static PlatformBehaviour* GetPlatform();
+    static BrickBehavior* GetBrick();
+    static CoinBehaviour* GetCoin();
+
+    // Switches off every brick and coin (first put back under their pool's container) and every
+    // tile (left where it is). Missing pools are skipped.
+    static void ReturnToPoolsEverything();
+
+    // Back to no pools; run by every new world.
+    static void ResetStatics();
+};
+
+}  // namespace Korvane
