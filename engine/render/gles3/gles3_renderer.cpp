@@ -7,10 +7,12 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
+#include "engine/platform/platform.h"
 #include "engine/render/camera.h"
 #include "engine/render/gles3/egl_offscreen_surface.h"
 #include "engine/render/gles3/shaders.h"
@@ -539,8 +541,13 @@ void Gles3Renderer::Render() {
         ui_->Collect(quads_, size.x, size.y,
                      [this](const SpriteAtlas& atlas) { return SpriteTexture(atlas); });
         stats_.uiQuads = quads_.quadCount();
-        const Matrix4x4 ortho =
-            glm::ortho(0.0f, static_cast<float>(size.x), 0.0f, static_cast<float>(size.y), -1.0f, 1.0f);
+        // The canvas lays out in engine screen pixels; should the host's screen size and the drawable
+        // differ, the UI still covers the whole frame.
+        const float screenW =
+            Screen::width() > 0 ? static_cast<float>(Screen::width()) : static_cast<float>(size.x);
+        const float screenH =
+            Screen::height() > 0 ? static_cast<float>(Screen::height()) : static_cast<float>(size.y);
+        const Matrix4x4 ortho = glm::ortho(0.0f, screenW, 0.0f, screenH, -1.0f, 1.0f);
         DrawQuads(quads_, ortho);
         glDepthMask(GL_TRUE);
     }
