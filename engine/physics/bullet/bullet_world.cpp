@@ -72,6 +72,8 @@ bool FlattenTileRimContact(btManifoldPoint& cp, const btCollisionObjectWrapper* 
     const bool tileIsA = IsFlatTile(o0), tileIsB = IsFlatTile(o1);
     if (tileIsA == tileIsB) return false;
     const btCollisionObject* tile = tileIsB ? o1 : o0;
+    // Sensors see the tile as it is.
+    if (!(tileIsB ? o0 : o1)->hasContactResponse()) return false;
     const btTransform& pose = tile->getWorldTransform();
     if (pose.getBasis().getColumn(1).y() < 0.999f) return false;
     const btScalar top =
@@ -546,6 +548,7 @@ void BulletWorld::PrepareBody(BodyData& b, float dt) {
         b.stamp = stamp;
     }
     b.moving = false;
+    b.startOrigin = body.getWorldTransform().getOrigin();
     if (b.owner->isKinematic()) {
         if (b.hasMove || b.hasTurn) {
             // The solver takes the kinematic velocity from the old pose to this one.
@@ -616,6 +619,7 @@ void BulletWorld::FinishBody(BodyData& b, float dt) {
             body.setFriction(kFriction);
             b.moveVelocity.setZero();
         }
+        if (body.getCcdMotionThreshold() > 0.0f) ClampFastMotion(b);
         const btTransform& pose = body.getWorldTransform();
         if (rb.freezeRotation() && !b.moving) {
             t.SetPosition(FromBt(pose.getOrigin()));
@@ -625,6 +629,61 @@ void BulletWorld::FinishBody(BodyData& b, float dt) {
     }
     b.moving = false;
     b.stamp = ChainStamp(&t, nullptr);
+}
+
+namespace {
+// Closest hit of a swept shape on anything solid but the body itself, approaching the surface.
+struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
+    const btCollisionObject* me;
+    btVector3 motion;
+    SweepCallback(const btCollisionObject* self, const btVector3& from, const btVector3& to)
+        : ClosestConvexResultCallback(from, to), me(self), motion(to - from) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        const auto* other = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        return other != me && other->hasContactResponse() &&
+               ClosestConvexResultCallback::needsCollision(proxy);
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result, bool normalInWorldSpace) override {
+        if (result.m_hitCollisionObject == me || !result.m_hitCollisionObject->hasContactResponse())
+            return 1.0f;
+        const btVector3 normal =
+            normalInWorldSpace
+                ? result.m_hitNormalLocal
+                : result.m_hitCollisionObject->getWorldTransform().getBasis() * result.m_hitNormalLocal;
+        // Moving along or away from the surface (sliding on the floor) is no impact.
+        if (normal.dot(motion) >= -0.04f) return 1.0f;
+        return ClosestConvexResultCallback::addSingleResult(result, normalInWorldSpace);
+    }
+};
+}  // namespace
+
+void BulletWorld::ClampFastMotion(BodyData& b) {
+    // Bullet's own motion clamping skips compound shapes, so continuous bodies sweep their solid
+    // colliders along the step's motion here and stop where the first one would strike.
+    btRigidBody& body = *b.body;
+    btTransform end = body.getWorldTransform();
+    const btVector3 motion = end.getOrigin() - b.startOrigin;
+    const btScalar threshold = body.getCcdMotionThreshold();
+    if (motion.length2() <= threshold * threshold) return;
+    btTransform start = end;
+    start.setOrigin(b.startOrigin);
+    btScalar fraction = 1.0f;
+    const btCompoundShape& compound = *b.compound;
+    for (int i = 0; i < compound.getNumChildShapes(); ++i) {
+        const btCollisionShape* child = compound.getChildShape(i);
+        if (!child->isConvex()) continue;
+        const btTransform& local = compound.getChildTransform(i);
+        const btTransform from = start * local, to = end * local;
+        SweepCallback hit(&body, from.getOrigin(), to.getOrigin());
+        hit.m_collisionFilterGroup = body.getBroadphaseHandle()->m_collisionFilterGroup;
+        hit.m_collisionFilterMask = body.getBroadphaseHandle()->m_collisionFilterMask;
+        dynamics_->convexSweepTest(static_cast<const btConvexShape*>(child), from, to, hit);
+        if (hit.hasHit()) fraction = std::min(fraction, hit.m_closestHitFraction);
+    }
+    if (fraction >= 1.0f) return;
+    end.setOrigin(b.startOrigin + motion * fraction);
+    body.setWorldTransform(end);
+    body.setInterpolationWorldTransform(end);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -61,6 +61,7 @@ struct BodyData {
     bool hasTurn = false;
     btQuaternion turnTarget{0, 0, 0, 1};
     // Within a step.
+    btVector3 startOrigin{0, 0, 0};
     bool moving = false;
     btVector3 ownVelocity{0, 0, 0}, moveVelocity{0, 0, 0};
 };
@@ -126,6 +127,7 @@ private:
     void UpdateMassAndFlags(BodyData& b);
     void PrepareBody(BodyData& b, float dt);
     void FinishBody(BodyData& b, float dt);
+    void ClampFastMotion(BodyData& b);
 
     void DetectTriggers();
     void DispatchEvents();

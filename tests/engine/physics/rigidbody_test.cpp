@@ -313,3 +313,33 @@ TEST_F(PhysicsTest, SameScenarioGivesTheSamePositionsBitForBit) {
 
 }  // namespace
 }  // namespace tt::test
+
+namespace tt::test {
+namespace {
+
+TEST_F(PhysicsTest, ContinuousDetectionStopsAFastBodyThatDiscreteLetsThrough) {
+    const std::pair<engine::CollisionDetectionMode, bool> cases[] = {
+        {engine::CollisionDetectionMode::Discrete, false},
+        {engine::CollisionDetectionMode::ContinuousSpeculative, true},
+        {engine::CollisionDetectionMode::Continuous, true},
+    };
+    int i = 0;
+    for (auto [mode, lands] : cases) {
+        const float x = 5.0f * static_cast<float>(i++);
+        MakeTile(CellPosition(0, 0) + engine::Vector3(x, 0.0f, 0.0f));
+        auto& ball = engine::GameObject::Create("Ball");
+        ball.transform().SetPosition({x, 3.0f, 0.0f});
+        auto& body = ball.AddComponent<engine::Rigidbody>();
+        ball.AddComponent<engine::SphereCollider>(0.1f);
+        body.SetCollisionDetectionMode(mode);
+        body.SetVelocity({0.0f, -80.0f, 0.0f});  // 1.6 a step: more than the tile and the ball together
+        Steps(20);
+        if (lands)
+            EXPECT_NEAR(ball.transform().position().y, 0.1f, 0.03f) << static_cast<int>(mode);
+        else
+            EXPECT_LT(ball.transform().position().y, -1.0f);
+    }
+}
+
+}  // namespace
+}  // namespace tt::test
