@@ -1,0 +1,33 @@
+// The trigger ahead of a character's feet. It records the ground colliders ("Ground" or "Platform")
+// it has met, once each. Nothing else in the game reads it: hops over gaps come from the tile rules.
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "engine/core/component.h"
+
+namespace engine {
+class Collider;
+}
+
+class BaseCharacterBehaviour;
+
+class CharacterAutoJump : public engine::Behaviour {
+public:
+    static constexpr std::string_view GROUND_TAG = "Ground";
+    static constexpr std::string_view PLATFORM_TAG = "Platform";
+
+    void Init(BaseCharacterBehaviour* owner) { characterController = owner; }
+    bool IsGroundInFront() const { return isGroundInFront; }
+    // Compared by identity only, never dereferenced.
+    const std::vector<const engine::Collider*>& GroundColliders() const { return groundColliders; }
+
+    void Awake() override;
+    void OnTriggerEnter(engine::Collider& other) override;
+
+private:
+    bool isGroundInFront = false;
+    std::vector<const engine::Collider*> groundColliders;
+    BaseCharacterBehaviour* characterController = nullptr;
+};

@@ -1,0 +1,46 @@
+// The sensor under a character that makes the floor fall away. Every frame of a running match it
+// finds the cell under its own position, reports leaving and entering cells to the tile rules, and
+// releases each cell one second (unscaled) after the character first touched it, whether or not the
+// character has moved on. At most one release happens per character per frame; further expired
+// cells wait for the next frames. While the character rises or falls fast nothing happens at all.
+#pragma once
+
+#include <utility>
+#include <vector>
+
+#include "engine/core/component.h"
+
+namespace Korvane {
+class Hex;
+}
+
+class BaseCharacterBehaviour;
+
+class CharacterGroundCheck : public engine::Behaviour {
+public:
+    // Seconds from first contact to the release of a touched cell.
+    static constexpr float AUTO_KILL_PLATFORM_DELAY = 1.0f;
+
+    void Init(BaseCharacterBehaviour* owner) { characterController = owner; }
+    // Forgets every scheduled release and the current cell; the grounded flag keeps its value.
+    void Clear();
+
+    bool IsCharacterGrounded() const { return isCharacterGrounded; }
+    Korvane::Hex* CurrentHex() const { return currentHex_; }
+    void SetCurrentHex(Korvane::Hex* hex) { currentHex_ = hex; }
+    // Release times (unscaled seconds) by cell, in the order the cells were first touched.
+    const std::vector<std::pair<Korvane::Hex*, float>>& SteppedPlatforms() const {
+        return steppedPlatformsDictionary;
+    }
+
+    void Awake() override;
+    void Update() override;
+
+private:
+    bool isCharacterGrounded = false;
+    Korvane::Hex* currentHex_ = nullptr;
+    // Kept as a vector: a character has touched only a handful of cells in the last second, and the
+    // schedule must not allocate frame after frame.
+    std::vector<std::pair<Korvane::Hex*, float>> steppedPlatformsDictionary;
+    BaseCharacterBehaviour* characterController = nullptr;
+};

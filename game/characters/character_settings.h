@@ -1,0 +1,31 @@
+// Authored values of the characters, read from the "characters" section of settings/game.json.
+// A missing or bad value logs "<file>: field '<path>': <problem>" and that value keeps its default.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "engine/math/math.h"
+#include "game/characters/ai_settings.h"
+
+struct CharacterSettings {
+    static constexpr const char* kDefaultFile = "settings/game.json";
+
+    float movementSpeed = 5.0f;
+    engine::Vector3 jumpForce{0.0f, 230.0f, 0.0f};
+    int minBricksAmountAfterRevive = 5;
+    float joystickDeadZone = 0.1f;
+    float joystickHandleRange = 1.0f;
+    engine::Vector3 cameraPositionOffset{0.0f, 9.0f, -7.5f};
+    engine::Vector3 cameraRotation{48.0f, 0.0f, 0.0f};
+    int botsAmount = 10;
+    // The opponent template "Enemy".
+    AISettings enemy;
+    float enemyRotationSpeed = 500.0f;
+
+    // Reads the section; every problem is logged and its field left at the default.
+    static CharacterSettings Load(std::string_view relative = kDefaultFile);
+    // The values the templates use: loaded once per world, on first use.
+    static const CharacterSettings& Current();
+    static void SetCurrent(const CharacterSettings& settings);
+};

@@ -1,0 +1,181 @@
+#include "game/characters/enemy_behaviour.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/game_object.h"
+#include "engine/core/random.h"
+#include "engine/core/time.h"
+#include "engine/core/world.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/render/animator.h"
+#include "engine/render/text_label_3d.h"
+#include "framework/tween/tween.h"
+#include "game/characters/ai_controller.h"
+#include "game/characters/backpack_behavior.h"
+#include "game/characters/camera_behavior.h"
+#include "game/flow/game_controller.h"
+#include "game/flow/level_controller.h"
+#include "game/store/store_controller.h"
+#include "game/world/hex.h"
+#include "game/world/hex_map.h"
+#include "game/world/map_layer.h"
+
+namespace {
+// Opponents alive in this world. A thinking delay that fires after its opponent was destroyed (a
+// scene unload) finds it missing here and does nothing.
+std::vector<EnemyBehaviour*>& LiveEnemies() {
+    static std::vector<EnemyBehaviour*> live;
+    return live;
+}
+
+const bool kResetRegistered = [] {
+    engine::StaticReset::Register([] { LiveEnemies().clear(); });
+    return true;
+}();
+
+constexpr std::size_t kRouteCapacity = 256;
+}  // namespace
+
+void EnemyBehaviour::Awake() {
+    BaseCharacterBehaviour::Awake();
+    nicknameTransform = nicknameText != nullptr ? &nicknameText->transform() : nullptr;
+    path.reserve(kRouteCapacity);
+    bricksBuffer_.reserve(kRouteCapacity);
+    LiveEnemies().push_back(this);
+}
+
+void EnemyBehaviour::OnDestroy() {
+    std::erase(LiveEnemies(), this);
+}
+
+void EnemyBehaviour::Init(const std::string& nickname) {
+    BaseCharacterBehaviour::Init();
+    transform().SetEulerAngles({0.0f, 180.0f, 0.0f});
+    SetIsKinematic(false);
+    if (nicknameTransform != nullptr) {
+        if (GameController::UseNicknames()) {
+            nicknameTransform->gameObject().SetActive(true);
+            nicknameText->SetText(nickname);
+            nicknameTransform->SetEulerAngles(CameraBehavior::EulerRotation());
+        } else {
+            nicknameTransform->gameObject().SetActive(false);
+        }
+    }
+    OnCharacterSkinSelected(StoreController::GetRandomProduct(StoreProductType::CharacterColorProduct));
+    OnCharacterSkinSelected(StoreController::GetRandomProduct(StoreProductType::CharacterHatProduct));
+    // The route of an earlier level points into cells and a storey that no longer exist.
+    path.clear();
+    hasPath = false;
+    currentIndex = -1;
+    isWaiting = true;
+    lastLayer = nullptr;
+}
+
+void EnemyBehaviour::SteppedOn(Korvane::Hex* hex) {
+    BaseCharacterBehaviour::SteppedOn(hex);
+}
+
+void EnemyBehaviour::OnCharacterGrounded() {
+    BaseCharacterBehaviour::OnCharacterGrounded();
+}
+
+void EnemyBehaviour::OnCharacterDied() {
+    if (IsDied()) return;
+    BaseCharacterBehaviour::OnCharacterDied();
+    AIController::OnEnemyDied();
+    ReturnToPool();
+}
+
+void EnemyBehaviour::ReturnToPool() {
+    if (playerRigidbody != nullptr) playerRigidbody->SetVelocity(engine::vec::zero);
+    gameObject().SetActive(false);
+}
+
+void EnemyBehaviour::FixedUpdate() {
+    BaseCharacterBehaviour::FixedUpdate();
+    if (!LevelController::IsGameplayActive() || IsDied()) return;
+
+    Korvane::MapLayer* layer = CurrentLayer();
+    if (currentIndex == -1 || !hasPath || path.empty() || (lastLayer != nullptr && !lastLayer->Equals(layer)))
+        RecalculatePath();
+    if (isWaiting) return;
+    if (currentIndex < 0 || currentIndex >= static_cast<int>(path.size())) return;
+
+    const engine::Vector3 target = path[static_cast<std::size_t>(currentIndex)]->worldPos;
+    const engine::Vector3 position = transform().position();
+    if (engine::vec::Distance(position, target) > kArrivalDistance) {
+        if (playerAnimatorController != nullptr) {
+            playerAnimatorController->SetBool(ANIMATOR_PARAM_MOVEMENT_HASH, true);
+            playerAnimatorController->SetFloat(ANIMATOR_PARAM_RUN_HASH, 1.0f);
+        }
+        const float step = aiSettings.speed * engine::Time::fixedDeltaTime();
+        if (playerRigidbody != nullptr)
+            playerRigidbody->MovePosition(engine::vec::MoveTowards(position, target, step));
+        FaceTowards(target);
+    } else {
+        if (playerAnimatorController != nullptr)
+            playerAnimatorController->SetBool(ANIMATOR_PARAM_MOVEMENT_HASH, false);
+        ++currentIndex;
+        if (currentIndex >= static_cast<int>(path.size())) {
+            currentIndex = -1;
+            RecalculatePath();
+        }
+    }
+    if (GameController::UseNicknames() && nicknameTransform != nullptr)
+        nicknameTransform->SetEulerAngles(CameraBehavior::EulerRotation());
+}
+
+void EnemyBehaviour::FaceTowards(const engine::Vector3& target) {
+    if (playerGraphics == nullptr) return;
+    const engine::Quaternion desired = engine::quat::LookRotation(target - playerGraphics->position());
+    const float factor = std::min(engine::Time::fixedDeltaTime() * rotationSpeed, 1.0f);
+    const engine::Quaternion r = engine::quat::Slerp(playerGraphics->rotation(), desired, factor);
+    const float yaw = engine::math::Repeat(engine::quat::EulerAngles(r).y, 360.0f);
+    playerGraphics->SetRotation(engine::quat::Euler(0.0f, yaw, 0.0f));
+}
+
+void EnemyBehaviour::ScheduleEndOfThinking() {
+    EnemyBehaviour* self = this;
+    const std::uint64_t id = GetInstanceID();
+    Korvane::Tween::DelayedCall(
+        aiSettings.thinkingDelay,
+        [self, id] {
+            const auto& live = LiveEnemies();
+            if (std::find(live.begin(), live.end(), self) == live.end() || self->GetInstanceID() != id)
+                return;
+            self->isWaiting = false;
+        },
+        false, Korvane::TweenType::PerFrame);
+}
+
+void EnemyBehaviour::RecalculatePath() {
+    Korvane::MapLayer* layer = CurrentLayer();
+    lastLayer = layer;
+    const int bricks = backpack != nullptr ? backpack->GetBricksAmount() : 0;
+    isWaiting = true;
+    if (bricks > kHuntBricksLimit) {
+        if (Korvane::Hex* goal = Korvane::HexMap::GetRandomActiveHexOnIsland(layer)) {
+            Korvane::Hex* start = Korvane::HexMap::WorldPosToHexStatic(layer, transform().position());
+            hasPath = AIController::FindRouteToHex(start, goal, bricks, path);
+            if (hasPath) {
+                ScheduleEndOfThinking();
+                currentIndex = 0;
+                return;
+            }
+        }
+    }
+    CalculatePathForTheBrick(bricks);
+}
+
+void EnemyBehaviour::CalculatePathForTheBrick(int bricksAvailable) {
+    Korvane::MapLayer* layer = CurrentLayer();
+    Korvane::HexMap::GetHexesWithBricks(layer, bricksBuffer_);
+    if (bricksBuffer_.empty()) return;
+    Korvane::Hex* goal = bricksBuffer_[static_cast<std::size_t>(
+        engine::Random::Range(0, static_cast<int>(bricksBuffer_.size())))];
+    Korvane::Hex* start = Korvane::HexMap::WorldPosToHexStatic(layer, transform().position());
+    hasPath = AIController::FindRouteToHex(start, goal, bricksAvailable, path);
+    ScheduleEndOfThinking();
+    currentIndex = 0;
+}

@@ -1,0 +1,68 @@
+// A bot opponent. It shares the player's body (tiles drop under it, it carries and spends bricks,
+// it dies below the disable height) but follows routes instead of a stick: it picks a goal cell on
+// the storey it stands on, asks the director for a route its bricks can pay for, waits its thinking
+// delay, walks the route cell by cell and plans again. With five bricks or fewer it hunts bricks;
+// with six or more it roams to random standing cells. It never plans across storeys: falling to
+// another storey makes it plan afresh there.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "game/characters/ai_settings.h"
+#include "game/characters/base_character_behaviour.h"
+
+namespace engine {
+class TextLabel3D;
+}
+
+class EnemyBehaviour : public BaseCharacterBehaviour {
+public:
+    // Bricks above which an opponent roams instead of hunting bricks.
+    static constexpr int kHuntBricksLimit = 5;
+    // Distance within which a route cell counts as reached.
+    static constexpr float kArrivalDistance = 0.05f;
+
+    AISettings aiSettings;
+    engine::TextLabel3D* nicknameText = nullptr;
+    float rotationSpeed = 500.0f;
+
+    using BaseCharacterBehaviour::Init;
+    // Called by the director right after taking the opponent from the pool. Starts with no route,
+    // waiting, so the first physics step of a running match plans.
+    void Init(const std::string& nickname);
+
+    // Planning: roam with six bricks or more, else hunt.
+    void RecalculatePath();
+    void CalculatePathForTheBrick(int bricksAvailable);
+    // Velocity cleared, switched off: back to the pool "Enemy".
+    void ReturnToPool();
+
+    const std::vector<Korvane::Hex*>& Path() const { return path; }
+    bool HasPath() const { return hasPath; }
+    int CurrentIndex() const { return currentIndex; }
+    bool IsWaiting() const { return isWaiting; }
+    Korvane::MapLayer* LastLayer() const { return lastLayer; }
+
+    void Awake() override;
+    void OnDestroy() override;
+    void SteppedOn(Korvane::Hex* hex) override;
+    void FixedUpdate() override;
+    void OnCharacterGrounded() override;
+    void OnCharacterDied() override;
+
+private:
+    // Ends the wait after the thinking delay. Scheduled calls are never cancelled: one scheduled by
+    // an earlier plan ends whatever wait is current when it fires.
+    void ScheduleEndOfThinking();
+    void FaceTowards(const engine::Vector3& target);
+
+    engine::Transform* nicknameTransform = nullptr;
+    std::vector<Korvane::Hex*> path;
+    bool hasPath = false;  // false: no route (as opposed to an empty one)
+    int currentIndex = -1;
+    bool isWaiting = true;
+    Korvane::MapLayer* lastLayer = nullptr;
+    std::vector<Korvane::Hex*> bricksBuffer_;
+};

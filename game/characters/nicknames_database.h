@@ -1,0 +1,25 @@
+// The authored list of opponent names (content/nicknames.txt: names each followed by ';') and the
+// draw of distinct random names for one level's opponents.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+class NicknamesDatabase {
+public:
+    static constexpr const char* kDefaultFile = "nicknames.txt";
+
+    std::vector<std::string> nicknames;
+
+    // `nicksAmount` distinct names in random order; the whole list in stored order when it holds no
+    // more than asked (logged when it holds fewer); empty for 0 or less.
+    std::vector<std::string> GetRandomUniqueNicks(int nicksAmount) const;
+    // One uniformly random name ("" for an empty list).
+    std::string GetRandomNick() const;
+    // Appends every name of `text` not yet in the list: each name ends at a ';', nothing is trimmed,
+    // text after the last ';' is dropped. Logs how many were added and skipped.
+    void ParseNamesAndAddToDB(std::string_view text);
+    // A database filled from a content text file; logged and empty when the file cannot be read.
+    static NicknamesDatabase Load(std::string_view relative = kDefaultFile);
+};

@@ -1,0 +1,3 @@
+#include "game/store/product_setting.h"
+
+void ProductSetting::ApplyProduct(StoreProduct* /*product*/) {}
