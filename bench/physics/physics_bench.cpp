@@ -1,8 +1,10 @@
 // Cost of a physics step in a level-sized world (1,500 static hex tiles on the level grid in five
 // storeys, eleven characters driven by MovePosition every step, each with a front sensor), and its
-// heap allocations in steady state; plus the sphere query the idle rule makes.
+// heap allocations in steady state; plus the sphere query the idle rule makes, and the cost of
+// taking every tile out of the simulation and back (a level reload through the pools).
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <vector>
 
@@ -113,6 +115,31 @@ void BM_OverlapSphereOnLevel(benchmark::State& state) {
     state.counters["hits"] = benchmark::Counter(static_cast<double>(hits) / state.iterations());
 }
 BENCHMARK(BM_OverlapSphereOnLevel)->Unit(benchmark::kMicrosecond);
+
+// Level reload through the pools: every tile object switched off, then on again.
+void BM_LevelTilesOffAndOn(benchmark::State& state) {
+    engine::Log::SetConsoleLevel(engine::LogLevel::Error);
+    engine::Application app;
+    BuildLevel();
+    app.StepFrame(0.02);
+    std::vector<engine::GameObject*> tiles;
+    for (const auto& obj : app.world().objects())
+        if (obj->CompareTag("Platform")) tiles.push_back(obj.get());
+    double offTime = 0, onTime = 0;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        for (engine::GameObject* t : tiles) t->SetActive(false);
+        auto t1 = std::chrono::steady_clock::now();
+        for (engine::GameObject* t : tiles) t->SetActive(true);
+        auto t2 = std::chrono::steady_clock::now();
+        offTime += std::chrono::duration<double, std::micro>(t1 - t0).count();
+        onTime += std::chrono::duration<double, std::micro>(t2 - t1).count();
+    }
+    state.counters["off_us"] = offTime / state.iterations();
+    state.counters["on_us"] = onTime / state.iterations();
+    state.counters["tiles"] = static_cast<double>(tiles.size());
+}
+BENCHMARK(BM_LevelTilesOffAndOn)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -161,7 +161,8 @@ BulletWorld::BulletWorld() {
 
 BulletWorld::~BulletWorld() {
     for (ColliderData* c : colliders_) {
-        if (c->object && c->inSim) dynamics_->removeCollisionObject(c->object.get());
+        if (c->object && (c->inSim || c->parked)) dynamics_->removeCollisionObject(c->object.get());
+        c->parked = false;
         c->inSim = false;
         c->body = nullptr;
         c->world = nullptr;
@@ -218,6 +219,7 @@ void BulletWorld::DetachCollider(Collider& collider) {
     if (c == nullptr || c->destroying) return;
     c->destroying = true;
     Remove(*c);
+    RemoveObjectForGood(*c);
     LeavePairs(*c, true);
     colliders_.erase(std::remove(colliders_.begin(), colliders_.end(), c), colliders_.end());
     c->world = nullptr;
@@ -293,7 +295,8 @@ void BulletWorld::Refresh(ColliderData& c, bool poseChanged) {
 }
 
 void BulletWorld::Insert(ColliderData& c, BodyData* body, bool trigger) {
-    EnsureShape(c, AbsScale(c.owner->transform()));
+    std::unique_ptr<btCollisionShape> replaced = EnsureShape(c, AbsScale(c.owner->transform()));
+    if (c.parked && (replaced || body != nullptr || trigger != c.asTrigger)) RemoveObjectForGood(c);
     c.body = body;
     c.asTrigger = trigger;
     c.inSim = true;
@@ -325,7 +328,10 @@ void BulletWorld::Insert(ColliderData& c, BodyData* body, bool trigger) {
         obj->setCollisionFlags(flags);
         // Things that never move by themselves stay out of the per-step bounds update.
         obj->forceActivationState(body != nullptr ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
-        dynamics_->addCollisionObject(obj, group, mask);
+        if (c.parked)
+            Unpark(c, group, mask);
+        else
+            dynamics_->addCollisionObject(obj, group, mask);
         if (trigger && body != nullptr) body->triggers.push_back(&c);
     }
     c.stamp = ColliderStamp(c);
@@ -342,10 +348,47 @@ void BulletWorld::Remove(ColliderData& c) {
         RebuildCompound(*body);
         return;
     }
-    if (body != nullptr)
+    if (body != nullptr) {
         body->triggers.erase(std::remove(body->triggers.begin(), body->triggers.end(), &c),
                              body->triggers.end());
+        dynamics_->removeCollisionObject(c.object.get());
+        return;
+    }
+    // Parked: no filter bit matches it, and it has no pairs left.
+    btBroadphaseProxy* proxy = c.object->getBroadphaseHandle();
+    proxy->m_collisionFilterGroup = 0;
+    proxy->m_collisionFilterMask = 0;
+    broadphase_->getOverlappingPairCache()->removeOverlappingPairsContainingProxy(proxy, dispatcher_.get());
+    c.parked = true;
+}
+
+void BulletWorld::Unpark(ColliderData& c, int group, int mask) {
+    btCollisionObject* obj = c.object.get();
+    btBroadphaseProxy* proxy = obj->getBroadphaseHandle();
+    proxy->m_collisionFilterGroup = group;
+    proxy->m_collisionFilterMask = mask;
+    c.parked = false;
+    dynamics_->updateSingleAabb(obj);
+    // The broadphase pairs a resting proxy only when something moves; pair it with the bodies
+    // and sensors that overlap it now, as adding it would.
+    btOverlappingPairCache* cache = broadphase_->getOverlappingPairCache();
+    auto pairWith = [&](btCollisionObject* other) {
+        btBroadphaseProxy* p = other->getBroadphaseHandle();
+        if (p != nullptr &&
+            TestAabbAgainstAabb2(proxy->m_aabbMin, proxy->m_aabbMax, p->m_aabbMin, p->m_aabbMax))
+            cache->addOverlappingPair(proxy, p);
+    };
+    for (BodyData* b : bodies_) {
+        if (!b->inSim) continue;
+        pairWith(b->body.get());
+        for (ColliderData* t : b->triggers) pairWith(t->object.get());
+    }
+}
+
+void BulletWorld::RemoveObjectForGood(ColliderData& c) {
+    if (!c.parked) return;
     dynamics_->removeCollisionObject(c.object.get());
+    c.parked = false;
 }
 
 void BulletWorld::SyncColliders() {

@@ -41,6 +41,9 @@ struct ColliderData {
     bool inSim = false;
     bool asTrigger = false;
     bool destroying = false;
+    // A static collider switched off stays in the Bullet world with an empty filter, so that
+    // switching it back on (every tile, at every level load) costs no broadphase insertion.
+    bool parked = false;
     std::uint64_t stamp = 0;
 };
 
@@ -112,6 +115,8 @@ private:
     void Refresh(ColliderData& c, bool poseChanged);
     void Insert(ColliderData& c, BodyData* body, bool trigger);
     void Remove(ColliderData& c);
+    void Unpark(ColliderData& c, int group, int mask);
+    void RemoveObjectForGood(ColliderData& c);
     // Builds the shape if its description or scale changed; hands back the one it replaced, which
     // the caller keeps until Bullet no longer refers to it.
     std::unique_ptr<btCollisionShape> EnsureShape(ColliderData& c, const Vector3& scale);
