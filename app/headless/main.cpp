@@ -1,54 +1,59 @@
 // Headless host: the game with null backends and a manual clock, driven through the automation port
-// on standard input and output. Host options belong here, never to the game's configuration.
+// on standard input and output. With --offscreen it draws every frame through EGL without any
+// display, so screenshots work on a machine with no X server.
 #include <cstdio>
-#include <cstdlib>
 #include <iostream>
 #include <string>
-#include <string_view>
 
 #include "app/automation/automation_port.h"
+#include "app/headless/game_hooks.h"
+#include "app/headless/host_options.h"
 #include "engine/core/log.h"
+#include "engine/render/gles3/gles3_renderer.h"
+#include "game/scenes/game_scenes.h"
 
 namespace {
 void Usage() {
-    std::fprintf(stderr, "usage: tumbletiles-headless [--data-dir DIR] [--seed N] [--frame-dt SECONDS] [--window WxH]\n"
-                         "Reads one JSON command per line on standard input (see docs/automation.md).\n");
-}
-
-bool ParseSize(std::string_view text, int& w, int& h) {
-    return std::sscanf(std::string(text).c_str(), "%dx%d", &w, &h) == 2 && w > 0 && h > 0 && w <= 16384 &&
-           h <= 16384;
+    std::fprintf(stderr,
+                 "usage: tumbletiles-headless [--data-dir DIR] [--seed N] [--frame-dt SECONDS] [--window WxH] "
+                 "[--offscreen]\n"
+                 "Reads one JSON command per line on standard input and answers each with one JSON line\n"
+                 "(see docs/automation.md). --offscreen draws through EGL so that 'screenshot' works.\n");
 }
 }  // namespace
 
 int main(int argc, char** argv) {
-    engine::ApplicationOptions options;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        const bool hasValue = i + 1 < argc;
-        if (arg == "--data-dir" && hasValue) {
-            options.dataDir = argv[++i];
-        } else if (arg == "--seed" && hasValue) {
-            options.seed = static_cast<std::uint32_t>(std::strtoul(argv[++i], nullptr, 10));
-        } else if (arg == "--frame-dt" && hasValue) {
-            options.frameDelta = std::strtod(argv[++i], nullptr);
-        } else if (arg == "--window" && hasValue) {
-            if (!ParseSize(argv[++i], options.screenWidth, options.screenHeight)) {
-                std::fprintf(stderr, "tumbletiles-headless: --window takes WIDTHxHEIGHT\n");
-                return 2;
-            }
-        } else {
-            Usage();
-            return 2;
-        }
-    }
-    if (!(options.frameDelta > 0.0) || options.frameDelta > 1.0) {
-        std::fprintf(stderr, "tumbletiles-headless: --frame-dt must be in (0, 1]\n");
+    tt::host::HostOptions host;
+    std::string error;
+    if (!tt::host::ParseHostOptions(argc, argv, "--offscreen", host, error)) {
+        std::fprintf(stderr, "tumbletiles-headless: %s\n", error.c_str());
+        Usage();
         return 2;
     }
+    if (host.help) {
+        Usage();
+        return 0;
+    }
+    engine::ApplicationOptions options;
+    options.seed = host.seed;
+    options.frameDelta = host.frameDelta;
+    options.dataDir = host.dataDir;
+    // Drawing a full phone screen in software costs; offscreen runs default to half of it.
+    options.screenWidth = host.width > 0 ? host.width : (host.offscreen ? 540 : 1080);
+    options.screenHeight = host.height > 0 ? host.height : (host.offscreen ? 960 : 1920);
     engine::Application app(options);
+    if (host.offscreen) {
+        auto renderer = engine::Gles3Renderer::CreateOffscreen(options.screenWidth, options.screenHeight);
+        if (renderer == nullptr) {
+            std::fprintf(stderr, "tumbletiles-headless: --offscreen needs EGL (Mesa); none usable here\n");
+            return 1;
+        }
+        app.world().SetSubsystem<engine::Renderer>(std::unique_ptr<engine::Renderer>(std::move(renderer)));
+    }
+    tt::scenes::RegisterGameScenes();
+    tt::scenes::StartGame();
     engine::Log::Info("[Host]: headless run, seed " + std::to_string(options.seed) + "; reading commands");
-    tt::automation::AutomationPort port(app, {});
+    tt::automation::AutomationPort port(app, tt::host::MakeGameHooks());
     const int status = port.Serve(std::cin, std::cout);
     app.Quit();
     return status;

@@ -1,0 +1,75 @@
+// Command-line options of the two hosts. They belong to the host (where the run keeps its data, its
+// seed, its frame delta and screen size), never to the game's configuration.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace tt::host {
+
+struct HostOptions {
+    std::filesystem::path dataDir;  // empty: the platform's data folder
+    std::uint32_t seed = 1;
+    double frameDelta = 1.0 / 60.0;
+    bool frameDeltaGiven = false;
+    int width = 0;  // 0: the host's default
+    int height = 0;
+    bool offscreen = false;
+    bool automation = false;
+    bool help = false;
+};
+
+inline bool ParseSize(std::string_view text, int& w, int& h) {
+    char tail = 0;
+    return std::sscanf(std::string(text).c_str(), "%dx%d%c", &w, &h, &tail) == 2 && w > 0 && h > 0 &&
+           w <= 16384 && h <= 16384;
+}
+
+// Fills `out` from argv; false with the reason in `error` for an unknown option or a bad value.
+// `extra` names the one flag only this host takes ("--offscreen" or "--automation").
+inline bool ParseHostOptions(int argc, char** argv, std::string_view extra, HostOptions& out, std::string& error) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (arg == "--help" || arg == "-h") {
+            out.help = true;
+        } else if (arg == "--data-dir" && hasValue) {
+            out.dataDir = argv[++i];
+        } else if (arg == "--seed" && hasValue) {
+            char* end = nullptr;
+            const unsigned long value = std::strtoul(argv[++i], &end, 10);
+            if (end == argv[i] || *end != '\0') {
+                error = "--seed takes a whole number";
+                return false;
+            }
+            out.seed = static_cast<std::uint32_t>(value);
+        } else if (arg == "--frame-dt" && hasValue) {
+            char* end = nullptr;
+            out.frameDelta = std::strtod(argv[++i], &end);
+            if (end == argv[i] || *end != '\0' || !(out.frameDelta > 0.0) || out.frameDelta > 1.0) {
+                error = "--frame-dt must be a number of seconds in (0, 1]";
+                return false;
+            }
+            out.frameDeltaGiven = true;
+        } else if (arg == "--window" && hasValue) {
+            if (!ParseSize(argv[++i], out.width, out.height)) {
+                error = "--window takes WIDTHxHEIGHT";
+                return false;
+            }
+        } else if (arg == extra && arg == "--offscreen") {
+            out.offscreen = true;
+        } else if (arg == extra && arg == "--automation") {
+            out.automation = true;
+        } else {
+            error = "unknown option '" + std::string(arg) + "'";
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace tt::host

@@ -1,0 +1,151 @@
+// The window build: Tumble Tiles in a portrait desktop window, where the mouse is one finger (press
+// and drag anywhere for the stick) and space jumps. With --automation it reads the JSON-lines port on
+// standard input while the window shows every frame it runs; the game then advances only on the
+// port's commands, with a fixed frame delta, so a scripted run is the same run every time.
+#include <GLFW/glfw3.h>
+
+#include <chrono>
+#include <cstdio>
+#include <deque>
+#include <iostream>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "app/automation/automation_port.h"
+#include "app/headless/game_hooks.h"
+#include "app/headless/host_options.h"
+#include "engine/audio/openal/openal_audio_backend.h"
+#include "engine/core/application.h"
+#include "engine/core/log.h"
+#include "engine/platform/glfw/window_host.h"
+#include "game/scenes/game_scenes.h"
+
+namespace {
+
+void Usage() {
+    std::fprintf(stderr,
+                 "usage: tumbletiles [--data-dir DIR] [--seed N] [--frame-dt SECONDS] [--window WxH] "
+                 "[--automation]\n"
+                 "Mouse: press and drag anywhere to run, release to stop; space jumps.\n"
+                 "--automation reads one JSON command per line on standard input (docs/automation.md).\n");
+}
+
+// Lines of standard input, read on their own thread so the window keeps answering meanwhile. The
+// thread may still sit in a read when the run ends, so what it shares lives as long as it does.
+class LineReader {
+public:
+    LineReader() : shared_(std::make_shared<Shared>()) {
+        std::thread([shared = shared_] { Read(*shared); }).detach();
+    }
+
+    // The next line, if one has come; `ended` once input is over and every line was taken.
+    bool Next(std::string& line, bool& ended) {
+        std::lock_guard<std::mutex> lock(shared_->mutex);
+        ended = false;
+        if (!shared_->lines.empty()) {
+            line = std::move(shared_->lines.front());
+            shared_->lines.pop_front();
+            return true;
+        }
+        ended = shared_->eof;
+        return false;
+    }
+
+private:
+    struct Shared {
+        std::mutex mutex;
+        std::deque<std::string> lines;
+        bool eof = false;
+    };
+
+    static void Read(Shared& shared) {
+        std::string line;
+        while (std::getline(std::cin, line)) {
+            std::lock_guard<std::mutex> lock(shared.mutex);
+            shared.lines.push_back(std::move(line));
+        }
+        std::lock_guard<std::mutex> lock(shared.mutex);
+        shared.eof = true;
+    }
+
+    std::shared_ptr<Shared> shared_;
+};
+
+int ServeAutomation(engine::WindowHost& window, engine::Application& app) {
+    tt::automation::AutomationPort port(app, tt::host::MakeGameHooks());
+    LineReader reader;
+    // One frame first, so a screenshot asked for straight away has something to show.
+    app.StepFrame();
+    while (!window.closing()) {
+        glfwPollEvents();
+        std::string line;
+        bool ended = false;
+        if (reader.Next(line, ended)) {
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            if (line.find_first_not_of(" \t") == std::string::npos) continue;
+            std::cout << port.HandleLine(line) << '\n';
+            std::cout.flush();
+            if (port.quitRequested()) break;
+            continue;
+        }
+        if (ended) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(4));
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    tt::host::HostOptions host;
+    std::string error;
+    if (!tt::host::ParseHostOptions(argc, argv, "--automation", host, error)) {
+        std::fprintf(stderr, "tumbletiles: %s\n", error.c_str());
+        Usage();
+        return 2;
+    }
+    if (host.help) {
+        Usage();
+        return 0;
+    }
+
+    engine::WindowOptions windowOptions;
+    if (host.width > 0) {
+        windowOptions.width = host.width;
+        windowOptions.height = host.height;
+    }
+    std::unique_ptr<engine::WindowHost> window = engine::WindowHost::Open(windowOptions);
+    if (window == nullptr) {
+        std::fprintf(stderr,
+                     "tumbletiles: no display to open a window on; run 'xvfb-run -a %s' or the headless host "
+                     "tumbletiles-headless\n",
+                     argv[0]);
+        return 1;
+    }
+
+    engine::ApplicationOptions options;
+    options.seed = host.seed;
+    options.frameDelta = host.frameDelta;
+    options.dataDir = host.dataDir;
+    options.realClock = !host.automation;
+    options.screenWidth = windowOptions.width;
+    options.screenHeight = windowOptions.height;
+    engine::Application app(options);
+    window->Attach(app);
+    app.world().SetSubsystem<engine::AudioBackend>(engine::OpenAlAudioBackend::Create());
+
+    tt::scenes::RegisterGameScenes();
+    tt::scenes::StartGame();
+
+    int status = 0;
+    if (host.automation) {
+        engine::Log::Info("[Host]: window run under automation, seed " + std::to_string(options.seed));
+        status = ServeAutomation(*window, app);
+        app.Quit();
+    } else {
+        window->Run(app);
+    }
+    return status;
+}

@@ -1,0 +1,153 @@
+#include "game/scenes/autoplay_bot.h"
+
+#include <cmath>
+
+#include "engine/core/random.h"
+#include "engine/core/time.h"
+#include "engine/core/world.h"
+#include "game/characters/backpack_behavior.h"
+#include "game/characters/floating_joystick.h"
+#include "game/characters/player_behaviour.h"
+#include "game/flow/level_controller.h"
+#include "game/world/hex.h"
+#include "game/world/hex_map.h"
+#include "game/world/map_layer.h"
+
+using Korvane::Hex;
+using Korvane::HexMap;
+
+AutoplayBot* AutoplayBot::instance = nullptr;
+
+namespace {
+const bool kResetRegistered = [] {
+    engine::StaticReset::Register([] { AutoplayBot::instance = nullptr; });
+    return true;
+}();
+
+engine::Vector2 Flat(const engine::Vector3& v) { return {v.x, v.z}; }
+
+bool Standing(const Hex& hex) { return hex.State() == HexState::Active; }
+}  // namespace
+
+void AutoplayBot::Awake() {
+    (void)kResetRegistered;
+    instance = this;
+}
+
+void AutoplayBot::OnDestroy() {
+    if (instance == this) instance = nullptr;
+}
+
+void AutoplayBot::SetOn(bool on) {
+    on_ = on;
+    if (!on_) {
+        if (steering_) {
+            if (Korvane::FloatingJoystick* stick = Stick()) stick->ClearSimulatedInput();
+        }
+        steering_ = false;
+        Forget();
+    }
+}
+
+Korvane::FloatingJoystick* AutoplayBot::Stick() const {
+    return PlayerBehaviour::instance != nullptr ? PlayerBehaviour::instance->floatingJoystick : nullptr;
+}
+
+void AutoplayBot::Forget() {
+    visited_.clear();
+    lastCell_ = nullptr;
+    target_ = nullptr;
+}
+
+bool AutoplayBot::RecentlyVisited(const Hex* hex) const {
+    auto it = visited_.find(hex);
+    return it != visited_.end() && now_ - it->second < kVisitMemorySeconds;
+}
+
+float AutoplayBot::Score(const Hex& from, const Hex& hex, int bricks) const {
+    const bool bottom = !HexMap::MapLayersList().empty() && hex.mapLayer == HexMap::MapLayersList().back();
+    float score = 0.0f;
+    if (!Standing(hex)) {
+        // A gap: rebuilt with a brick, hopped over or fallen through without one. Falling is a way
+        // down, except from the bottom storey, where it is the end.
+        if (bricks > 0) score = 4.0f;
+        else score = bottom ? -100.0f : -6.0f;
+    } else {
+        score = 10.0f;
+        if (RecentlyVisited(&hex)) score -= 40.0f;
+        if (!hex.steppedCharacters.empty()) score -= 15.0f;
+        if (hex.HasBrick() && bricks < kWantedBricks) score += 6.0f;
+        int room = 0;
+        hex.ForEachNeighbour(
+            [&](Hex* next) {
+                if (next != &from && Standing(*next) && !RecentlyVisited(next) && next->steppedCharacters.empty())
+                    ++room;
+            },
+            true);
+        score += 2.0f * static_cast<float>(room);
+    }
+    // Keep going the same way rather than turning back and forth.
+    const engine::Vector2 step = Flat(hex.worldPos) - Flat(from.worldPos);
+    const float length = std::sqrt(step.x * step.x + step.y * step.y);
+    if (length > 1e-4f) score += 1.5f * (step.x * heading_.x + step.y * heading_.y) / length;
+    // A little noise, so two runs of the same level do not trace the same path.
+    score += engine::Random::Range(0.0f, 0.5f);
+    return score;
+}
+
+Hex* AutoplayBot::ChooseNext(const Hex& from, int bricks) const {
+    Hex* best = nullptr;
+    float bestScore = -1e9f;
+    from.ForEachNeighbour(
+        [&](Hex* next) {
+            const float score = Score(from, *next, bricks);
+            if (score > bestScore) {
+                bestScore = score;
+                best = next;
+            }
+        },
+        true);
+    return best;
+}
+
+void AutoplayBot::Steer(const engine::Vector2& direction) {
+    const float length = std::sqrt(direction.x * direction.x + direction.y * direction.y);
+    if (length > 1e-4f) heading_ = direction / length;
+    if (Korvane::FloatingJoystick* stick = Stick()) {
+        stick->SetSimulatedInput(heading_);
+        steering_ = true;
+    }
+}
+
+void AutoplayBot::Update() {
+    if (!on_) return;
+    now_ = engine::Time::time();
+    PlayerBehaviour* player = PlayerBehaviour::instance;
+    if (player == nullptr || !LevelController::IsGameplayActive() || player->IsDied()) {
+        Forget();
+        return;
+    }
+    const engine::Vector3 position = player->transform().position();
+    Korvane::MapLayer* layer = HexMap::GetLayer(position);
+    Hex* cell = layer != nullptr ? HexMap::WorldPosToHex(layer, position) : nullptr;
+    // Over a cell and on its storey (not dropping past it).
+    const bool onCell = cell != nullptr && position.y > layer->OffsetY() - 0.3f;
+    if (onCell && cell != lastCell_) {
+        if (Standing(*cell)) visited_.emplace(cell, now_);
+        lastCell_ = cell;
+    }
+
+    const int bricks = player->Backpack() != nullptr ? player->Backpack()->GetBricksAmount() : 0;
+    const bool reached = target_ != nullptr && onCell && cell == target_;
+    const bool stale = target_ != nullptr && now_ - targetSince_ > kTargetTimeout;
+    const bool lostStorey = target_ != nullptr && layer != nullptr && target_->mapLayer != layer;
+    if (onCell && (target_ == nullptr || reached || stale || lostStorey)) {
+        target_ = ChooseNext(reached ? *target_ : *cell, bricks);
+        targetSince_ = now_;
+    }
+    if (target_ != nullptr) {
+        Steer(Flat(target_->worldPos) - Flat(position));
+    } else {
+        Steer(heading_);
+    }
+}

@@ -1,0 +1,161 @@
+#include "game/scenes/game_scenes.h"
+
+#include <memory>
+#include <string>
+
+#include "engine/core/content.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/scene.h"
+#include "engine/core/template.h"
+#include "framework/pool/pool_manager.h"
+#include "framework/pool/pool_settings.h"
+#include "framework/startup/data_assets.h"
+#include "framework/startup/startup_scene.h"
+#include "game/characters/ai_controller.h"
+#include "game/characters/floating_joystick.h"
+#include "game/characters/player_behaviour.h"
+#include "game/flow/game_controller.h"
+#include "game/flow/level_controller.h"
+#include "game/scenes/autoplay_bot.h"
+#include "game/scenes/scene_dressing.h"
+#include "game/ui/ui_controller.h"
+#include "game/world/colors_database.h"
+#include "game/world/hex_map.h"
+#include "game/world/level_loader.h"
+#include "game/world/levels_database.h"
+#include "game/world/platform_behaviour.h"
+
+namespace tt::scenes {
+
+namespace {
+
+// Authored values of the scene's components, read from content/settings/game.json ("flow" section).
+struct FlowValues {
+    bool useNicknames = true;
+    float chanceOfSingleBrickSpawn = 0.1f;
+    float chanceOfMultyBrickSpawn = 0.05f;
+    float chanceOfCoinSpawn = 0.2f;
+    // Pool sizes cover the largest shipped level, so a level load creates nothing.
+    int platformPoolSize = 1800;
+    int brickPoolSize = 200;
+    int coinPoolSize = 200;
+    int enemyPoolSize = 12;
+};
+
+FlowValues ReadFlowValues() {
+    FlowValues values;
+    nlohmann::json json;
+    std::string error;
+    if (!engine::content::ReadJson("settings/game.json", json, error)) {
+        engine::Log::Error("[Game Scene]: " + error + "; using built-in scene values");
+        return values;
+    }
+    engine::content::Fields root("settings/game.json", json);
+    const nlohmann::json* flow = root.Object("flow", false);
+    if (flow == nullptr) return values;
+    engine::content::Fields fields = root.Child(*flow, "flow");
+    FlowValues read = values;
+    fields.Bool("useNicknames", read.useNicknames, false);
+    fields.Float("chanceOfSingleBrickSpawn", read.chanceOfSingleBrickSpawn, false);
+    fields.Float("chanceOfMultyBrickSpawn", read.chanceOfMultyBrickSpawn, false);
+    fields.Float("chanceOfCoinSpawn", read.chanceOfCoinSpawn, false);
+    fields.Int("platformPoolSize", read.platformPoolSize, false);
+    fields.Int("brickPoolSize", read.brickPoolSize, false);
+    fields.Int("coinPoolSize", read.coinPoolSize, false);
+    fields.Int("enemyPoolSize", read.enemyPoolSize, false);
+    if (!fields.ok()) {
+        engine::Log::Error("[Game Scene]: " + fields.error() + "; using built-in scene values");
+        return values;
+    }
+    return read;
+}
+
+// What one world reads once and every load of "Game" shares.
+struct SceneContent {
+    std::shared_ptr<const LevelsDatabase> levels;
+    Korvane::Layer spawnLayer;
+    FlowValues values;
+};
+
+void AddPool(Korvane::PoolManager& manager, const char* name, int size, engine::Transform& container) {
+    const engine::Template* prefab = engine::Templates::Find(name);
+    if (prefab == nullptr) {
+        engine::Log::Error(std::string("[Game Scene]: no template \"") + name + "\" for its pool");
+        return;
+    }
+    engine::GameObject& holder = engine::GameObject::Create(std::string(name) + " Pool", &container);
+    manager.AddConfiguredPool(Korvane::PoolSettings(name, *prefab, size, true, &holder.transform()));
+}
+
+void BuildGameScene(const SceneContent& content) {
+    // Colour presets normally come up with the start-up modules; a module list without that step
+    // must not leave every level white.
+    if (ColorsDatabase::instance == nullptr) {
+        if (auto* colors = dynamic_cast<ColorsDatabase*>(Korvane::DataAssets::Find(ColorsDatabase::kAssetName)))
+            colors->Init();
+    }
+
+    SceneDressing dressing = BuildSceneDressing();
+
+    // The pools come first: the level controller and the opponent director look them up by name
+    // when they are created.
+    engine::GameObject& poolsObject = engine::GameObject::Create("Pool Manager");
+    auto& pools = poolsObject.AddComponent<Korvane::PoolManager>();
+    AddPool(pools, PlatformBehaviour::kTemplateName, content.values.platformPoolSize, poolsObject.transform());
+    AddPool(pools, "Brick", content.values.brickPoolSize, poolsObject.transform());
+    AddPool(pools, "Coin", content.values.coinPoolSize, poolsObject.transform());
+    AddPool(pools, "Enemy", content.values.enemyPoolSize, poolsObject.transform());
+
+    engine::GameObject::Create("Hex Map").AddComponent<Korvane::HexMap>();
+    engine::GameObject::Create("AI Controller").AddComponent<AIController>();
+
+    PlayerBehaviour* player = nullptr;
+    if (const engine::Template* playerTemplate = engine::Templates::Find("Player")) {
+        engine::GameObject& playerObject = engine::Instantiate(*playerTemplate);
+        playerObject.SetName("Player");
+        player = playerObject.GetComponentInChildren<PlayerBehaviour>();
+    } else {
+        engine::Log::Error("[Game Scene]: no template \"Player\"");
+    }
+
+    engine::GameObject& levelObject = engine::GameObject::Create("Level Controller");
+    auto& level = levelObject.AddComponent<LevelController>();
+    level.chanceOfSingleBrickSpawn = content.values.chanceOfSingleBrickSpawn;
+    level.chanceOfMultyBrickSpawn = content.values.chanceOfMultyBrickSpawn;
+    level.chanceOfCoinSpawn = content.values.chanceOfCoinSpawn;
+    level.spawnLayer = content.spawnLayer;
+    level.waterTransform = dressing.water;
+
+    UIController& screens = UIController::Build();
+    Korvane::FloatingJoystick& stick = BuildTouchStick(screens.transform());
+    if (player != nullptr) player->floatingJoystick = &stick;
+
+    // Last: its start builds the first level, when every page and pool is in place.
+    engine::GameObject& gameObject = engine::GameObject::Create("Game Controller");
+    auto& game = gameObject.AddComponent<GameController>();
+    game.useNicknames = content.values.useNicknames;
+    game.levelsDatabase = content.levels;
+
+    engine::GameObject::Create("Autoplay").AddComponent<AutoplayBot>();
+}
+
+}  // namespace
+
+void RegisterGameScenes() {
+    auto content = std::make_shared<SceneContent>();
+    content->levels = std::make_shared<const LevelsDatabase>(LevelsDatabase::Load());
+    content->spawnLayer = Korvane::LevelLoader::LoadSpawnLayer();
+    content->values = ReadFlowValues();
+
+    Korvane::DataAssets::Register(std::shared_ptr<ColorsDatabase>(ColorsDatabase::Load()));
+
+    engine::Templates::Register(PlatformBehaviour::MakeTemplate());
+
+    engine::SceneManager::RegisterScene(kGameSceneName, [content](engine::Scene&) { BuildGameScene(*content); });
+    Korvane::StartupScene::Register();
+}
+
+bool StartGame() { return engine::SceneManager::LoadScene(Korvane::StartupScene::kSceneName); }
+
+}  // namespace tt::scenes
