@@ -1,9 +1,202 @@
 #include "game/ui/ui_complete.h"
 
-void UIComplete::Show() { isPageDisplayed = true; }
+#include <fmt/format.h>
+
+#include <string>
+
+#include "engine/core/game_object.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+#include "framework/tween/tween.h"
+#include "framework/tween/tween_case.h"
+#include "framework/tween/tween_extensions.h"
+#include "game/flow/game_controller.h"
+#include "game/flow/level_controller.h"
+#include "game/ui/ui_style.h"
+
+using Korvane::Ease;
+using Korvane::Tween;
+
+namespace {
+std::string WholeCoins(float value) {
+    return "+" + std::to_string(static_cast<long long>(value));
+}
+}  // namespace
+
+void UIComplete::Kill(std::shared_ptr<Korvane::TweenCase>& tweenCase) {
+    if (tweenCase != nullptr && tweenCase->isActive) tweenCase->Kill();
+    tweenCase.reset();
+}
+
+void UIComplete::Show() {
+    if (isPageDisplayed) return;
+    isPageDisplayed = true;
+    SetCanvasEnabled(true);
+    // A show after an interrupted one starts its entrance afresh.
+    Kill(entranceCase_);
+    Kill(pulseCase_);
+    Kill(buttonsCase_);
+
+    rewardLabel.Hide(true, 1.1f);
+    HideHomeButton(true);
+    nextButtonRef.Hide(0.0f, true);
+
+    backgroundFade.Show(0.3f, false);
+    levelCompleteLabel.Show(false, 1.1f);
+    engine::Ref<UIComplete> self(this);
+    entranceCase_ = Tween::DelayedCall(levelCompleteLabel.ShowHideDuration(), [self] {
+        UIComplete* page = self.get();
+        if (page == nullptr) return;
+        page->ShowRewardLabel(LevelController::LevelReward(), false, 0.3f, [self] {
+            if (UIComplete* p = self.get()) p->PulseRewardThenShowButtons();
+        });
+    });
+}
+
+void UIComplete::PulseRewardThenShowButtons() {
+    if (rewardLabel.Rect() == nullptr) return;
+    engine::Ref<UIComplete> self(this);
+    pulseCase_ = Korvane::TweenExtensions::DOPushScale(*rewardLabel.Rect(), 1.1f, 1.0f, 0.2f, 0.2f,
+                                                       Ease::Type::Linear, Ease::Type::Linear);
+    pulseCase_->OnComplete([self] {
+        UIComplete* page = self.get();
+        if (page == nullptr) return;
+        page->buttonsCase_ = Tween::DelayedCall(0.2f, [self] {
+            if (UIComplete* p = self.get()) {
+                p->nextButtonRef.Show(0.4f, false);
+                p->ShowHomeButton(false);
+            }
+        });
+    });
+}
+
+void UIComplete::ShowRewardLabel(float rewardAmounts, bool immediately, float duration,
+                                 std::function<void()> onComplted) {
+    rewardLabel.Show(immediately, 1.1f);
+    Kill(countCase_);
+    if (immediately) {
+        if (rewardAmountsText != nullptr) rewardAmountsText->SetText("+" + fmt::format("{}", rewardAmounts));
+        if (onComplted) onComplted();
+        return;
+    }
+    if (rewardAmountsText != nullptr) rewardAmountsText->SetText(WholeCoins(0.0f));
+    engine::Ref<engine::Text> text(rewardAmountsText);
+    countCase_ = Tween::DoFloat(0.0f, rewardAmounts, duration, [text](float value) {
+        if (engine::Text* t = text.get()) t->SetText(WholeCoins(value));
+    });
+    if (onComplted) countCase_->OnComplete(std::move(onComplted));
+}
+
+void UIComplete::ShowHomeButton(bool immediately) {
+    if (homeButton != nullptr) homeButton->SetInteractable(true);
+    homeLabel.Show(0.4f, immediately);
+}
+
+void UIComplete::HideHomeButton(bool immediately) {
+    if (homeButton != nullptr) homeButton->SetInteractable(false);
+    homeLabel.Hide(0.4f, immediately);
+}
+
+void UIComplete::ShowImmediately() {
+    if (isPageDisplayed) return;
+    isPageDisplayed = true;
+    SetCanvasEnabled(true);
+    Kill(entranceCase_);
+    Kill(pulseCase_);
+    Kill(buttonsCase_);
+    backgroundFade.Show(0.0f, true);
+    ShowRewardLabel(LevelController::LevelReward(), true, 0.3f, nullptr);
+    ShowHomeButton(true);
+    nextButtonRef.Show(0.0f, true);
+    levelCompleteLabel.Show(true, 1.1f);
+}
+
 void UIComplete::Hide() {
-    if (isPageDisplayed) HiddedPageDelay = 0.25f;
+    if (!isPageDisplayed) return;
+    HiddedPageDelay = 0.25f;
+    backgroundFade.Hide(0.25f, false);
+    Kill(hideCase_);
+    engine::Ref<UIComplete> self(this);
+    hideCase_ = Tween::DelayedCall(0.25f, [self] {
+        if (UIComplete* page = self.get()) {
+            page->SetCanvasEnabled(false);
+            page->isPageDisplayed = false;
+        }
+    });
+}
+
+void UIComplete::HideImmediately() {
+    if (!isPageDisplayed) return;
+    SetCanvasEnabled(false);
     isPageDisplayed = false;
 }
-void UIComplete::ShowImmediately() { isPageDisplayed = true; }
-void UIComplete::HideImmediately() { isPageDisplayed = false; }
+
+void UIComplete::NextButton() {
+    GameController::NextLevel();
+    PlayButtonSound();
+}
+
+void UIComplete::HomeButton() {
+    GameController::OnHomeButtonPressed();
+    PlayButtonSound();
+}
+
+UIComplete& UIComplete::Build(engine::Transform& rootCanvas) {
+    using namespace ui_style;
+    engine::RectTransform& pageRect = PageCanvas("Complete", rootCanvas);
+    auto& page = pageRect.gameObject().AddComponent<UIComplete>();
+
+    // The whole page fades with its background, so hiding it fades everything.
+    engine::RectTransform& content = Child("Content", pageRect);
+    Stretch(content);
+    page.backgroundFade = UIFade(&content.gameObject().AddComponent<engine::CanvasGroup>());
+    engine::RectTransform& background = Child("Background", content);
+    Stretch(background);
+    background.gameObject().AddComponent<engine::Image>().SetColor(kDim);
+
+    engine::RectTransform& safe = SafeArea(content);
+
+    engine::RectTransform& title = Child("LevelCompleteLabel", safe);
+    PlaceCentre(title, {0.0f, 430.0f}, {1000.0f, 300.0f});
+    engine::RectTransform& titleTop = Child("Top", title);
+    Place(titleTop, {0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, 0.0f}, {1000.0f, 150.0f});
+    AddTextShadow(AddText(titleTop, "LEVEL", 120, engine::TextAnchor::MiddleCenter, kWhite), 8.0f);
+    engine::RectTransform& titleBottom = Child("Bottom", title);
+    Place(titleBottom, {0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, 0.0f}, {1000.0f, 150.0f});
+    AddTextShadow(AddText(titleBottom, "COMPLETE!", 130, engine::TextAnchor::MiddleCenter, kGold), 8.0f);
+    title.SetLocalScale(engine::Vector3(0.0f));
+    page.levelCompleteLabel = UIScalableObject(&title);
+
+    engine::RectTransform& reward = Child("RewardLabel", safe);
+    PlaceCentre(reward, {0.0f, 80.0f}, {560.0f, 170.0f});
+    AddRounded(reward, kPill, 85.0f).SetRaycastTarget(false);
+    engine::RectTransform& coin = MakeCoinIcon(reward, 120.0f);
+    Place(coin, {0.0f, 0.5f}, {0.5f, 0.5f}, {95.0f, 0.0f}, {120.0f, 120.0f});
+    engine::RectTransform& amount = Child("Amount", reward);
+    Stretch(amount, {170.0f, 0.0f}, {-30.0f, 0.0f});
+    page.rewardAmountsText = &AddText(amount, "+0", 100, engine::TextAnchor::MiddleCenter, kGold);
+    AddTextShadow(*page.rewardAmountsText, 6.0f);
+    reward.SetLocalScale(engine::Vector3(0.0f));
+    page.rewardLabel = UIScalableObject(&reward);
+
+    ButtonParts next = MakeButton("NextButton", safe, "NEXT", kGreen, {640.0f, 190.0f}, 88);
+    PlaceCentre(*next.rect, {0.0f, -300.0f}, {640.0f, 190.0f});
+    page.nextButtonRef = UIFade(&next.rect->gameObject().AddComponent<engine::CanvasGroup>());
+    next.button->AddListener("NextButton", [&page] { page.NextButton(); });
+
+    engine::RectTransform& home = Child("HomeButton", safe);
+    PlaceCentre(home, {0.0f, -520.0f}, {420.0f, 120.0f});
+    auto& homeImage = AddRounded(home, {1.0f, 1.0f, 1.0f, 0.16f}, 60.0f);
+    auto& homeButton = home.gameObject().AddComponent<engine::Button>();
+    homeButton.SetTargetGraphic(&homeImage);
+    engine::RectTransform& homeCaption = Child("Caption", home);
+    Stretch(homeCaption);
+    AddTextShadow(AddText(homeCaption, "HOME", 64), 4.0f);
+    page.homeLabel = UIFade(&home.gameObject().AddComponent<engine::CanvasGroup>());
+    page.homeButton = &homeButton;
+    homeButton.AddListener("HomeButton", [&page] { page.HomeButton(); });
+    return page;
+}

@@ -1,8 +1,244 @@
 #include "game/ui/ui_main_menu.h"
 
-void UIMainMenu::Show() { isPageDisplayed = true; }
-void UIMainMenu::Hide() {
-    isPageDisplayed = false;
+#include <string>
+
+#include "engine/core/game_object.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/input_field.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+#include "framework/prefs/prefs_settings.h"
+#include "framework/tween/tween.h"
+#include "framework/tween/tween_case.h"
+#include "framework/tween/tween_extensions.h"
+#include "game/characters/player_behaviour.h"
+#include "game/flow/game_controller.h"
+#include "game/ui/settings_panel.h"
+#include "game/ui/ui_controller.h"
+#include "game/ui/ui_level_number_text.h"
+#include "game/ui/ui_store.h"
+#include "game/ui/ui_style.h"
+
+using Korvane::Ease;
+using Korvane::PrefsSettings;
+using Korvane::Tween;
+using Korvane::TweenExtensions::DOPingPongScale;
+using Korvane::TweenExtensions::DOPushScale;
+
+void UIMainMenu::Kill(std::shared_ptr<Korvane::TweenCase>& tweenCase) {
+    if (tweenCase != nullptr && tweenCase->isActive) tweenCase->Kill();
+    tweenCase.reset();
 }
-void UIMainMenu::ShowImmediately() { isPageDisplayed = true; }
-void UIMainMenu::HideImmediately() { isPageDisplayed = false; }
+
+void UIMainMenu::Init() {
+    UIPage::Init();
+    UpdateCashLabel();
+    storeButtonRect.Init(STORE_AD_RIGHT_OFFSET_X);
+    UpdateNicknameInput();
+}
+
+void UIMainMenu::OnEnable() {
+    coinsSubscription_ = GameController::OnCoinsChangedEvent.Add([this] { UpdateCashLabel(); });
+}
+
+void UIMainMenu::OnDisable() {
+    GameController::OnCoinsChangedEvent.Remove(coinsSubscription_);
+    coinsSubscription_ = 0;
+}
+
+void UIMainMenu::UpdateCashLabel() {
+    if (coinsAmountsText == nullptr) return;
+    coinsAmountsText->SetText(std::to_string(PrefsSettings::GetInt(PrefsSettings::Key::Coins)));
+}
+
+void UIMainMenu::UpdateNicknameInput() {
+    if (nicknameInput == nullptr) return;
+    if (!GameController::UseNicknames()) {
+        nicknameInput->gameObject().SetActive(false);
+        return;
+    }
+    nicknameInput->gameObject().SetActive(true);
+    nicknameInput->SetText(PrefsSettings::GetString(PrefsSettings::Key::Nickname));
+    PlayerBehaviour::InitNickname();
+}
+
+void UIMainMenu::OnNicknameUpdated(const std::string& newName) {
+    PrefsSettings::SetString(PrefsSettings::Key::Nickname, newName);
+    UpdateNicknameInput();
+}
+
+void UIMainMenu::Show() {
+    if (isPageDisplayed) return;
+    Kill(showHideStoreAdButtonDelayTweenCase);
+    Kill(hideCanvasCase_);
+    isPageDisplayed = true;
+    SetCanvasEnabled(true);
+    ShowTapToPlay(false);
+    coinsLabel.Show(false, 1.1f);
+    nicknameScalable.Show(false, 1.1f);
+    storeButtonRect.Show(false);
+    UILevelNumberText::Show(false);
+    SettingsPanel::ShowPanel(false);
+}
+
+void UIMainMenu::ShowImmediately() {
+    if (isPageDisplayed) return;
+    Kill(showHideStoreAdButtonDelayTweenCase);
+    Kill(hideCanvasCase_);
+    isPageDisplayed = true;
+    SetCanvasEnabled(true);
+    ShowTapToPlay(true);
+    coinsLabel.Show(true, 1.1f);
+    nicknameScalable.Show(true, 1.1f);
+    storeButtonRect.Show(true);
+    SettingsPanel::ShowPanel(true);
+    UILevelNumberText::Show(true);
+}
+
+void UIMainMenu::Hide() {
+    if (!isPageDisplayed) return;
+    Kill(showHideStoreAdButtonDelayTweenCase);
+    isPageDisplayed = false;
+    HideTapToPlayText(false);
+    coinsLabel.Hide(false, 1.1f);
+    nicknameScalable.Hide(false, 1.1f);
+    engine::Ref<UIMainMenu> self(this);
+    showHideStoreAdButtonDelayTweenCase = Tween::DelayedCall(0.1f, [self] {
+        if (UIMainMenu* menu = self.get()) menu->storeButtonRect.Hide(false);
+    });
+    SettingsPanel::HidePanel(false);
+    Kill(hideCanvasCase_);
+    hideCanvasCase_ = Tween::DelayedCall(HIDDEN_PAGE_DELAY, [self] {
+        if (UIMainMenu* menu = self.get()) menu->SetCanvasEnabled(false);
+    });
+}
+
+void UIMainMenu::HideImmediately() {
+    if (!isPageDisplayed) return;
+    SetCanvasEnabled(false);
+    isPageDisplayed = false;
+    SettingsPanel::HidePanel(true);
+}
+
+void UIMainMenu::StartTapToPlayPulse() {
+    if (tapToPlayRect == nullptr) return;
+    Kill(tapToPlayPingPong);
+    // Real time: the prompt keeps breathing while the game is paused.
+    tapToPlayPingPong =
+        DOPingPongScale(*tapToPlayRect, 1.0f, 1.05f, 0.9f, Ease::Type::QuadIn, Ease::Type::QuadOut, true);
+}
+
+void UIMainMenu::ShowTapToPlay(bool immediately) {
+    if (tapToPlayRect == nullptr) return;
+    Kill(tapToPlayPingPong);
+    Kill(tapToPlayScaleCase_);
+    if (immediately) {
+        tapToPlayRect->SetLocalScale(engine::Vector3(1.0f));
+        StartTapToPlayPulse();
+        return;
+    }
+    tapToPlayRect->SetLocalScale(engine::Vector3(0.0f));
+    engine::Ref<UIMainMenu> self(this);
+    tapToPlayScaleCase_ =
+        DOPushScale(*tapToPlayRect, 1.2f, 1.0f, 0.35f, 0.2f, Ease::Type::CubicOut, Ease::Type::CubicIn);
+    tapToPlayScaleCase_->OnComplete([self] {
+        if (UIMainMenu* menu = self.get()) menu->StartTapToPlayPulse();
+    });
+}
+
+void UIMainMenu::HideTapToPlayText(bool immediately) {
+    if (tapToPlayRect == nullptr) return;
+    Kill(tapToPlayPingPong);
+    // A pop-in still running would start the pulse again when it ends.
+    Kill(tapToPlayScaleCase_);
+    if (immediately) {
+        tapToPlayRect->SetLocalScale(engine::Vector3(0.0f));
+        return;
+    }
+    tapToPlayScaleCase_ =
+        DOPushScale(*tapToPlayRect, 1.2f, 0.0f, 0.2f, 0.35f, Ease::Type::CubicOut, Ease::Type::CubicIn);
+}
+
+void UIMainMenu::TapToPlayButton() {
+    GameController::OnGameStarted();
+    PlayButtonSound();
+}
+
+void UIMainMenu::StoreButton() {
+    UIController::HidePage<UIMainMenu>(false);
+    UILevelNumberText::Hide(false);
+    Tween::DelayedCall(HIDDEN_PAGE_DELAY, [] { UIController::ShowPage<UIStore>(false); });
+    PlayButtonSound();
+}
+
+UIMainMenu& UIMainMenu::Build(engine::Transform& rootCanvas) {
+    using namespace ui_style;
+    engine::RectTransform& pageRect = PageCanvas("MainMenu", rootCanvas);
+    auto& menu = pageRect.gameObject().AddComponent<UIMainMenu>();
+
+    // The whole screen is the tap-to-play button; every other control lies above it.
+    engine::RectTransform& tapArea = Child("TapToPlayButton", pageRect);
+    Stretch(tapArea);
+    tapArea.gameObject().AddComponent<engine::Image>().SetColor({1.0f, 1.0f, 1.0f, 0.0f});
+    auto& tapButton = tapArea.gameObject().AddComponent<engine::Button>();
+    tapButton.SetTransition(engine::Button::Transition::None);
+    tapButton.AddListener("TapToPlayButton", [&menu] { menu.TapToPlayButton(); });
+
+    engine::RectTransform& safe = SafeArea(pageRect);
+
+    engine::RectTransform& prompt = Child("TapToPlay", safe);
+    Place(prompt, {0.5f, 0.0f}, {0.5f, 0.5f}, {0.0f, 430.0f}, {900.0f, 170.0f});
+    engine::Text& promptText = AddText(prompt, "TAP TO PLAY", 104);
+    AddTextShadow(promptText, 8.0f);
+    engine::RectTransform& hint = Child("Hint", prompt);
+    Place(hint, {0.5f, 0.0f}, {0.5f, 1.0f}, {0.0f, -10.0f}, {900.0f, 70.0f});
+    AddText(hint, "Last one standing wins!", 46, engine::TextAnchor::MiddleCenter, {1.0f, 1.0f, 1.0f, 0.85f});
+    prompt.SetLocalScale(engine::Vector3(0.0f));
+    menu.tapToPlayRect = &prompt;
+
+    PillParts coins = MakeCoinPill("CoinsLabel", safe);
+    Place(*coins.rect, {0.0f, 1.0f}, {0.5f, 0.5f}, {40.0f + 150.0f, -40.0f - 55.0f}, {300.0f, 110.0f});
+    coins.rect->SetLocalScale(engine::Vector3(0.0f));
+    menu.coinsLabel = UIScalableObject(coins.rect);
+    menu.coinsAmountsText = coins.amount;
+
+    engine::RectTransform& nickname = Child("NicknameField", safe);
+    PlaceTop(nickname, {0.0f, -330.0f}, {600.0f, 110.0f});
+    AddRounded(nickname, {1.0f, 1.0f, 1.0f, 0.92f}, 55.0f);
+    engine::RectTransform& nicknameTextRect = Child("Text", nickname);
+    Stretch(nicknameTextRect, {40.0f, 0.0f}, {-40.0f, 0.0f});
+    engine::Text& nicknameText = AddText(nicknameTextRect, "", 56, engine::TextAnchor::MiddleCenter, kInk);
+    engine::RectTransform& placeholderRect = Child("Placeholder", nickname);
+    Stretch(placeholderRect, {40.0f, 0.0f}, {-40.0f, 0.0f});
+    engine::Text& placeholder = AddText(placeholderRect, "Your name", 56, engine::TextAnchor::MiddleCenter,
+                                        {0.12f, 0.14f, 0.24f, 0.4f});
+    auto& field = nickname.gameObject().AddComponent<engine::InputField>();
+    field.SetTextComponent(&nicknameText);
+    field.SetPlaceholder(&placeholder);
+    field.onEndEdit().Add([&menu](const std::string& text) { menu.OnNicknameUpdated(text); });
+    menu.nicknameInput = &field;
+    nickname.SetLocalScale(engine::Vector3(0.0f));
+    menu.nicknameScalable = UIScalableObject(&nickname);
+
+    ButtonParts store = MakeButton("StoreButton", safe, "STORE", kOrange, {240.0f, 240.0f}, 50);
+    Place(*store.rect, {1.0f, 0.5f}, {1.0f, 0.5f}, {-30.0f, 60.0f}, {240.0f, 240.0f});
+    Place(*store.captionRect, {0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, 22.0f}, {240.0f, 70.0f});
+    engine::RectTransform& bag = Child("Bag", *store.rect);
+    Place(bag, {0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -62.0f}, {104.0f, 92.0f});
+    AddRounded(bag, kWhite, 20.0f).SetRaycastTarget(false);
+    engine::RectTransform& handle = Child("Handle", bag);
+    Place(handle, {0.5f, 1.0f}, {0.5f, 0.5f}, {0.0f, 6.0f}, {60.0f, 60.0f});
+    auto& ring = handle.gameObject().AddComponent<engine::Image>();
+    ring.SetShape(engine::ImageShape::Ring);
+    ring.SetRingThickness(11.0f);
+    ring.SetRaycastTarget(false);
+    MakeCoinIcon(bag, 46.0f);
+    store.button->AddListener("StoreButton", [&menu] { menu.StoreButton(); });
+    menu.storeButtonRect.rect = store.rect;
+    menu.storeButtonRect.LoadCurves();
+
+    SettingsPanel::Build(safe);
+    return menu;
+}

@@ -1,7 +1,17 @@
 // Base of every full-screen page (main menu, HUD, result pages, store). A page is a component on its
 // own UI canvas; the page is drawn exactly while that canvas is enabled. Pages switch only through
-// UIController::ShowPage / HidePage.
+// UIController::ShowPage / HidePage, and the flow chains screens in time: it hides the leaving page,
+// reads that page's hide-delay field and shows the next page after it.
+//
+// Contract every page keeps:
+//   Show             nothing when already displayed; else sets the flag, enables the canvas, animates in
+//   Hide             nothing when not displayed; else animates out, writes its hide delay, and at the
+//                    end disables the canvas and clears the flag
+//   ShowImmediately / HideImmediately reach the same end states at once (HideImmediately does nothing
+//                    on a page that is not displayed)
 #pragma once
+
+#include <string>
 
 #include "engine/core/component.h"
 
@@ -21,7 +31,19 @@ public:
     virtual void ShowImmediately() = 0;
     virtual void HideImmediately() = 0;
 
+    // The page's class name as the automation port reports it ("UIMainMenu").
+    std::string ClassName() const;
+
 protected:
+    // Guarded against a page whose canvas is missing (logged once by Init).
+    void SetCanvasEnabled(bool enabled);
+
     bool isPageDisplayed = false;
     engine::Canvas* canvas = nullptr;
 };
+
+// Readable name of a class from its type's (mangled) name.
+std::string UIClassName(const char* typeName);
+
+// The click sound of the page buttons (full volume, normal pitch).
+void PlayButtonSound();
