@@ -1,5 +1,7 @@
 #include "game/world/level_spawner.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <memory>
 #include <string>
@@ -67,10 +69,10 @@ void LevelSpawner::SpawnLayer(const Layer& layer, const LayerColors& colors) con
         if (hex == nullptr) {
             // A second cell on a taken grid place would leave its tile standing with no cell to
             // drop it; it is left out instead.
-            engine::Log::Error("[LevelSpawner]: two cells at grid position (" +
-                               std::to_string(hexData.gridPosition.x) + ", " +
-                               std::to_string(hexData.gridPosition.y) + ") on the storey at height " +
-                               std::to_string(layer.offsetY) + "; the second is left out");
+            engine::Log::Error(
+                fmt::format("[LevelSpawner]: two cells at grid position ({}, {}) on the storey at height {}; "
+                            "the second is left out",
+                            hexData.gridPosition.x, hexData.gridPosition.y, layer.offsetY));
             if (platform != nullptr) platform->gameObject().SetActive(false);
             continue;
         }

@@ -1,0 +1,177 @@
+// A small game scene for the world and flow tests: saved settings, the tween engine, the three level
+// pools (the shipped tile, placeholder bricks and coins that carry only their component), the hex
+// map, the level and game controllers, the player, the opponent director, the pages and a water
+// plane. Build it inside a HeadlessWorld test; the game controller's start step (first frame) builds
+// the level of the saved counter behind the main menu.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/core/game_object.h"
+#include "engine/core/template.h"
+#include "engine/physics/collider.h"
+#include "framework/pool/pool.h"
+#include "framework/pool/pool_manager.h"
+#include "framework/prefs/prefs_settings.h"
+#include "framework/tween/tween.h"
+#include "game/characters/ai_controller.h"
+#include "game/characters/brick_behavior.h"
+#include "game/characters/coin_behaviour.h"
+#include "game/characters/player_behaviour.h"
+#include "game/flow/game_controller.h"
+#include "game/flow/level_controller.h"
+#include "game/ui/ui_complete.h"
+#include "game/ui/ui_controller.h"
+#include "game/ui/ui_game.h"
+#include "game/ui/ui_game_over.h"
+#include "game/ui/ui_main_menu.h"
+#include "game/world/colors_database.h"
+#include "game/world/hex_grid.h"
+#include "game/world/hex_map.h"
+#include "game/world/level.h"
+#include "game/world/platform_behaviour.h"
+#include "game/world/pool_handler.h"
+
+namespace tt::test {
+
+// A storey of the given cells, each placed on the grid at the storey's height.
+inline Korvane::Layer MakeLayer(float offsetY,
+                                const std::vector<std::pair<engine::Vector2Int, Korvane::HexType>>& cells) {
+    Korvane::Layer layer;
+    layer.offsetY = offsetY;
+    for (const auto& [cell, type] : cells)
+        layer.island.activeHexes.emplace_back(Korvane::HexGrid::CellPosition(cell, offsetY), cell, type);
+    return layer;
+}
+
+// A Ground cell at (0, 0) ringed by six cells of `ringType`.
+inline Korvane::Layer RingLayer(float offsetY, Korvane::HexType centre = Korvane::HexType::Ground,
+                                Korvane::HexType ringType = Korvane::HexType::Border) {
+    std::vector<std::pair<engine::Vector2Int, Korvane::HexType>> cells{{{0, 0}, centre}};
+    for (const auto& offset : Korvane::HexGrid::NeighbourCoordsEven) cells.push_back({offset, ringType});
+    return MakeLayer(offsetY, cells);
+}
+
+inline Korvane::Level MakeLevel(std::vector<Korvane::Layer> layers) {
+    Korvane::Level level;
+    level.layers = std::move(layers);
+    return level;
+}
+
+struct FlowSceneSpec {
+    Korvane::Layer spawnLayer = RingLayer(7.0f);
+    std::vector<Korvane::Level> levels{MakeLevel({RingLayer(0.0f), RingLayer(-6.0f)})};
+    std::vector<ColorsPreset> presets;
+    float chanceOfSingleBrickSpawn = 0.0f;
+    float chanceOfMultyBrickSpawn = 0.0f;
+    float chanceOfCoinSpawn = 0.0f;
+    int platforms = 64;
+    int bricks = 32;
+    int coins = 32;
+    // Without it nothing builds a level by itself; tests call LevelController::LoadLevel.
+    bool withGameController = true;
+};
+
+class FlowScene {
+public:
+    explicit FlowScene(const FlowSceneSpec& spec) {
+        prefs = std::make_shared<Korvane::PrefsSettings>(Korvane::PrefsSettings::DefaultContainer());
+        prefs->Init();
+        colors = std::make_unique<ColorsDatabase>();
+        colors->colorPresets = spec.presets;
+        colors->Init();
+
+        engine::BuildScope scope;
+        engine::GameObject& tweenObject = engine::GameObject::Create("Tween");
+        tween = &tweenObject.AddComponent<Korvane::Tween>();
+        tween->Init(512, 64, 64, false);
+
+        pools = &engine::GameObject::Create("Pools").AddComponent<Korvane::PoolManager>();
+        pools->AddConfiguredPool(Korvane::PoolSettings(Korvane::PoolHandler::PLATFORM_POOL_NAME,
+                                                       PlatformBehaviour::MakeTemplate(), spec.platforms,
+                                                       true, nullptr));
+        pools->AddConfiguredPool(Korvane::PoolSettings(Korvane::PoolHandler::BRICK_POOL_NAME,
+                                                       Placeholder<BrickBehavior>("Brick"), spec.bricks, true,
+                                                       nullptr));
+        pools->AddConfiguredPool(Korvane::PoolSettings(Korvane::PoolHandler::COINS_POOL_NAME,
+                                                       Placeholder<CoinBehaviour>("Coin"), spec.coins, true,
+                                                       nullptr));
+
+        engine::GameObject::Create("HexMap").AddComponent<Korvane::HexMap>();
+        water = &engine::GameObject::Create("Water").transform();
+
+        engine::GameObject& controllers = engine::GameObject::Create("Controllers");
+        levelController = &controllers.AddComponent<LevelController>();
+        levelController->chanceOfSingleBrickSpawn = spec.chanceOfSingleBrickSpawn;
+        levelController->chanceOfMultyBrickSpawn = spec.chanceOfMultyBrickSpawn;
+        levelController->chanceOfCoinSpawn = spec.chanceOfCoinSpawn;
+        levelController->spawnLayer = spec.spawnLayer;
+        levelController->waterTransform = water;
+        if (spec.withGameController) {
+            gameController = &controllers.AddComponent<GameController>();
+            auto database = std::make_shared<LevelsDatabase>();
+            database->levels = spec.levels;
+            gameController->levelsDatabase = database;
+        }
+
+        player = &engine::GameObject::Create("Player").AddComponent<PlayerBehaviour>();
+        engine::GameObject::Create("AI").AddComponent<AIController>();
+
+        engine::GameObject& canvas = engine::GameObject::Create("UI");
+        mainMenu = &engine::GameObject::Create("Main menu", &canvas.transform()).AddComponent<UIMainMenu>();
+        game = &engine::GameObject::Create("Game", &canvas.transform()).AddComponent<UIGame>();
+        complete = &engine::GameObject::Create("Complete", &canvas.transform()).AddComponent<UIComplete>();
+        gameOver = &engine::GameObject::Create("Game over", &canvas.transform()).AddComponent<UIGameOver>();
+        ui = &canvas.AddComponent<UIController>();
+        ui->pages = {game, mainMenu, complete, gameOver};
+    }
+
+    // An object that carries only T, for the brick and coin pools.
+    template <typename T>
+    static engine::Template Placeholder(const std::string& name) {
+        return engine::Template(name, [name](engine::Transform* parent) -> engine::GameObject& {
+            engine::GameObject& object = engine::GameObject::Create(name, parent);
+            object.AddComponent<T>();
+            return object;
+        });
+    }
+
+    static int ActiveObjects(const char* poolName) {
+        Korvane::Pool* pool = Korvane::PoolManager::GetPoolByName(poolName);
+        if (pool == nullptr) return -1;
+        int active = 0;
+        for (const auto& object : pool->pooledObjects()) active += object && object->activeSelf() ? 1 : 0;
+        return active;
+    }
+
+    // The cell at `coords` of the storey at `layerIndex` of the map (0 is the start storey).
+    static Korvane::Hex* Cell(int layerIndex, engine::Vector2Int coords) {
+        const auto& layers = Korvane::HexMap::MapLayersList();
+        if (layerIndex < 0 || static_cast<std::size_t>(layerIndex) >= layers.size()) return nullptr;
+        return layers[static_cast<std::size_t>(layerIndex)]->GetHex(coords);
+    }
+
+    static bool Solid(const Korvane::Hex& hex) {
+        return hex.platform != nullptr && hex.platform->platformCollider != nullptr &&
+               hex.platform->platformCollider->enabled();
+    }
+
+    std::shared_ptr<Korvane::PrefsSettings> prefs;
+    std::unique_ptr<ColorsDatabase> colors;
+    Korvane::Tween* tween = nullptr;
+    Korvane::PoolManager* pools = nullptr;
+    engine::Transform* water = nullptr;
+    LevelController* levelController = nullptr;
+    GameController* gameController = nullptr;
+    PlayerBehaviour* player = nullptr;
+    UIController* ui = nullptr;
+    UIMainMenu* mainMenu = nullptr;
+    UIGame* game = nullptr;
+    UIComplete* complete = nullptr;
+    UIGameOver* gameOver = nullptr;
+};
+
+}  // namespace tt::test
