@@ -3,6 +3,13 @@
 // with it; without one it is static. Switching it off (SetEnabled(false), or its object going
 // inactive, or destroying it) takes it out of the simulation and of every query at once, and ends
 // its trigger contacts with an exit.
+//
+// Trigger callbacks (Behaviour::OnTriggerEnter / OnTriggerExit) go to the live behaviours on the
+// trigger's object and on the other collider's object, once when a contact begins and once when it
+// ends, at the end of the physics step. A contact needs a body on at least one side; two parts of
+// one body never report to each other. Exits caused by switching off arrive at the next step's end;
+// exits caused by destruction arrive at once, since the collider is gone afterwards. A behaviour that
+// is switched off hears nothing, so an object switched off inside a trigger hears no exit itself.
 #pragma once
 
 #include <memory>

@@ -77,10 +77,10 @@ struct TriggerRecorder : engine::Behaviour {
 
 // Calls MovePosition by a fixed velocity every physics step, as the player's stick does.
 struct Mover : engine::Behaviour {
-    engine::Rigidbody* body = nullptr;
+    engine::Ref<engine::Rigidbody> body;
     engine::Vector3 velocity{0.0f};
     void FixedUpdate() override {
-        if (body != nullptr && velocity != engine::Vector3(0.0f))
+        if (body && velocity != engine::Vector3(0.0f))
             body->MovePosition(transform().position() + velocity * engine::Time::fixedDeltaTime());
     }
 };
