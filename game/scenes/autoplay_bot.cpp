@@ -41,12 +41,15 @@ void AutoplayBot::OnDestroy() {
 void AutoplayBot::SetOn(bool on) {
     on_ = on;
     if (!on_) {
-        if (steering_) {
-            if (Korvane::FloatingJoystick* stick = Stick()) stick->ClearSimulatedInput();
-        }
-        steering_ = false;
+        ReleaseStick();
         Forget();
     }
+}
+
+void AutoplayBot::ReleaseStick() {
+    if (!steering_) return;
+    if (Korvane::FloatingJoystick* stick = Stick()) stick->ClearSimulatedInput();
+    steering_ = false;
 }
 
 Korvane::FloatingJoystick* AutoplayBot::Stick() const {
@@ -124,6 +127,8 @@ void AutoplayBot::Update() {
     now_ = engine::Time::time();
     PlayerBehaviour* player = PlayerBehaviour::instance;
     if (player == nullptr || !LevelController::IsGameplayActive() || player->IsDied()) {
+        // Between matches the stick is let go, so nothing walks the player off the start storey.
+        ReleaseStick();
         Forget();
         return;
     }

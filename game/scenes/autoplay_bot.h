@@ -40,6 +40,7 @@ private:
     Korvane::Hex* ChooseNext(const Korvane::Hex& from, int bricks) const;
     bool RecentlyVisited(const Korvane::Hex* hex) const;
     void Steer(const engine::Vector2& direction);
+    void ReleaseStick();
     void Forget();
 
     bool on_ = false;

@@ -13,6 +13,7 @@
 #include "framework/startup/data_assets.h"
 #include "framework/startup/startup_scene.h"
 #include "game/characters/ai_controller.h"
+#include "game/characters/character_templates.h"
 #include "game/characters/floating_joystick.h"
 #include "game/characters/player_behaviour.h"
 #include "game/flow/game_controller.h"
@@ -151,6 +152,7 @@ void RegisterGameScenes() {
     Korvane::DataAssets::Register(std::shared_ptr<ColorsDatabase>(ColorsDatabase::Load()));
 
     engine::Templates::Register(PlatformBehaviour::MakeTemplate());
+    CharacterTemplates::Register();
 
     engine::SceneManager::RegisterScene(kGameSceneName, [content](engine::Scene&) { BuildGameScene(*content); });
     Korvane::StartupScene::Register();
