@@ -1,0 +1,160 @@
+// The shared character body: the release schedule of touched cells, the grounded test on vertical
+// speed, the single death below the disable height, jumps, re-initialisation and the front sensor.
+#include <gtest/gtest.h>
+
+#include "engine/physics/box_collider.h"
+#include "engine/render/animator.h"
+#include "game/characters/character_auto_jump.h"
+#include "tests/game/characters/character_scene.h"
+#include "tests/support/headless_world.h"
+
+namespace {
+
+using tt::test::CharacterScene;
+using tt::test::CharacterSceneSpec;
+
+class CharacterCoreTest : public tt::test::HeadlessWorld {
+protected:
+    void Build(CharacterSceneSpec spec = {}) {
+        scene = std::make_unique<CharacterScene>(spec);
+        StepFrame();
+        scene->Load();
+        StepSeconds(0.5);  // the player settles on its start tile
+    }
+    PlayerBehaviour& player() { return *scene->player; }
+    Korvane::Hex* StartCell() { return CharacterScene::Cell(0, {0, 0}); }
+
+    std::unique_ptr<CharacterScene> scene;
+};
+
+TEST_F(CharacterCoreTest, StandingStillDropsTheCellOneSecondAfterFirstContactAndTheCharacterFalls) {
+    Build();
+    ASSERT_NE(StartCell(), nullptr);
+    EXPECT_NEAR(player().transform().position().y, 7.0f, 0.1f);
+    // The idle rule would drop the tiles too; keep input off to see the schedule alone.
+    player().DisableInput();
+    LevelController::SetIsGameplayActive(true);
+    const float firstContact = engine::Time::unscaledTime();
+    StepFrame();
+    EXPECT_EQ(player().characterGroundCheck->CurrentHex(), StartCell());
+    ASSERT_EQ(player().characterGroundCheck->SteppedPlatforms().size(), 1u);
+    EXPECT_FLOAT_EQ(player().characterGroundCheck->SteppedPlatforms()[0].second,
+                    firstContact + 1.0f / 60.0f + 1.0f);
+
+    StepSeconds(0.95);
+    EXPECT_EQ(StartCell()->State(), HexState::Active);
+    StepSeconds(0.1);
+    EXPECT_EQ(StartCell()->State(), HexState::Disabled);
+    StepSeconds(0.5);
+    EXPECT_LT(player().transform().position().y, 6.0f);
+}
+
+TEST_F(CharacterCoreTest, TwoExpiredReleasesTakeTwoFrames) {
+    Build();
+    player().DisableInput();
+    LevelController::SetIsGameplayActive(true);
+    StepFrame();
+    Korvane::Hex* a = StartCell();
+    Korvane::Hex* b = CharacterScene::Cell(0, {1, 0});
+    ASSERT_NE(b, nullptr);
+    // Hand-made schedule: two cells already due.
+    auto& check = *player().characterGroundCheck;
+    check.Clear();
+    check.SetCurrentHex(a);
+    const_cast<std::vector<std::pair<Korvane::Hex*, float>>&>(check.SteppedPlatforms()) = {{b, 0.0f},
+                                                                                           {a, 0.0f}};
+    StepFrame();
+    EXPECT_EQ(b->State(), HexState::Disabled);
+    EXPECT_EQ(a->State(), HexState::Active);
+    StepFrame();
+    EXPECT_EQ(a->State(), HexState::Disabled);
+}
+
+TEST_F(CharacterCoreTest, GroundedOnlyWhileVerticalSpeedIsStrictlyBelowOne) {
+    Build();
+    struct Case {
+        float vy;
+        bool grounded;
+    };
+    for (const Case c : {Case{0.0f, true}, Case{0.99f, true}, Case{-0.99f, true}, Case{1.0f, false},
+                         Case{-1.0f, false}, Case{3.0f, false}}) {
+        player().Rigidbody()->SetVelocity({0.0f, c.vy, 0.0f});
+        EXPECT_EQ(player().IsGrounded(), c.grounded) << c.vy;
+    }
+}
+
+TEST_F(CharacterCoreTest, FallingBelowTheDisableHeightKillsOnceAndCountsOnce) {
+    Build();
+    LevelController::SetIsGameplayActive(true);
+    const int before = LevelController::PlayersAmount();
+    player().transform().SetPosition({0.0f, LevelController::DisableHeight() - 1.0f, 0.0f});
+    StepFrames(10);
+    EXPECT_TRUE(player().IsDied());
+    EXPECT_TRUE(player().IsKinematic());
+    EXPECT_FALSE(player().IsInputActive());
+    EXPECT_EQ(LevelController::PlayersAmount(), before - 1);
+    EXPECT_FALSE(LevelController::IsGameplayActive());
+    player().OnCharacterDied();
+    EXPECT_EQ(LevelController::PlayersAmount(), before - 1);
+}
+
+TEST_F(CharacterCoreTest, JumpNeedsASolidCellUnderfoot) {
+    Build();
+    LevelController::SetIsGameplayActive(true);
+    player().DisableInput();
+    StepFrame();
+    ASSERT_TRUE(player().characterGroundCheck->IsCharacterGrounded());
+    engine::Animator& animator = *player().Animator();
+    player().Jump();
+    EXPECT_TRUE(animator.GetTrigger(BaseCharacterBehaviour::ANIMATOR_PARAM_JUMP_HASH));
+    StepFrames(2);
+    EXPECT_GT(player().Rigidbody()->velocity().y, 1.0f);
+
+    // Over a missing cell the flag reads false: nothing happens.
+    animator.ResetTrigger(BaseCharacterBehaviour::ANIMATOR_PARAM_JUMP_HASH);
+    StartCell()->ChangeHexState(HexState::Disabled, true);
+    player().characterGroundCheck->SetCurrentHex(nullptr);
+    player().Rigidbody()->SetVelocity(engine::vec::zero);
+    player().transform().SetPosition(StartCell()->worldPos);
+    StepFrame();
+    ASSERT_FALSE(player().characterGroundCheck->IsCharacterGrounded());
+    const engine::Vector3 v = player().Rigidbody()->velocity();
+    player().Jump();
+    EXPECT_FALSE(animator.GetTrigger(BaseCharacterBehaviour::ANIMATOR_PARAM_JUMP_HASH));
+    EXPECT_EQ(player().Rigidbody()->velocity(), v);
+}
+
+TEST_F(CharacterCoreTest, InitOnAReusedCharacterForgetsItsSchedule) {
+    Build();
+    LevelController::SetIsGameplayActive(true);
+    player().DisableInput();
+    StepFrame();
+    ASSERT_FALSE(player().characterGroundCheck->SteppedPlatforms().empty());
+    player().transform().SetPosition({0.0f, -3.0f, 0.0f});
+    player().OnCharacterDied();
+    player().Init();
+    EXPECT_TRUE(player().characterGroundCheck->SteppedPlatforms().empty());
+    EXPECT_EQ(player().characterGroundCheck->CurrentHex(), nullptr);
+    EXPECT_FALSE(player().IsDied());
+    EXPECT_TRUE(player().Animator()->GetBool(BaseCharacterBehaviour::ANIMATOR_PARAM_IS_GROUNDED_HASH));
+}
+
+TEST_F(CharacterCoreTest, FrontSensorRecordsEachGroundColliderOnce) {
+    Build();
+    CharacterAutoJump& sensor = *player().characterAutoJump;
+    engine::GameObject& tile = engine::GameObject::Create("Tile");
+    tile.SetTag("Platform");
+    auto& collider = tile.AddComponent<engine::BoxCollider>();
+    engine::GameObject& other = engine::GameObject::Create("Wall");
+    auto& wall = other.AddComponent<engine::BoxCollider>();
+    sensor.OnTriggerEnter(wall);
+    EXPECT_FALSE(sensor.IsGroundInFront());
+    sensor.OnTriggerEnter(collider);
+    sensor.OnTriggerEnter(collider);
+    EXPECT_TRUE(sensor.IsGroundInFront());
+    const auto count =
+        std::count(sensor.GroundColliders().begin(), sensor.GroundColliders().end(), &collider);
+    EXPECT_EQ(count, 1);
+}
+
+}  // namespace

@@ -1,0 +1,192 @@
+// A small game scene for the character tests: saved settings, the tween engine, the four pools made
+// from the shipped templates (tiles, bricks, coins, opponents), the hex map, the level and game
+// controllers, the player, the opponent director, the follow camera, and a canvas with the touch stick
+// (no pages: the flow's screen steps do nothing without them). Build it inside a HeadlessWorld test.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/core/game_object.h"
+#include "engine/core/template.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/rect_transform.h"
+#include "framework/pool/pool.h"
+#include "framework/pool/pool_manager.h"
+#include "framework/prefs/prefs_settings.h"
+#include "framework/tween/tween.h"
+#include "game/characters/ai_controller.h"
+#include "game/characters/backpack_behavior.h"
+#include "game/characters/brick_behavior.h"
+#include "game/characters/camera_behavior.h"
+#include "game/characters/character_ground_check.h"
+#include "game/characters/character_templates.h"
+#include "game/characters/coin_behaviour.h"
+#include "game/characters/enemy_behaviour.h"
+#include "game/characters/floating_joystick.h"
+#include "game/characters/player_behaviour.h"
+#include "game/flow/game_controller.h"
+#include "game/flow/level_controller.h"
+#include "game/world/colors_database.h"
+#include "game/world/hex_grid.h"
+#include "game/world/hex_map.h"
+#include "game/world/level.h"
+#include "game/world/platform_behaviour.h"
+#include "game/world/pool_handler.h"
+
+namespace tt::test {
+
+using CellList = std::vector<std::pair<engine::Vector2Int, Korvane::HexType>>;
+
+inline Korvane::Layer MakeCharacterLayer(float offsetY, const CellList& cells) {
+    Korvane::Layer layer;
+    layer.offsetY = offsetY;
+    for (const auto& [cell, type] : cells)
+        layer.island.activeHexes.emplace_back(Korvane::HexGrid::CellPosition(cell, offsetY), cell, type);
+    return layer;
+}
+
+// A filled hexagon of Ground cells of `radius` rings around (0, 0), with a Border ring around it;
+// (0, 0) comes first.
+inline Korvane::Layer HexagonLayer(float offsetY, int radius) {
+    CellList cells;
+    auto add = [&cells](engine::Vector2Int c, Korvane::HexType t) {
+        for (const auto& existing : cells)
+            if (existing.first == c) return;
+        cells.emplace_back(c, t);
+    };
+    add({0, 0}, Korvane::HexType::Ground);
+    // Breadth-first rings over the grid's own neighbour tables.
+    std::vector<engine::Vector2Int> frontier{{0, 0}};
+    for (int ring = 1; ring <= radius + 1; ++ring) {
+        std::vector<engine::Vector2Int> next;
+        for (const auto& c : frontier) {
+            const auto& table =
+                (c.y & 1) != 0 ? Korvane::HexGrid::NeighbourCoordsOdd : Korvane::HexGrid::NeighbourCoordsEven;
+            for (const auto& o : table) {
+                const engine::Vector2Int n = c + o;
+                bool known = false;
+                for (const auto& e : cells) known = known || e.first == n;
+                if (known) continue;
+                add(n, ring <= radius ? Korvane::HexType::Ground : Korvane::HexType::Border);
+                next.push_back(n);
+            }
+        }
+        frontier = std::move(next);
+    }
+    return MakeCharacterLayer(offsetY, cells);
+}
+
+inline Korvane::Level MakeCharacterLevel(std::vector<Korvane::Layer> layers) {
+    Korvane::Level level;
+    level.layers = std::move(layers);
+    return level;
+}
+
+struct CharacterSceneSpec {
+    Korvane::Layer spawnLayer = HexagonLayer(7.0f, 1);
+    std::vector<Korvane::Level> levels{MakeCharacterLevel({HexagonLayer(0.0f, 2), HexagonLayer(-6.0f, 2)})};
+    float chanceOfSingleBrickSpawn = 0.0f;
+    float chanceOfMultyBrickSpawn = 0.0f;
+    float chanceOfCoinSpawn = 0.0f;
+    int botsAmount = 0;
+    bool useNicknames = true;
+    int platforms = 128;
+    int bricks = 64;
+    int coins = 32;
+    int enemies = 4;
+};
+
+class CharacterScene {
+public:
+    explicit CharacterScene(const CharacterSceneSpec& spec) {
+        prefs = std::make_shared<Korvane::PrefsSettings>(Korvane::PrefsSettings::DefaultContainer());
+        prefs->Init();
+        colors = std::make_unique<ColorsDatabase>();
+        colors->Init();
+
+        CharacterTemplates::Register();
+        engine::Templates::Register(PlatformBehaviour::MakeTemplate());
+
+        engine::BuildScope scope;
+        engine::GameObject& tweenObject = engine::GameObject::Create("Tween");
+        tween = &tweenObject.AddComponent<Korvane::Tween>();
+        tween->Init(1024, 64, 64, false);
+
+        pools = &engine::GameObject::Create("Pools").AddComponent<Korvane::PoolManager>();
+        AddPool(Korvane::PoolHandler::PLATFORM_POOL_NAME, spec.platforms);
+        AddPool(Korvane::PoolHandler::BRICK_POOL_NAME, spec.bricks);
+        AddPool(Korvane::PoolHandler::COINS_POOL_NAME, spec.coins);
+        AddPool("Enemy", spec.enemies);
+
+        engine::GameObject::Create("HexMap").AddComponent<Korvane::HexMap>();
+        camera = &CharacterTemplates::BuildCamera();
+
+        engine::GameObject& controllers = engine::GameObject::Create("Controllers");
+        levelController = &controllers.AddComponent<LevelController>();
+        levelController->chanceOfSingleBrickSpawn = spec.chanceOfSingleBrickSpawn;
+        levelController->chanceOfMultyBrickSpawn = spec.chanceOfMultyBrickSpawn;
+        levelController->chanceOfCoinSpawn = spec.chanceOfCoinSpawn;
+        levelController->spawnLayer = spec.spawnLayer;
+
+        player = engine::Instantiate(*engine::Templates::Find("Player")).GetComponent<PlayerBehaviour>();
+        ai = &engine::GameObject::Create("AI").AddComponent<AIController>();
+        ai->botsAmount = spec.botsAmount;
+
+        engine::GameObject& canvasObject = engine::GameObject::CreateWith<engine::RectTransform>("UI");
+        canvas = &canvasObject.AddComponent<engine::Canvas>();
+        stick = &CharacterTemplates::BuildJoystick(canvasObject.transform());
+        player->floatingJoystick = stick;
+
+        gameController = &controllers.AddComponent<GameController>();
+        gameController->useNicknames = spec.useNicknames;
+        auto database = std::make_shared<LevelsDatabase>();
+        database->levels = spec.levels;
+        gameController->levelsDatabase = database;
+        // Switched off before its start: no menu flow; tests load their level themselves.
+        gameController->SetEnabled(false);
+        levels = spec.levels;
+    }
+
+    // Builds level `index` of the spec, as a level load of the flow does.
+    void Load(std::size_t index = 0) { LevelController::LoadLevel(levels.at(index)); }
+
+    void AddPool(const char* name, int size) {
+        const engine::Template* prefab = engine::Templates::Find(name);
+        pools->AddConfiguredPool(Korvane::PoolSettings(name, *prefab, size, true, nullptr));
+    }
+
+    static int ActiveObjects(const char* poolName) {
+        Korvane::Pool* pool = Korvane::PoolManager::GetPoolByName(poolName);
+        if (pool == nullptr) return -1;
+        int active = 0;
+        for (const auto& object : pool->pooledObjects()) active += object && object->activeSelf() ? 1 : 0;
+        return active;
+    }
+
+    // The cell at `coords` of the storey at `layerIndex` of the map (0 is the start storey).
+    static Korvane::Hex* Cell(int layerIndex, engine::Vector2Int coords) {
+        const auto& layers = Korvane::HexMap::MapLayersList();
+        if (layerIndex < 0 || static_cast<std::size_t>(layerIndex) >= layers.size()) return nullptr;
+        return layers[static_cast<std::size_t>(layerIndex)]->GetHex(coords);
+    }
+
+    std::vector<Korvane::Level> levels;
+    std::shared_ptr<Korvane::PrefsSettings> prefs;
+    std::unique_ptr<ColorsDatabase> colors;
+    Korvane::Tween* tween = nullptr;
+    Korvane::PoolManager* pools = nullptr;
+    CameraBehavior* camera = nullptr;
+    LevelController* levelController = nullptr;
+    GameController* gameController = nullptr;
+    PlayerBehaviour* player = nullptr;
+    AIController* ai = nullptr;
+    engine::Canvas* canvas = nullptr;
+    Korvane::FloatingJoystick* stick = nullptr;
+};
+
+}  // namespace tt::test
