@@ -51,6 +51,14 @@ std::uint64_t MixStamp(std::uint64_t parent, const Transform* t) {
     return (h ^ static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(t))) * 1099511628211ull;
 }
 
+// Changes when the chain of parents above `t` changes (not when they move).
+std::uint64_t StructureStamp(const Transform* t) {
+    std::uint64_t h = kStampSeed;
+    for (; t != nullptr; t = t->parent())
+        h = (h ^ static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(t))) * 1099511628211ull;
+    return h;
+}
+
 std::uint64_t ChainStamp(const Transform* t, const Transform* stopAt) {
     if (t == nullptr || t == stopAt) return kStampSeed;
     return MixStamp(ChainStamp(t->parent(), stopAt), t);
@@ -335,6 +343,7 @@ void BulletWorld::Insert(ColliderData& c, BodyData* body, bool trigger) {
         if (trigger && body != nullptr) body->triggers.push_back(&c);
     }
     c.stamp = ColliderStamp(c);
+    c.structure = StructureStamp(c.transform);
 }
 
 void BulletWorld::Remove(ColliderData& c) {
@@ -416,8 +425,18 @@ void BulletWorld::SyncColliders() {
             stamp = ColliderStamp(c);
         }
         if (stamp == c.stamp) continue;
+        const std::uint64_t structure = StructureStamp(c.transform);
+        if (structure == c.structure && c.body == nullptr && !c.shapeDirty &&
+            AbsScale(*c.transform) == c.builtScale) {
+            // Only moved (a spinning coin, a tile placed by its pool): move the Bullet object.
+            c.object->setWorldTransform(ColliderPose(c));
+            dynamics_->updateSingleAabb(c.object.get());
+            c.stamp = stamp;
+            continue;
+        }
         Refresh(c, true);
         c.stamp = ColliderStamp(c);
+        c.structure = structure;
     }
 }
 

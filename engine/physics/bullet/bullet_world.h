@@ -44,7 +44,8 @@ struct ColliderData {
     // A static collider switched off stays in the Bullet world with an empty filter, so that
     // switching it back on (every tile, at every level load) costs no broadphase insertion.
     bool parked = false;
-    std::uint64_t stamp = 0;
+    std::uint64_t stamp = 0;      // of the local poses above it, as last synchronised
+    std::uint64_t structure = 0;  // of its chain of parents, as last synchronised
 };
 
 struct BodyData {

@@ -343,3 +343,26 @@ TEST_F(PhysicsTest, ContinuousDetectionStopsAFastBodyThatDiscreteLetsThrough) {
 
 }  // namespace
 }  // namespace tt::test
+
+namespace tt::test {
+namespace {
+
+TEST_F(PhysicsTest, ColliderReparentedUnderABodyJoinsItAndLeavesWithIt) {
+    Character c = MakeCharacter({0.0f, 10.0f, 0.0f});
+    auto& hat = engine::GameObject::Create("Hat");
+    hat.transform().SetPosition({0.0f, 11.5f, 0.0f});
+    auto& box = hat.AddComponent<engine::BoxCollider>(engine::Vector3(0.3f));
+    Step();
+    EXPECT_EQ(box.attachedRigidbody(), nullptr);
+    hat.transform().SetParent(&c.object->transform());
+    Step();
+    EXPECT_EQ(box.attachedRigidbody(), c.body);
+    EXPECT_EQ(engine::PhysicsWorld::Current().staticColliderCount(), 0);
+    hat.transform().SetParent(nullptr);
+    Step();
+    EXPECT_EQ(box.attachedRigidbody(), nullptr);
+    EXPECT_EQ(engine::PhysicsWorld::Current().staticColliderCount(), 1);
+}
+
+}  // namespace
+}  // namespace tt::test
