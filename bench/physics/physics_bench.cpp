@@ -1,5 +1,6 @@
 // Cost of a physics step in a level-sized world (1,500 static hex tiles on the level grid in five
-// storeys, eleven characters driven by MovePosition every step, each with a front sensor), and its
+// storeys, eleven characters driven by MovePosition every step, each with a front sensor, 60 bricks
+// and 40 spinning coins as triggers on the top storey), and its
 // heap allocations in steady state; plus the sphere query the idle rule makes, and the cost of
 // taking every tile out of the simulation and back (a level reload through the pools).
 #include <benchmark/benchmark.h>
@@ -27,6 +28,8 @@ constexpr int kColumns = 20;
 constexpr int kRows = 15;  // 5 × 20 × 15 = 1,500 tiles
 constexpr float kStoreyGap = 6.0f;
 constexpr int kCharacters = 11;
+constexpr int kBricks = 60;
+constexpr int kCoins = 40;
 
 Vector3 Cell(int column, int row, float y) {
     return {1.02f * static_cast<float>(column) + ((row & 1) != 0 ? 0.51f : 0.0f), y,
@@ -41,6 +44,15 @@ struct Runner : engine::Behaviour {
         const float a = engine::Time::time() * 5.0f + phase;
         const Vector3 v(std::cos(a) * 5.0f, 0.0f, std::sin(a) * 5.0f);
         body->MovePosition(transform().position() + v * engine::Time::fixedDeltaTime());
+    }
+};
+
+// A coin turning on its tile, as the coin's spin routine does every frame.
+struct Spin : engine::Behaviour {
+    float angle = 0.0f;
+    void Update() override {
+        angle = angle >= 360.0f ? 1.0f : angle + 1.0f;
+        transform().SetLocalEulerAngles({0.0f, angle, 0.0f});
     }
 };
 
@@ -60,6 +72,13 @@ Level BuildLevel() {
                 auto& hex = tile.AddComponent<engine::HexPrismCollider>();
                 hex.SetCenter({0.0f, -0.175f, 0.0f});
             }
+    // Bricks (still) and coins (spinning) lie on the top storey as triggers.
+    for (int i = 0; i < kBricks + kCoins; ++i) {
+        auto& item = engine::GameObject::Create(i < kBricks ? "Brick" : "Coin", &root.transform());
+        item.transform().SetPosition(Cell((i * 7) % kColumns, (i * 3) % kRows, 0.15f));
+        item.AddComponent<engine::BoxCollider>(Vector3(0.34f, 0.14f, 0.17f)).SetIsTrigger(true);
+        if (i >= kBricks) item.AddComponent<Spin>();
+    }
     for (int i = 0; i < kCharacters; ++i) {
         auto& go = engine::GameObject::Create("Character");
         go.transform().SetPosition(Cell(6 + (i % 4) * 3, 4 + (i / 4) * 3, 0.05f));
