@@ -311,12 +311,6 @@ TEST_F(PhysicsTest, SameScenarioGivesTheSamePositionsBitForBit) {
     EXPECT_EQ(std::memcmp(first.data(), second.data(), first.size() * sizeof(Vector3)), 0);
 }
 
-}  // namespace
-}  // namespace tt::test
-
-namespace tt::test {
-namespace {
-
 TEST_F(PhysicsTest, ContinuousDetectionStopsAFastBodyThatDiscreteLetsThrough) {
     const std::pair<engine::CollisionDetectionMode, bool> cases[] = {
         {engine::CollisionDetectionMode::Discrete, false},
@@ -326,7 +320,7 @@ TEST_F(PhysicsTest, ContinuousDetectionStopsAFastBodyThatDiscreteLetsThrough) {
     int i = 0;
     for (auto [mode, lands] : cases) {
         const float x = 5.0f * static_cast<float>(i++);
-        MakeTile(CellPosition(0, 0) + engine::Vector3(x, 0.0f, 0.0f));
+        MakeTile(CellPosition(0, 0) + Vector3(x, 0.0f, 0.0f));
         auto& ball = engine::GameObject::Create("Ball");
         ball.transform().SetPosition({x, 3.0f, 0.0f});
         auto& body = ball.AddComponent<engine::Rigidbody>();
@@ -341,17 +335,11 @@ TEST_F(PhysicsTest, ContinuousDetectionStopsAFastBodyThatDiscreteLetsThrough) {
     }
 }
 
-}  // namespace
-}  // namespace tt::test
-
-namespace tt::test {
-namespace {
-
 TEST_F(PhysicsTest, ColliderReparentedUnderABodyJoinsItAndLeavesWithIt) {
     Character c = MakeCharacter({0.0f, 10.0f, 0.0f});
     auto& hat = engine::GameObject::Create("Hat");
     hat.transform().SetPosition({0.0f, 11.5f, 0.0f});
-    auto& box = hat.AddComponent<engine::BoxCollider>(engine::Vector3(0.3f));
+    auto& box = hat.AddComponent<engine::BoxCollider>(Vector3(0.3f));
     Step();
     EXPECT_EQ(box.attachedRigidbody(), nullptr);
     hat.transform().SetParent(&c.object->transform());
@@ -362,6 +350,25 @@ TEST_F(PhysicsTest, ColliderReparentedUnderABodyJoinsItAndLeavesWithIt) {
     Step();
     EXPECT_EQ(box.attachedRigidbody(), nullptr);
     EXPECT_EQ(engine::PhysicsWorld::Current().staticColliderCount(), 1);
+}
+
+TEST_F(PhysicsTest, BodyAddedAfterItsCollidersTakesThemAlong) {
+    MakeTile(CellPosition(0, 0));
+    auto& go = engine::GameObject::Create("Late");
+    go.transform().SetPosition({0.0f, 2.0f, 0.0f});
+    auto& capsule = go.AddComponent<engine::CapsuleCollider>(kCapsuleRadius, kCapsuleHeight);
+    capsule.SetCenter({0.0f, kCapsuleHeight * 0.5f, 0.0f});
+    auto& sensor = engine::GameObject::Create("Sensor", &go.transform());
+    auto& trigger = sensor.AddComponent<engine::SphereCollider>(0.2f);
+    trigger.SetIsTrigger(true);
+    Steps(5);
+    EXPECT_FLOAT_EQ(go.transform().position().y, 2.0f) << "static so far";
+    auto& body = go.AddComponent<engine::Rigidbody>();
+    body.SetFreezeRotation(true);
+    EXPECT_EQ(capsule.attachedRigidbody(), &body);
+    EXPECT_EQ(trigger.attachedRigidbody(), &body);
+    Steps(80);
+    EXPECT_NEAR(go.transform().position().y, 0.0f, 0.02f);
 }
 
 }  // namespace
