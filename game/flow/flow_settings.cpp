@@ -1,11 +1,21 @@
 #include "game/flow/flow_settings.h"
 
+#include <optional>
+
 #include "engine/core/content.h"
 #include "engine/core/log.h"
+#include "engine/core/world.h"
 #include "game/flow/game_controller.h"
 #include "game/flow/level_controller.h"
 
 namespace {
+std::optional<FlowSettings> current;
+
+const bool kResetRegistered = [] {
+    engine::StaticReset::Register([] { current.reset(); });
+    return true;
+}();
+
 void LogProblem(const std::string& problem) {
     engine::Log::Error("[GameController]: " + problem);
 }
@@ -23,6 +33,12 @@ void ReadChance(const std::string& file, const nlohmann::json& section, const ch
     }
 }
 }  // namespace
+
+const FlowSettings& FlowSettings::Current() {
+    (void)kResetRegistered;
+    if (!current.has_value()) current = Load();
+    return *current;
+}
 
 FlowSettings FlowSettings::Load(std::string_view relative) {
     nlohmann::json json;
@@ -52,17 +68,6 @@ FlowSettings FlowSettings::FromJson(const nlohmann::json& json, const std::strin
     ReadChance(file, *section, "chanceOfSingleBrickSpawn", settings.chanceOfSingleBrickSpawn);
     ReadChance(file, *section, "chanceOfMultyBrickSpawn", settings.chanceOfMultyBrickSpawn);
     ReadChance(file, *section, "chanceOfCoinSpawn", settings.chanceOfCoinSpawn);
-    {
-        engine::content::Fields fields(file, *section, "flow");
-        int value = settings.botsAmount;
-        if (fields.Int("botsAmount", value, false) && value < 0)
-            fields.Fail("botsAmount", "must not be negative");
-        if (fields.ok()) {
-            settings.botsAmount = value;
-        } else {
-            LogProblem(fields.error());
-        }
-    }
     return settings;
 }
 

@@ -8,6 +8,7 @@
 #include "framework/audio/audio_controller.h"
 #include "framework/prefs/prefs_settings.h"
 #include "framework/tween/tween.h"
+#include "game/flow/flow_settings.h"
 #include "game/flow/level_controller.h"
 #include "game/ui/ui_complete.h"
 #include "game/ui/ui_controller.h"
@@ -88,6 +89,8 @@ void GameController::SetCoins(int value) {
     PrefsSettings::SetInt(PrefsSettings::Key::Coins, value);
     OnCoinsChangedEvent.Invoke();
 }
+
+GameController::GameController() : useNicknames(FlowSettings::Current().useNicknames) {}
 
 void GameController::Awake() {
     instance = this;

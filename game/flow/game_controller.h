@@ -22,8 +22,8 @@ public:
     static constexpr int kGuestNumberMin = 1001;
     static constexpr int kGuestNumberMax = 9998;
 
-    // Authored.
-    bool useNicknames = true;
+    // Authored; useNicknames starts as the content's ("flow" of settings/game.json).
+    bool useNicknames;
     std::shared_ptr<const LevelsDatabase> levelsDatabase;
 
     static GameController* instance;
@@ -40,6 +40,8 @@ public:
     // The saved coin balance; every change of it goes through SetCoins.
     static int Coins();
     static void SetCoins(int value);
+
+    GameController();
 
     // Gives a first-run player a guest nickname.
     void Awake() override;

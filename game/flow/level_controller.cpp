@@ -9,6 +9,7 @@
 #include "framework/prefs/prefs_settings.h"
 #include "game/characters/ai_controller.h"
 #include "game/characters/player_behaviour.h"
+#include "game/flow/flow_settings.h"
 #include "game/flow/game_controller.h"
 #include "game/world/hex_map.h"
 #include "game/world/pool_handler.h"
@@ -67,6 +68,11 @@ float LevelController::ChanceOfCoinSpawn() {
 const Korvane::Layer& LevelController::SpawnLayer() {
     return instance != nullptr ? instance->spawnLayer : kNoLayer;
 }
+
+LevelController::LevelController()
+    : chanceOfSingleBrickSpawn(FlowSettings::Current().chanceOfSingleBrickSpawn),
+      chanceOfMultyBrickSpawn(FlowSettings::Current().chanceOfMultyBrickSpawn),
+      chanceOfCoinSpawn(FlowSettings::Current().chanceOfCoinSpawn) {}
 
 void LevelController::Awake() {
     instance = this;

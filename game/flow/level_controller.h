@@ -25,10 +25,10 @@ public:
     // A player further than this below the bottom floor is already falling out: no victory.
     static constexpr float kVictoryDepthBelowBottomFloor = 1.0f;
 
-    // Authored.
-    float chanceOfSingleBrickSpawn = 0.1f;
-    float chanceOfMultyBrickSpawn = 0.05f;
-    float chanceOfCoinSpawn = 0.2f;
+    // Authored; they start as the content's ("flow" of settings/game.json).
+    float chanceOfSingleBrickSpawn;
+    float chanceOfMultyBrickSpawn;
+    float chanceOfCoinSpawn;
     Korvane::Layer spawnLayer;
     engine::Transform* waterTransform = nullptr;
 
@@ -59,6 +59,8 @@ public:
     static const Korvane::Layer& SpawnLayer();
     // The reward the complete page shows: the seconds survived.
     static float LevelReward() { return survivedSeconds; }
+
+    LevelController();
 
     void Awake() override;
     void OnDestroy() override;
