@@ -5,9 +5,15 @@
 // Forces and moves are applied at the next physics step (FixedStep after FixedUpdate):
 //   AddForce(f)       velocity += f / mass × step (Force), or the other ForceMode meanings
 //   MovePosition(p)   the body arrives at p during the next step, colliding on the way; it is
-//                     carried by a velocity of (p - position) / step that lasts that step only
+//                     carried by a velocity of (p - position) / step that lasts that step only.
+//                     While carried it slides without friction (so the move is exact on flat
+//                     ground); what contacts give it across the ground is braked as friction
+//                     would, and a move that a wall stops never turns into a bounce back
 //   isKinematic       the body stops where it is, ignores gravity and forces, and only moves by
 //                     MovePosition or its transform; it still pushes the bodies it moves into
+//
+// The body's solid colliders form one shape. Keep colliders on child objects still relative to the
+// body: moving one rebuilds that shape. Triggers on children simply follow.
 #pragma once
 
 #include <memory>

@@ -255,9 +255,9 @@ std::unique_ptr<btCollisionShape> BulletWorld::EnsureShape(ColliderData& c, cons
         desc.size == c.builtDesc.size && desc.direction == c.builtDesc.direction)
         return nullptr;
     std::unique_ptr<btCollisionShape> old = std::move(c.shape);
-    c.shape = BuildShape(ScaledShape(desc, scale));
-    c.shape->setUserPointer(&c);
     const ShapeDesc scaled = ScaledShape(desc, scale);
+    c.shape = BuildShape(scaled);
+    c.shape->setUserPointer(&c);
     c.flatTop = desc.kind == ShapeDesc::Kind::HexPrism;
     c.halfHeight = scaled.size.y * 0.5f;
     c.builtDesc = desc;
