@@ -1,0 +1,105 @@
+// The game scene as the start-up loads it: what it holds and how its parts are wired (pools, map,
+// player, stick, camera, water), the stick and the bot steering the player, and level loads that
+// reuse the pooled objects.
+#include <cmath>
+
+#include "engine/core/world.h"
+#include "engine/render/camera.h"
+#include "framework/pool/pool_manager.h"
+#include "game/characters/camera_behavior.h"
+#include "game/characters/floating_joystick.h"
+#include "game/characters/player_behaviour.h"
+#include "game/flow/game_controller.h"
+#include "game/flow/level_controller.h"
+#include "game/scenes/autoplay_bot.h"
+#include "game/world/colors_database.h"
+#include "game/world/hex_map.h"
+#include "tests/app/game/game_run.h"
+
+namespace {
+
+using nlohmann::json;
+
+class GameSceneTest : public tt::test::GameRun {
+protected:
+    void SetUp() override { ASSERT_TRUE(WaitForPage("UIMainMenu")); }
+
+    void StartMatch() {
+        ASSERT_EQ(Send({{"cmd", "press"}, {"button", "TapToPlayButton"}})["ok"], true);
+        ASSERT_TRUE(WaitForPage("UIGame"));
+    }
+    static engine::Vector3 PlayerPosition() { return PlayerBehaviour::instance->transform().position(); }
+};
+
+TEST_F(GameSceneTest, HoldsTheLevelPoolsMapPlayerStickCameraAndWater) {
+    for (const char* pool : {"Platform", "Brick", "Coin", "Enemy"})
+        EXPECT_NE(Korvane::PoolManager::GetPoolByName(pool), nullptr) << pool;
+    ASSERT_NE(LevelController::level, std::nullopt);
+    EXPECT_EQ(Korvane::HexMap::MapLayersList().size(), LevelController::level->layers.size() + 1);
+    EXPECT_NE(ColorsDatabase::instance, nullptr);
+
+    ASSERT_NE(PlayerBehaviour::instance, nullptr);
+    EXPECT_NE(PlayerBehaviour::instance->floatingJoystick, nullptr);
+    const ActiveHex& start = LevelController::SpawnLayer().island.activeHexes.front();
+    EXPECT_NEAR(PlayerPosition().x, start.position.x, 0.05f);
+    EXPECT_NEAR(PlayerPosition().z, start.position.z, 0.05f);
+
+    ASSERT_NE(LevelController::instance->waterTransform, nullptr);
+    EXPECT_FLOAT_EQ(LevelController::instance->waterTransform->position().y,
+                    LevelController::DisableHeight() + LevelController::kWaterAboveDisableHeight);
+
+    engine::Camera* camera = engine::Camera::main();
+    ASSERT_NE(camera, nullptr);
+    ASSERT_NE(CameraBehavior::instance, nullptr);
+    const engine::Vector3 offset = camera->transform().position() - PlayerPosition();
+    const engine::Vector3 authored = CameraBehavior::instance->positionOffset;
+    EXPECT_NEAR(offset.x, authored.x, 0.01f);
+    EXPECT_NEAR(offset.y, authored.y, 0.01f);
+    EXPECT_NEAR(offset.z, authored.z, 0.01f);
+}
+
+TEST_F(GameSceneTest, TheHeldStickRunsThePlayerThatWayAndLettingGoStopsIt) {
+    StartMatch();
+    const engine::Vector3 from = PlayerPosition();
+    ASSERT_EQ(Send({{"cmd", "stick"}, {"x", 1.0}, {"y", 0.0}})["ok"], true);
+    Send({{"cmd", "wait"}, {"seconds", 0.3}});
+    const engine::Vector3 moved = PlayerPosition();
+    EXPECT_GT(moved.x - from.x, 0.5f);
+    EXPECT_LT(std::fabs(moved.z - from.z), 0.2f);
+
+    ASSERT_EQ(Send({{"cmd", "stick"}, {"x", 0.0}, {"y", 0.0}})["ok"], true);
+    Send({{"cmd", "wait"}, {"seconds", 0.1}});
+    const engine::Vector3 stopped = PlayerPosition();
+    Send({{"cmd", "wait"}, {"seconds", 0.2}});
+    EXPECT_LT(std::fabs(PlayerPosition().x - stopped.x), 0.05f);
+}
+
+TEST_F(GameSceneTest, TheBotKeepsThePlayerRunningAndLetsGoWhenTurnedOff) {
+    StartMatch();
+    ASSERT_EQ(Send({{"cmd", "autoplay"}, {"on", true}})["ok"], true);
+    engine::Vector3 last = PlayerPosition();
+    for (int second = 0; second < 8 && LevelController::IsGameplayActive(); ++second) {
+        Send({{"cmd", "wait"}, {"seconds", 0.5}});
+        const engine::Vector3 now = PlayerPosition();
+        const float dx = now.x - last.x, dz = now.z - last.z;
+        EXPECT_GT(std::sqrt(dx * dx + dz * dz), 0.3f) << "standing still after " << second << " s";
+        last = now;
+    }
+    ASSERT_EQ(Send({{"cmd", "autoplay"}, {"on", false}})["ok"], true);
+    EXPECT_FALSE(PlayerBehaviour::instance->floatingJoystick->IsSimulated());
+}
+
+TEST_F(GameSceneTest, ALevelLoadReusesThePooledObjects) {
+    StartMatch();
+    // Losing on purpose: straight off the edge of every storey.
+    ASSERT_EQ(Send({{"cmd", "stick"}, {"x", 0.0}, {"y", 1.0}})["ok"], true);
+    ASSERT_TRUE(WaitFor([](const json& s) { return Displayed(s, "UIGameOver"); }, 120.0, 0.5));
+    Send({{"cmd", "stick"}, {"x", 0.0}, {"y", 0.0}});
+    const std::uint64_t created = world().objectsCreated();
+    ASSERT_EQ(PressWhenShown("NoThanksButton")["ok"], true);
+    ASSERT_TRUE(WaitForPage("UIMainMenu"));
+    EXPECT_EQ(State()["levelId"], 0);
+    EXPECT_EQ(world().objectsCreated(), created);
+}
+
+}  // namespace
