@@ -16,6 +16,10 @@ using tt::test::CharacterSceneSpec;
 class CharacterCoreTest : public tt::test::HeadlessWorld {
 protected:
     void Build(CharacterSceneSpec spec = {}) {
+        if (scene != nullptr) {
+            scene.reset();
+            Restart();  // a fresh run: the director, like on a phone, exists once per run
+        }
         scene = std::make_unique<CharacterScene>(spec);
         StepFrame();
         scene->Load();
