@@ -148,13 +148,13 @@ UIGameOver& UIGameOver::Build(engine::Transform& rootCanvas) {
     title.SetLocalScale(engine::Vector3(0.0f));
     page.levelFailed = UIScalableObject(&title);
 
-    ButtonParts cont = MakeButton("ContinueButton", safe, "CONTINUE", kGreen, {680.0f, 210.0f}, 84);
-    PlaceCentre(*cont.rect, {0.0f, -120.0f}, {680.0f, 210.0f});
-    Place(*cont.captionRect, {0.5f, 0.5f}, {0.5f, 0.5f}, {40.0f, 20.0f}, {560.0f, 110.0f});
+    ButtonParts cont = MakeButton("ContinueButton", safe, "CONTINUE", kGreen, {700.0f, 210.0f}, 76);
+    PlaceCentre(*cont.rect, {0.0f, -120.0f}, {700.0f, 210.0f});
+    Place(*cont.captionRect, {0.5f, 0.5f}, {0.5f, 0.5f}, {60.0f, 22.0f}, {540.0f, 110.0f});
     engine::RectTransform& adNote = Child("AdNote", *cont.rect);
-    Place(adNote, {0.5f, 0.0f}, {0.5f, 0.0f}, {40.0f, 22.0f}, {560.0f, 56.0f});
+    Place(adNote, {0.5f, 0.0f}, {0.5f, 0.0f}, {60.0f, 24.0f}, {540.0f, 56.0f});
     AddText(adNote, "watch a video", 42, engine::TextAnchor::MiddleCenter, {1.0f, 1.0f, 1.0f, 0.9f});
-    // A play sign: a white disc with a green triangle-ish wedge made of a rotated square.
+    // A play sign: a white disc and a green triangle (a turned square with its left half covered).
     engine::RectTransform& play = Child("PlayIcon", *cont.rect);
     Place(play, {0.0f, 0.5f}, {0.5f, 0.5f}, {95.0f, 0.0f}, {110.0f, 110.0f});
     AddCircle(play, kWhite).SetRaycastTarget(false);

@@ -81,7 +81,7 @@ void UILevelNumberText::Hide(bool immediately) {
 UILevelNumberText& UILevelNumberText::Build(engine::Transform& parent) {
     using namespace ui_style;
     engine::RectTransform& rect = engine::CreateUIObject("LevelNumberText", &parent);
-    PlaceTop(rect, {0.0f, -70.0f}, {900.0f, 130.0f});
+    PlaceTop(rect, {0.0f, -175.0f}, {900.0f, 130.0f});
     engine::Text& text = AddText(rect, "LEVEL 1", 100, engine::TextAnchor::MiddleCenter, kWhite);
     AddTextShadow(text);
     rect.SetLocalScale(engine::Vector3(0.0f));

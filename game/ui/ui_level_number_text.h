@@ -30,7 +30,8 @@ public:
     void UpdateLevelNumber();
 
     // The shipped look: a large white caption with a soft shadow, under `parent` (a rectangle that
-    // covers the safe area), 70 units below its top edge. Starts hidden (scale 0).
+    // covers the safe area), 175 units below its top edge (under the coin and player pills). Starts hidden
+    // (scale 0).
     static UILevelNumberText& Build(engine::Transform& parent);
 
     void Awake() override;

@@ -189,12 +189,14 @@ UIMainMenu& UIMainMenu::Build(engine::Transform& rootCanvas) {
     engine::RectTransform& safe = SafeArea(pageRect);
 
     engine::RectTransform& prompt = Child("TapToPlay", safe);
-    Place(prompt, {0.5f, 0.0f}, {0.5f, 0.5f}, {0.0f, 430.0f}, {900.0f, 170.0f});
-    engine::Text& promptText = AddText(prompt, "TAP TO PLAY", 104);
-    AddTextShadow(promptText, 8.0f);
+    Place(prompt, {0.5f, 0.0f}, {0.5f, 0.5f}, {0.0f, 420.0f}, {860.0f, 240.0f});
+    AddRounded(prompt, kPill, 70.0f).SetRaycastTarget(false);
+    engine::RectTransform& promptLabel = Child("Label", prompt);
+    Place(promptLabel, {0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -20.0f}, {860.0f, 140.0f});
+    AddTextShadow(AddText(promptLabel, "TAP TO PLAY", 100), 7.0f);
     engine::RectTransform& hint = Child("Hint", prompt);
-    Place(hint, {0.5f, 0.0f}, {0.5f, 1.0f}, {0.0f, -10.0f}, {900.0f, 70.0f});
-    AddText(hint, "Last one standing wins!", 46, engine::TextAnchor::MiddleCenter, {1.0f, 1.0f, 1.0f, 0.85f});
+    Place(hint, {0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, 22.0f}, {860.0f, 70.0f});
+    AddText(hint, "Last one standing wins!", 46, engine::TextAnchor::MiddleCenter, {1.0f, 0.9f, 0.55f, 1.0f});
     prompt.SetLocalScale(engine::Vector3(0.0f));
     menu.tapToPlayRect = &prompt;
 
@@ -205,7 +207,7 @@ UIMainMenu& UIMainMenu::Build(engine::Transform& rootCanvas) {
     menu.coinsAmountsText = coins.amount;
 
     engine::RectTransform& nickname = Child("NicknameField", safe);
-    PlaceTop(nickname, {0.0f, -330.0f}, {600.0f, 110.0f});
+    PlaceTop(nickname, {0.0f, -340.0f}, {600.0f, 110.0f});
     AddRounded(nickname, {1.0f, 1.0f, 1.0f, 0.92f}, 55.0f);
     engine::RectTransform& nicknameTextRect = Child("Text", nickname);
     Stretch(nicknameTextRect, {40.0f, 0.0f}, {-40.0f, 0.0f});

@@ -69,7 +69,7 @@ engine::Text& AddText(engine::RectTransform& rect, const std::string& text, int 
 
 void AddTextShadow(engine::Graphic& graphic, float distance) {
     auto& shadow = graphic.gameObject().AddComponent<engine::Shadow>();
-    shadow.SetEffectColor({0.0f, 0.0f, 0.0f, 0.35f});
+    shadow.SetEffectColor({0.05f, 0.07f, 0.2f, 0.5f});
     shadow.SetEffectDistance({0.0f, -distance});
 }
 
