@@ -8,6 +8,7 @@
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/core/template.h"
+#include "engine/ui/canvas.h"
 #include "framework/pool/pool_manager.h"
 #include "framework/pool/pool_settings.h"
 #include "framework/startup/data_assets.h"
@@ -20,6 +21,7 @@
 #include "game/flow/level_controller.h"
 #include "game/scenes/autoplay_bot.h"
 #include "game/scenes/scene_dressing.h"
+#include "game/scenes/touch_stick_gate.h"
 #include "game/ui/ui_controller.h"
 #include "game/world/colors_database.h"
 #include "game/world/hex_map.h"
@@ -131,6 +133,9 @@ void BuildGameScene(const SceneContent& content) {
     UIController& screens = UIController::Build();
     Korvane::FloatingJoystick& stick = BuildTouchStick(screens.transform());
     if (player != nullptr) player->floatingJoystick = &stick;
+    auto& gate = stick.gameObject().AddComponent<TouchStickGate>();
+    gate.stick = &stick;
+    gate.stickCanvas = stick.gameObject().GetComponent<engine::Canvas>();
 
     // Last: its start builds the first level, when every page and pool is in place.
     engine::GameObject& gameObject = engine::GameObject::Create("Game Controller");

@@ -74,6 +74,20 @@ TEST_F(GameSceneTest, TheHeldStickRunsThePlayerThatWayAndLettingGoStopsIt) {
     EXPECT_LT(std::fabs(PlayerPosition().x - stopped.x), 0.05f);
 }
 
+TEST_F(GameSceneTest, OnTheMenuNeitherAFingerNorTheHeldStickMovesThePlayer) {
+    const engine::Vector3 start = PlayerPosition();
+    ASSERT_EQ(Send({{"cmd", "stick"}, {"x", 1.0}, {"y", 0.0}})["ok"], true);
+    Send({{"cmd", "wait"}, {"seconds", 0.5}});
+    Send({{"cmd", "down"}, {"x", 100}, {"y", 1500}});
+    for (int i = 1; i <= 10; ++i) {
+        Send({{"cmd", "drag"}, {"x", 100 + 30 * i}, {"y", 1500}});
+        Send({{"cmd", "step"}, {"frames", 3}});
+    }
+    EXPECT_NEAR(PlayerPosition().x, start.x, 0.01f);
+    EXPECT_NEAR(PlayerPosition().z, start.z, 0.01f);
+    EXPECT_EQ(State()["gameplayActive"], false);
+}
+
 TEST_F(GameSceneTest, TheBotKeepsThePlayerRunningAndLetsGoWhenTurnedOff) {
     StartMatch();
     ASSERT_EQ(Send({{"cmd", "autoplay"}, {"on", true}})["ok"], true);
