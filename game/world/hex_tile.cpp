@@ -8,7 +8,9 @@ namespace Korvane {
 
 void Hex::PrepareTile() {
     platform->ResetPlatfrom();
-    platform->transform().SetPosition(worldPos);
+    // Spawning hands tiles out in place already; an unchanged pose is not written again, since each
+    // write also moves the tile's collider in the physics world.
+    if (platform->transform().position() != worldPos) platform->transform().SetPosition(worldPos);
 }
 
 void Hex::ShowStateOnTile(bool immediately) {

@@ -22,9 +22,11 @@
 namespace Korvane {
 
 namespace {
+// Unit scale and no rotation; the caller puts the object in place right after, so the passage through
+// the origin is skipped: each transform write of a tile also moves its collider in the physics world.
 void ResetTransform(engine::Transform& transform) {
-    transform.SetLocalScale(engine::Vector3(1.0f));
-    transform.SetPositionAndRotation(engine::Vector3(0.0f), engine::quat::Identity());
+    if (transform.localScale() != engine::Vector3(1.0f)) transform.SetLocalScale(engine::Vector3(1.0f));
+    if (transform.rotation() != engine::quat::Identity()) transform.SetRotation(engine::quat::Identity());
 }
 
 int PickupCells(const Layer& layer) {
@@ -60,7 +62,7 @@ void LevelSpawner::SpawnLayer(const Layer& layer, const LayerColors& colors) con
     map.Reserve(layer.island.activeHexes.size());
     for (const ActiveHex& authored : layer.island.activeHexes) {
         const ActiveHex hexData(authored.position, authored.gridPosition, authored.type);
-        PlatformBehaviour* platform = PoolHandler::GetPlatform();
+        PlatformBehaviour* platform = PoolHandler::GetPlatform(hexData.position);
         if (platform != nullptr) {
             ResetTransform(platform->transform());
             platform->SetVisual(hexData.type == HexType::Border ? colors.BorderColor() : colors.LayerColor());

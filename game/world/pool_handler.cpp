@@ -29,9 +29,10 @@ engine::Ref<Pool> Find(const char* name) {
 }
 
 template <typename T>
-T* Take(const engine::Ref<Pool>& pool) {
+T* Take(const engine::Ref<Pool>& pool, const engine::Vector3* position = nullptr) {
     if (!pool) return nullptr;
-    engine::GameObject* object = pool->GetPooledObject(true);
+    engine::GameObject* object =
+        position != nullptr ? pool->GetPooledObject(*position, true) : pool->GetPooledObject(true);
     if (object == nullptr) return nullptr;
     T* component = object->GetComponent<T>();
     if (component == nullptr) {
@@ -51,6 +52,10 @@ void PoolHandler::Init() {
 
 PlatformBehaviour* PoolHandler::GetPlatform() {
     return Take<PlatformBehaviour>(platformsPool);
+}
+
+PlatformBehaviour* PoolHandler::GetPlatform(const engine::Vector3& position) {
+    return Take<PlatformBehaviour>(platformsPool, &position);
 }
 
 BrickBehavior* PoolHandler::GetBrick() {

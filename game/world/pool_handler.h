@@ -9,6 +9,7 @@
 #pragma once
 
 #include "engine/core/object.h"
+#include "engine/math/math.h"
 #include "framework/pool/pool.h"
 
 class PlatformBehaviour;
@@ -33,6 +34,9 @@ public:
     // A switched-on object of the pool, or nullptr when the pool is missing, has nothing to give, or
     // its object lacks the component.
     static PlatformBehaviour* GetPlatform();
+    // The same, placed at `position` before it is switched on: its collider then joins the physics
+    // world where it will stay, instead of joining at its last place and moving.
+    static PlatformBehaviour* GetPlatform(const engine::Vector3& position);
     static BrickBehavior* GetBrick();
     static CoinBehaviour* GetCoin();
 
