@@ -87,6 +87,7 @@ private:
     bool startQueued_ = false;
     bool inBuild_ = false;    // created inside a build scope; lifecycle waits for its end
     std::uint32_t registryIndex_ = 0;
+    int hostedRoutines_ = 0;  // routines started here and not yet finished or stopped
 };
 
 }  // namespace engine

@@ -344,6 +344,7 @@ Coroutine World::StartRoutine(Behaviour* host, Routine routine) {
     if (!h) return {};
     const std::uint64_t id = nextRoutineId_++;
     routines_.push_back({h, host, id, false, true});
+    if (host != nullptr) ++host->hostedRoutines_;
     // Runs at once up to its first wait.
     h.resume();
     for (auto& entry : routines_) {
@@ -352,18 +353,24 @@ Coroutine World::StartRoutine(Behaviour* host, Routine routine) {
         if (h.done() || entry.stopped) {
             h.destroy();
             entry.handle = {};
-            entry.stopped = true;
+            RetireRoutine(entry);
         }
         break;
     }
     return {id};
 }
 
+void World::RetireRoutine(RoutineEntry& entry) {
+    if (entry.stopped) return;
+    entry.stopped = true;
+    if (entry.host != nullptr) --entry.host->hostedRoutines_;
+}
+
 void World::StopRoutine(Coroutine id) {
     if (!id) return;
     for (auto& entry : routines_) {
         if (entry.id != id.id || entry.stopped) continue;
-        entry.stopped = true;
+        RetireRoutine(entry);
         if (!entry.running && entry.handle) {
             entry.handle.destroy();
             entry.handle = {};
@@ -372,9 +379,11 @@ void World::StopRoutine(Coroutine id) {
 }
 
 void World::StopRoutinesOf(const Behaviour* host) {
+    // Switching objects off calls this for every behaviour; most host no routine at all.
+    if (host == nullptr || host->hostedRoutines_ == 0) return;
     for (auto& entry : routines_) {
         if (entry.host != host || entry.stopped) continue;
-        entry.stopped = true;
+        RetireRoutine(entry);
         if (!entry.running && entry.handle) {
             entry.handle.destroy();
             entry.handle = {};
@@ -414,7 +423,7 @@ void World::RunRoutines() {
         if (h.done() || entry.stopped) {
             h.destroy();
             entry.handle = {};
-            entry.stopped = true;
+            RetireRoutine(entry);
         }
     }
     std::erase_if(routines_, [](const RoutineEntry& e) { return e.stopped && !e.running; });

@@ -154,11 +154,12 @@ private:
 
     struct RoutineEntry {
         Routine::Handle handle;
-        const Behaviour* host;
+        Behaviour* host;
         std::uint64_t id;
         bool stopped;
         bool running;
     };
+    void RetireRoutine(RoutineEntry& entry);  // marks it stopped and uncounts it from its host, once
     std::vector<RoutineEntry> routines_;
     std::uint64_t nextRoutineId_ = 1;
 
