@@ -1,10 +1,12 @@
 #include "game/scenes/autoplay_bot.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/random.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
+#include "game/characters/ai_controller.h"
 #include "game/characters/backpack_behavior.h"
 #include "game/characters/floating_joystick.h"
 #include "game/characters/player_behaviour.h"
@@ -98,9 +100,9 @@ float AutoplayBot::Score(const Hex& from, const Hex& hex, int bricks) const {
     return score;
 }
 
-Hex* AutoplayBot::ChooseNext(const Hex& from, int bricks) const {
+Hex* AutoplayBot::ChooseNext(const Hex& from, int bricks, float& bestScore) const {
     Hex* best = nullptr;
-    float bestScore = -1e9f;
+    bestScore = -1e9f;
     from.ForEachNeighbour(
         [&](Hex* next) {
             const float score = Score(from, *next, bricks);
@@ -111,6 +113,32 @@ Hex* AutoplayBot::ChooseNext(const Hex& from, int bricks) const {
         },
         true);
     return best;
+}
+
+bool AutoplayBot::Fresh(const Hex& hex) const {
+    return Standing(hex) && !RecentlyVisited(&hex) && hex.steppedCharacters.empty();
+}
+
+Hex* AutoplayBot::FirstStepToward(Hex& from, int bricks, bool wantBrick) {
+    if (from.mapLayer == nullptr) return nullptr;
+    candidates_.clear();
+    const engine::Vector2 origin = Flat(from.worldPos);
+    for (Hex* hex : from.mapLayer->Map()) {
+        if (hex == &from || !Fresh(*hex) || (wantBrick && !hex->HasBrick())) continue;
+        const engine::Vector2 d = Flat(hex->worldPos) - origin;
+        const float distance = d.x * d.x + d.y * d.y;
+        if (wantBrick && distance > kBrickDetour * kBrickDetour) continue;
+        candidates_.push_back({distance, hex});
+    }
+    const std::size_t tries = std::min<std::size_t>(candidates_.size(), kRouteTries);
+    std::partial_sort(candidates_.begin(), candidates_.begin() + static_cast<std::ptrdiff_t>(tries),
+                      candidates_.end(), [](const Candidate& a, const Candidate& b) { return a.distance < b.distance; });
+    for (std::size_t i = 0; i < tries; ++i) {
+        if (AIController::FindRouteToHex(&from, candidates_[i].hex, bricks, route_) && !route_.empty() &&
+            (Standing(*route_.front()) || bricks > 0))
+            return route_.front();
+    }
+    return nullptr;
 }
 
 void AutoplayBot::Steer(const engine::Vector2& direction) {
@@ -143,11 +171,28 @@ void AutoplayBot::Update() {
     }
 
     const int bricks = player->Backpack() != nullptr ? player->Backpack()->GetBricksAmount() : 0;
-    const bool reached = target_ != nullptr && onCell && cell == target_;
+    // Near the target's centre, not just over its rim: at a rim the cell under the feet flickers
+    // between two neighbours, and choosing on every flicker runs back and forth until both drop.
+    const engine::Vector2 toTarget =
+        target_ != nullptr ? Flat(target_->worldPos) - Flat(position) : engine::Vector2(0.0f, 0.0f);
+    const bool reached = target_ != nullptr && onCell &&
+                         toTarget.x * toTarget.x + toTarget.y * toTarget.y < kReachedRadius * kReachedRadius;
     const bool stale = target_ != nullptr && now_ - targetSince_ > kTargetTimeout;
     const bool lostStorey = target_ != nullptr && layer != nullptr && target_->mapLayer != layer;
-    if (onCell && (target_ == nullptr || reached || stale || lostStorey)) {
-        target_ = ChooseNext(reached ? *target_ : *cell, bricks);
+    const bool fell = target_ != nullptr && !Standing(*target_) && bricks == 0;
+    if (onCell && (target_ == nullptr || reached || stale || lostStorey || fell)) {
+        const Hex& from = reached ? *target_ : *cell;
+        float score = 0.0f;
+        Hex& start = const_cast<Hex&>(from);
+        target_ = ChooseNext(from, bricks, score);
+        // Short of bricks: fetch the nearest one, by a route the opponents would take. Otherwise,
+        // with nothing fresh next door, head for the nearest fresh cell of the storey.
+        Hex* step = nullptr;
+        if (bricks < kWantedBricks && (target_ == nullptr || !target_->HasBrick()))
+            step = FirstStepToward(start, bricks, true);
+        if (step == nullptr && score < kFreshScore) step = FirstStepToward(start, bricks, false);
+        if (step != nullptr && Fresh(*step)) target_ = step;
+        else if (step != nullptr && score < kFreshScore) target_ = step;
         targetSince_ = now_;
     }
     if (target_ != nullptr) {

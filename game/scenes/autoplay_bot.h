@@ -1,12 +1,15 @@
 // The built-in bot that plays for a soak run: it steers the player through the touch stick, the way
 // a careful opponent would. Each time the player reaches the cell it aimed for, it picks the next
 // neighbouring cell: one that stands and that nobody (the player included) has stood on lately,
-// with more standing cells around it, a brick when the backpack runs low, and a gap only when a
-// brick can rebuild it. It never stands still: with nothing good in reach it keeps running the way
-// it was going, which drops it to the next storey. Off, it lets go of the stick.
+// with more standing cells around it, and a gap only when a brick can rebuild it. Short of bricks
+// it fetches the nearest one; with nothing fresh next door it heads for the nearest fresh cell; both
+// by the opponents' route search. It never stands still: with nothing in reach it keeps running the
+// way it was going, which drops it to the next storey. Off, it lets go of the stick.
 #pragma once
 
+#include <cstddef>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/core/component.h"
 #include "engine/math/math.h"
@@ -24,6 +27,14 @@ public:
     static constexpr int kWantedBricks = 5;
     // A target not reached in this time is given up (pushed against a wall, knocked aside).
     static constexpr float kTargetTimeout = 0.8f;
+    // How close to a cell's centre counts as having reached it.
+    static constexpr float kReachedRadius = 0.3f;
+    // Below this score no neighbour is a fresh standing cell, and the bot looks further.
+    static constexpr float kFreshScore = 8.0f;
+    // How far (in world units) the bot goes out of its way for a brick.
+    static constexpr float kBrickDetour = 5.0f;
+    // Nearest fresh cells tried by the route search, closest first.
+    static constexpr std::size_t kRouteTries = 4;
 
     static AutoplayBot* instance;
 
@@ -37,13 +48,26 @@ public:
 private:
     Korvane::FloatingJoystick* Stick() const;
     float Score(const Korvane::Hex& from, const Korvane::Hex& hex, int bricks) const;
-    Korvane::Hex* ChooseNext(const Korvane::Hex& from, int bricks) const;
+    // The best neighbour of `from` and its score.
+    Korvane::Hex* ChooseNext(const Korvane::Hex& from, int bricks, float& bestScore) const;
+    // Standing, not stood on lately, nobody on it.
+    bool Fresh(const Korvane::Hex& hex) const;
+    // The first cell of a route to one of the nearest fresh cells of the storey (with a brick on it
+    // when `wantBrick`, and then no further than kBrickDetour), or nullptr.
+    Korvane::Hex* FirstStepToward(Korvane::Hex& from, int bricks, bool wantBrick);
     bool RecentlyVisited(const Korvane::Hex* hex) const;
     void Steer(const engine::Vector2& direction);
     void ReleaseStick();
     void Forget();
 
+    struct Candidate {
+        float distance;
+        Korvane::Hex* hex;
+    };
+
     bool on_ = false;
+    std::vector<Candidate> candidates_;
+    std::vector<Korvane::Hex*> route_;
     bool steering_ = false;
     std::unordered_map<const Korvane::Hex*, float> visited_;
     Korvane::Hex* lastCell_ = nullptr;

@@ -4,6 +4,10 @@
 #include <cmath>
 #include <string>
 
+#include "engine/core/transform.h"
+#include "game/characters/ai_controller.h"
+#include "game/characters/enemy_behaviour.h"
+#include "game/flow/level_controller.h"
 #include "tests/app/game/game_run.h"
 
 namespace {
@@ -30,6 +34,15 @@ protected:
         EXPECT_EQ(s["player"]["bricks"], 0);
         EXPECT_FALSE(s["player"]["cell"].is_null());
     }
+
+    // Every opponent below the death height: they die in their next physics step.
+    static void DropOpponentsIntoTheWater() {
+        for (EnemyBehaviour* enemy : AIController::EnemiesList()) {
+            if (enemy == nullptr || enemy->IsDied()) continue;
+            const engine::Vector3 at = enemy->transform().position();
+            enemy->transform().SetPosition({at.x, LevelController::DisableHeight() - 1.0f, at.z});
+        }
+    }
 };
 
 TEST_F(ThreeLevelsTest, PlaysThreeMatchesInARowAndTheCounterCoinsAndPagesFollow) {
@@ -39,14 +52,25 @@ TEST_F(ThreeLevelsTest, PlaysThreeMatchesInARowAndTheCounterCoinsAndPagesFollow)
 
     int levelId = 0;
     int coins = 0;
-    int completed = 0;
+    // The first and the last match are won by sending the opponents into the water after a few
+    // seconds of play; the middle one the bot plays to its end, usually a fall.
     for (int match = 0; match < 3; ++match) {
         SCOPED_TRACE("match " + std::to_string(match + 1));
+        const bool forceWin = match != 1;
         ASSERT_EQ(Send({{"cmd", "press"}, {"button", "TapToPlayButton"}})["ok"], true);
         EXPECT_EQ(State()["gameplayActive"], true);
         ASSERT_TRUE(WaitForPage("UIGame"));
         ASSERT_EQ(Send({{"cmd", "autoplay"}, {"on", true}})["ok"], true);
 
+        int coinsBeforeReward = -1;
+        if (forceWin) {
+            Send({{"cmd", "wait"}, {"seconds", 4.0}});
+            ASSERT_EQ(State()["gameplayActive"], true) << "the bot fell within four seconds";
+            ASSERT_EQ(Send({{"cmd", "autoplay"}, {"on", false}})["ok"], true);
+            Send({{"cmd", "step"}, {"frames", 1}});
+            coinsBeforeReward = State()["coins"];
+            DropOpponentsIntoTheWater();
+        }
         ASSERT_TRUE(WaitFor(
             [](const json& s) {
                 return (s["page"] == "UIComplete" && Displayed(s, "UIComplete")) ||
@@ -57,21 +81,22 @@ TEST_F(ThreeLevelsTest, PlaysThreeMatchesInARowAndTheCounterCoinsAndPagesFollow)
         const json end = State();
         EXPECT_EQ(end["gameplayActive"], false);
         EXPECT_FALSE(Displayed(end, "UIGame"));
+        EXPECT_EQ(end["levelId"], levelId) << "the counter moves only when the result page is left";
         const int survived = static_cast<int>(std::trunc(end["survivedSeconds"].get<double>()));
         EXPECT_GT(survived, 0);
         // Coins picked up on the way come on top of the reward.
         EXPECT_GE(end["coins"].get<int>(), coins);
 
         if (end["page"] == "UIComplete") {
-            ++completed;
             EXPECT_EQ(end["player"]["dead"], false);
-            EXPECT_LE(end["playersLeft"].get<int>(), 1);
-            EXPECT_GE(end["coins"].get<int>(), coins + survived);
-            EXPECT_EQ(end["levelId"], levelId) << "the counter moves only when the page is left";
+            EXPECT_EQ(end["playersLeft"], 1);
+            EXPECT_EQ(end["opponentsAlive"], 0);
+            if (coinsBeforeReward >= 0) EXPECT_EQ(end["coins"], coinsBeforeReward + survived);
             coins = end["coins"];
             ASSERT_EQ(PressWhenShown("NextButton")["ok"], true);
             ++levelId;
         } else {
+            EXPECT_FALSE(forceWin);
             EXPECT_EQ(end["player"]["dead"], true);
             coins = end["coins"];
             ASSERT_EQ(PressWhenShown("NoThanksButton")["ok"], true);
@@ -79,7 +104,7 @@ TEST_F(ThreeLevelsTest, PlaysThreeMatchesInARowAndTheCounterCoinsAndPagesFollow)
         ExpectBuiltLevelBehindMenu(levelId, coins);
         EXPECT_EQ(State()["nickname"], nickname);
     }
-    RecordProperty("completed", completed);
+    EXPECT_GE(levelId, 2);
 }
 
 TEST_F(ThreeLevelsTest, ASecondStartContinuesWhereTheFirstStopped) {
@@ -87,21 +112,18 @@ TEST_F(ThreeLevelsTest, ASecondStartContinuesWhereTheFirstStopped) {
     ASSERT_EQ(Send({{"cmd", "nickname"}, {"text", "Tester"}})["ok"], true);
     ASSERT_EQ(Send({{"cmd", "press"}, {"button", "TapToPlayButton"}})["ok"], true);
     ASSERT_EQ(Send({{"cmd", "autoplay"}, {"on", true}})["ok"], true);
-    ASSERT_TRUE(WaitFor([](const json& s) { return Displayed(s, "UIComplete") || Displayed(s, "UIGameOver"); },
-                        kMatchLimitSeconds, 1.0));
-    const json end = State();
-    const bool won = Displayed(end, "UIComplete");
-    ASSERT_EQ(PressWhenShown(won ? "NextButton" : "NoThanksButton")["ok"], true);
+    Send({{"cmd", "wait"}, {"seconds", 3.0}});
+    DropOpponentsIntoTheWater();
+    ASSERT_TRUE(WaitForPage("UIComplete"));
+    ASSERT_EQ(PressWhenShown("NextButton")["ok"], true);
     ASSERT_TRUE(WaitForPage("UIMainMenu"));
     const json before = State();
-    EXPECT_EQ(before["levelId"], won ? 1 : 0);
+    EXPECT_EQ(before["levelId"], 1);
+    EXPECT_GT(before["coins"].get<int>(), 0);
 
     RestartGame();
-    ASSERT_TRUE(WaitForPage("UIMainMenu"));
-    const json after = State();
-    EXPECT_EQ(after["levelId"], before["levelId"]);
-    EXPECT_EQ(after["coins"], before["coins"]);
-    EXPECT_EQ(after["nickname"], "Tester");
+    ExpectBuiltLevelBehindMenu(1, before["coins"]);
+    EXPECT_EQ(State()["nickname"], "Tester");
 }
 
 TEST_F(ThreeLevelsTest, ButtonsOfPagesNotShownAreRefusedAndChangeNothing) {
