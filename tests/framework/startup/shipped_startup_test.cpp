@@ -39,9 +39,7 @@ TEST_F(ShippedStartupTest, BringsUpEveryServiceAndOpensTheGameBehindTheFade) {
     EXPECT_TRUE(Korvane::Initialiser::IsStartInitialized());
     EXPECT_FALSE(Korvane::SceneLoader::FadePanel()->activeSelf());
     EXPECT_TRUE(Korvane::AudioController::audioController()->activeMusic()[0]->isPlaying());
-    // Only the ads front, which this layer does not link, is missing from the list.
-    EXPECT_EQ(log.ErrorCount(), 1);
-    EXPECT_TRUE(log.Contains("unknown module kind \"AdsManagerInitModule\""));
+    EXPECT_EQ(log.ErrorCount(), 0);
 }
 
 }  // namespace
