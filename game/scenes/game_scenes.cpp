@@ -33,42 +33,35 @@ namespace tt::scenes {
 
 namespace {
 
-// Authored values of the scene's components, read from content/settings/game.json ("flow" section).
-struct FlowValues {
-    bool useNicknames = true;
-    float chanceOfSingleBrickSpawn = 0.1f;
-    float chanceOfMultyBrickSpawn = 0.05f;
-    float chanceOfCoinSpawn = 0.2f;
-    // Pool sizes cover the largest shipped level, so a level load creates nothing.
+// The level pools' sizes, from the "flow" section of content/settings/game.json (the controllers
+// read their own values from there). They cover the largest shipped level, so a level load
+// creates nothing.
+struct PoolSizes {
     int platformPoolSize = 1800;
     int brickPoolSize = 200;
     int coinPoolSize = 200;
     int enemyPoolSize = 12;
 };
 
-FlowValues ReadFlowValues() {
-    FlowValues values;
+PoolSizes ReadPoolSizes() {
+    PoolSizes values;
     nlohmann::json json;
     std::string error;
     if (!engine::content::ReadJson("settings/game.json", json, error)) {
-        engine::Log::Error("[Game Scene]: " + error + "; using built-in scene values");
+        engine::Log::Error("[Game Scene]: " + error + "; using built-in pool sizes");
         return values;
     }
     engine::content::Fields root("settings/game.json", json);
     const nlohmann::json* flow = root.Object("flow", false);
     if (flow == nullptr) return values;
     engine::content::Fields fields = root.Child(*flow, "flow");
-    FlowValues read = values;
-    fields.Bool("useNicknames", read.useNicknames, false);
-    fields.Float("chanceOfSingleBrickSpawn", read.chanceOfSingleBrickSpawn, false);
-    fields.Float("chanceOfMultyBrickSpawn", read.chanceOfMultyBrickSpawn, false);
-    fields.Float("chanceOfCoinSpawn", read.chanceOfCoinSpawn, false);
+    PoolSizes read = values;
     fields.Int("platformPoolSize", read.platformPoolSize, false);
     fields.Int("brickPoolSize", read.brickPoolSize, false);
     fields.Int("coinPoolSize", read.coinPoolSize, false);
     fields.Int("enemyPoolSize", read.enemyPoolSize, false);
     if (!fields.ok()) {
-        engine::Log::Error("[Game Scene]: " + fields.error() + "; using built-in scene values");
+        engine::Log::Error("[Game Scene]: " + fields.error() + "; using built-in pool sizes");
         return values;
     }
     return read;
@@ -78,7 +71,7 @@ FlowValues ReadFlowValues() {
 struct SceneContent {
     std::shared_ptr<const LevelsDatabase> levels;
     Korvane::Layer spawnLayer;
-    FlowValues values;
+    PoolSizes pools;
 };
 
 void AddPool(Korvane::PoolManager& manager, const char* name, int size, engine::Transform& container) {
@@ -105,10 +98,10 @@ void BuildGameScene(const SceneContent& content) {
     // when they are created.
     engine::GameObject& poolsObject = engine::GameObject::Create("Pool Manager");
     auto& pools = poolsObject.AddComponent<Korvane::PoolManager>();
-    AddPool(pools, PlatformBehaviour::kTemplateName, content.values.platformPoolSize, poolsObject.transform());
-    AddPool(pools, "Brick", content.values.brickPoolSize, poolsObject.transform());
-    AddPool(pools, "Coin", content.values.coinPoolSize, poolsObject.transform());
-    AddPool(pools, "Enemy", content.values.enemyPoolSize, poolsObject.transform());
+    AddPool(pools, PlatformBehaviour::kTemplateName, content.pools.platformPoolSize, poolsObject.transform());
+    AddPool(pools, "Brick", content.pools.brickPoolSize, poolsObject.transform());
+    AddPool(pools, "Coin", content.pools.coinPoolSize, poolsObject.transform());
+    AddPool(pools, "Enemy", content.pools.enemyPoolSize, poolsObject.transform());
 
     engine::GameObject::Create("Hex Map").AddComponent<Korvane::HexMap>();
     engine::GameObject::Create("AI Controller").AddComponent<AIController>();
@@ -124,9 +117,6 @@ void BuildGameScene(const SceneContent& content) {
 
     engine::GameObject& levelObject = engine::GameObject::Create("Level Controller");
     auto& level = levelObject.AddComponent<LevelController>();
-    level.chanceOfSingleBrickSpawn = content.values.chanceOfSingleBrickSpawn;
-    level.chanceOfMultyBrickSpawn = content.values.chanceOfMultyBrickSpawn;
-    level.chanceOfCoinSpawn = content.values.chanceOfCoinSpawn;
     level.spawnLayer = content.spawnLayer;
     level.waterTransform = dressing.water;
 
@@ -140,7 +130,6 @@ void BuildGameScene(const SceneContent& content) {
     // Last: its start builds the first level, when every page and pool is in place.
     engine::GameObject& gameObject = engine::GameObject::Create("Game Controller");
     auto& game = gameObject.AddComponent<GameController>();
-    game.useNicknames = content.values.useNicknames;
     game.levelsDatabase = content.levels;
 
     engine::GameObject::Create("Autoplay").AddComponent<AutoplayBot>();
@@ -152,7 +141,7 @@ void RegisterGameScenes() {
     auto content = std::make_shared<SceneContent>();
     content->levels = std::make_shared<const LevelsDatabase>(LevelsDatabase::Load());
     content->spawnLayer = Korvane::LevelLoader::LoadSpawnLayer();
-    content->values = ReadFlowValues();
+    content->pools = ReadPoolSizes();
 
     Korvane::DataAssets::Register(std::shared_ptr<ColorsDatabase>(ColorsDatabase::Load()));
 
