@@ -9,9 +9,11 @@
 #include "engine/core/world.h"
 #include "framework/pool/pool.h"
 #include "framework/pool/pool_manager.h"
+#include "game/characters/character_settings.h"
 #include "game/characters/enemy_behaviour.h"
 #include "game/flow/level_controller.h"
 #include "game/world/hex.h"
+#include "game/world/map_layer.h"
 
 AIController* AIController::instance = nullptr;
 engine::SimpleEvent AIController::OnOponentsAmountChanged;
@@ -21,72 +23,63 @@ int AIController::aliveEnemiesAmount = 0;
 
 namespace {
 
-// The search's memory, kept between calls: the queue and a visited table keyed by cell with a
-// generation stamp, so starting a search is one increment instead of clearing the table.
+// The search's memory, kept between calls: the queue, and the visited marks and predecessors in
+// flat arrays over the storey's bounding box of grid coordinates, stamped with a generation so that
+// starting a search is one increment instead of clearing them.
 struct RouteSearch {
-    struct Slot {
-        Korvane::Hex* key = nullptr;
-        Korvane::Hex* cameFrom = nullptr;
-        std::uint32_t generation = 0;
-    };
-
     std::vector<AIController::HexRouteData> frontier;
-    std::vector<Slot> slots;
+    std::vector<std::uint32_t> visited;
+    std::vector<Korvane::Hex*> cameFrom;
     std::uint32_t generation = 0;
-    std::size_t used = 0;
+    int minX = 0, minY = 0, width = 0, height = 0;
 
-    static std::size_t HashOf(const Korvane::Hex* hex) {
-        auto bits = reinterpret_cast<std::uintptr_t>(hex);
-        bits ^= bits >> 17;
-        bits *= 0x9E3779B97F4A7C15ull;
-        return static_cast<std::size_t>(bits >> 20);
-    }
-
-    void Begin() {
+    // False for a cell outside any storey.
+    bool Begin(const Korvane::MapLayer* layer) {
         frontier.clear();
-        used = 0;
-        if (slots.empty()) slots.resize(1024);
+        if (layer == nullptr || layer->Map().empty()) return false;
+        int maxX = 0, maxY = 0;
+        bool first = true;
+        for (const Korvane::Hex* hex : layer->Map()) {
+            const engine::Vector2Int c = hex->GridHexCoords();
+            if (first) {
+                minX = maxX = c.x;
+                minY = maxY = c.y;
+                first = false;
+                continue;
+            }
+            minX = std::min(minX, c.x);
+            maxX = std::max(maxX, c.x);
+            minY = std::min(minY, c.y);
+            maxY = std::max(maxY, c.y);
+        }
+        width = maxX - minX + 1;
+        height = maxY - minY + 1;
+        const std::size_t cells = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+        if (visited.size() < cells) {
+            visited.assign(cells, 0);
+            cameFrom.assign(cells, nullptr);
+            generation = 0;
+        }
         if (++generation == 0) {
-            for (Slot& s : slots) s.generation = 0;
+            std::fill(visited.begin(), visited.end(), 0);
             generation = 1;
         }
+        return true;
     }
 
-    Slot* Find(const Korvane::Hex* hex) {
-        const std::size_t mask = slots.size() - 1;
-        for (std::size_t i = HashOf(hex) & mask;; i = (i + 1) & mask) {
-            Slot& s = slots[i];
-            if (s.generation != generation) return nullptr;
-            if (s.key == hex) return &s;
-        }
+    // Slot of a cell of the storey the search began on; -1 for any other.
+    std::ptrdiff_t SlotOf(const Korvane::Hex* hex) const {
+        const engine::Vector2Int c = hex->GridHexCoords();
+        const int x = c.x - minX, y = c.y - minY;
+        if (x < 0 || y < 0 || x >= width || y >= height) return -1;
+        return static_cast<std::ptrdiff_t>(y) * width + x;
     }
-
-    void Insert(Korvane::Hex* hex, Korvane::Hex* from) {
-        if ((used + 1) * 2 > slots.size()) Grow();
-        const std::size_t mask = slots.size() - 1;
-        for (std::size_t i = HashOf(hex) & mask;; i = (i + 1) & mask) {
-            Slot& s = slots[i];
-            if (s.generation != generation) {
-                s = {hex, from, generation};
-                ++used;
-                return;
-            }
-            if (s.key == hex) {
-                s.cameFrom = from;
-                return;
-            }
-        }
+    bool IsVisited(std::ptrdiff_t slot) const {
+        return visited[static_cast<std::size_t>(slot)] == generation;
     }
-
-    void Grow() {
-        std::vector<Slot> old;
-        old.swap(slots);
-        slots.assign(old.size() * 2, Slot{});
-        const std::uint32_t live = generation;
-        generation = 1;
-        used = 0;
-        for (const Slot& s : old)
-            if (s.generation == live) Insert(s.key, s.cameFrom);
+    void Mark(std::ptrdiff_t slot, Korvane::Hex* from) {
+        visited[static_cast<std::size_t>(slot)] = generation;
+        cameFrom[static_cast<std::size_t>(slot)] = from;
     }
 };
 
@@ -111,12 +104,15 @@ void AIController::ResetStatics() {
     enemiesList.clear();
 }
 
+AIController::AIController() : botsAmount(CharacterSettings::Current().botsAmount) {}
+
 void AIController::Awake() {
     if (instance != nullptr && instance != this) {
         engine::Destroy(*this);
         return;
     }
     instance = this;
+    if (nicknamesDatabase.nicknames.empty()) nicknamesDatabase = NicknamesDatabase::Load();
     enemiesPool = engine::Ref<Korvane::Pool>(Korvane::PoolManager::GetPoolByName("Enemy"));
     if (gameObject().transform().parent() == nullptr) engine::DontDestroyOnLoad(gameObject());
 }
@@ -188,14 +184,17 @@ bool AIController::FindRouteToHex(Korvane::Hex* start, Korvane::Hex* goal, int b
     route.clear();
     if (start == nullptr || goal == nullptr) return false;
     RouteSearch& search = Search();
-    search.Begin();
+    if (!search.Begin(start->mapLayer)) return false;
+    const std::ptrdiff_t startSlot = search.SlotOf(start);
+    if (startSlot < 0 || goal->mapLayer != start->mapLayer) return false;
     search.frontier.push_back({start, bricksAvailable});
-    search.Insert(start, nullptr);
+    search.Mark(startSlot, nullptr);
 
     bool reached = false;
     HexRouteData current;
     auto visit = [&search, &current](Korvane::Hex* neighbour) {
-        if (search.Find(neighbour) != nullptr) return;
+        const std::ptrdiff_t slot = search.SlotOf(neighbour);
+        if (slot < 0 || search.IsVisited(slot)) return;
         if (neighbour->State() == HexState::Disabled) {
             // Not marked: another path with bricks left may still reach it.
             if (current.bricksAvailable < 1) return;
@@ -203,7 +202,7 @@ bool AIController::FindRouteToHex(Korvane::Hex* start, Korvane::Hex* goal, int b
         } else {
             search.frontier.push_back({neighbour, current.bricksAvailable});
         }
-        search.Insert(neighbour, current.hex);
+        search.Mark(slot, current.hex);
     };
     for (std::size_t head = 0; head < search.frontier.size(); ++head) {
         current = search.frontier[head];
@@ -215,11 +214,9 @@ bool AIController::FindRouteToHex(Korvane::Hex* start, Korvane::Hex* goal, int b
     }
     if (!reached) return false;
 
-    for (Korvane::Hex* hex = goal; hex != start;) {
+    for (Korvane::Hex* hex = goal; hex != start && hex != nullptr;
+         hex = search.cameFrom[static_cast<std::size_t>(search.SlotOf(hex))])
         route.push_back(hex);
-        const RouteSearch::Slot* slot = search.Find(hex);
-        hex = slot != nullptr ? slot->cameFrom : start;
-    }
     std::reverse(route.begin(), route.end());
     return true;
 }

@@ -38,9 +38,12 @@ public:
     // Raised after every change of the alive count.
     static engine::SimpleEvent OnOponentsAmountChanged;
 
-    // Authored.
-    int botsAmount = 10;
+    // Authored; a scene that sets nothing gets the content's values ("characters" of
+    // settings/game.json and nicknames.txt, read at creation).
+    int botsAmount;
     NicknamesDatabase nicknamesDatabase;
+
+    AIController();
 
     static int BotsAmount() { return instance != nullptr ? instance->botsAmount : 0; }
     static int AliveEnemiesAmount() { return aliveEnemiesAmount; }

@@ -1,0 +1,279 @@
+// What the characters cost while a match runs: one physics step and one frame of the shipped game
+// scene on the largest level with ten opponents (time and heap allocations per step in steady
+// state), and the opponents' route search over a 1,000-cell storey next to Boost Graph's
+// breadth-first search over the same cells in the same run.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "bench/support/alloc_counter.h"
+#include "engine/core/application.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/physics/physics_world.h"
+#include "game/characters/ai_controller.h"
+#include "game/characters/enemy_behaviour.h"
+#include "game/characters/floating_joystick.h"
+#include "game/characters/player_behaviour.h"
+#include "game/flow/game_controller.h"
+#include "game/flow/level_controller.h"
+#include "game/scenes/game_scenes.h"
+#include "game/world/hex_dictionary.h"
+#include "game/world/hex_grid.h"
+#include "game/world/hex_map.h"
+#include "game/world/levels_database.h"
+
+#if TT_BENCH_WITH_BOOST_GRAPH
+#include <boost/graph/adjacency_list.hpp>
+#include <boost/graph/breadth_first_search.hpp>
+#include <boost/graph/visitors.hpp>
+#endif
+
+namespace {
+
+// ---------------------------------------------------------------------------------------------
+// A running match on the largest level.
+
+struct Match {
+    std::unique_ptr<engine::Application> app;
+    bool ok = false;
+};
+
+std::size_t LargestLevelIndex(const LevelsDatabase& database) {
+    std::size_t best = 0, bestCells = 0;
+    for (std::size_t i = 0; i < database.levels.size(); ++i) {
+        std::size_t cells = 0;
+        for (const auto& layer : database.levels[i].layers) cells += layer.island.activeHexes.size();
+        if (cells > bestCells) {
+            bestCells = cells;
+            best = i;
+        }
+    }
+    return best;
+}
+
+// The game scene up, the largest level built, the match started, the player running in a circle
+// held by the stick, and `warmup` seconds played so pools, routines and search buffers are warm.
+Match StartMatch(double warmup) {
+    Match m;
+    engine::Log::SetConsoleLevel(engine::LogLevel::Error);
+    engine::ApplicationOptions options;
+    options.dataDir = std::filesystem::temp_directory_path() / "tt_bench_characters";
+    m.app = std::make_unique<engine::Application>(options);
+    tt::scenes::RegisterGameScenes();
+    if (!tt::scenes::StartGame()) return m;
+    for (int i = 0; i < 600 && (GameController::instance == nullptr || !LevelController::level); ++i)
+        m.app->StepFrame();
+    const LevelsDatabase* database = GameController::LevelDatabase();
+    if (database == nullptr || database->levels.empty() || PlayerBehaviour::instance == nullptr) return m;
+    LevelController::LoadLevel(database->levels[LargestLevelIndex(*database)]);
+    m.app->StepSeconds(0.5);
+    GameController::OnGameStarted();
+    m.app->StepSeconds(warmup);
+    m.ok = LevelController::IsGameplayActive() && AIController::AliveEnemiesAmount() > 0;
+    return m;
+}
+
+void Steer(int frame) {
+    if (PlayerBehaviour::instance == nullptr || PlayerBehaviour::instance->floatingJoystick == nullptr)
+        return;
+    const float a = static_cast<float>(frame) * 0.02f;
+    PlayerBehaviour::instance->floatingJoystick->SetSimulatedInput({std::cos(a), std::sin(a)});
+}
+
+void BM_MatchFrame(benchmark::State& state) {
+    // Ten seconds in, every pool, free list and search buffer has met its match-time high-water mark.
+    Match m = StartMatch(10.0);
+    if (!m.ok) {
+        state.SkipWithError("the match did not start");
+        return;
+    }
+    int frame = 0;
+    std::uint64_t allocations = 0;
+    std::int64_t frames = 0;
+    for (auto _ : state) {
+        Steer(frame++);
+        tt::bench::AllocationScope scope;
+        m.app->StepFrame();
+        allocations += scope.count();
+        ++frames;
+        if (!LevelController::IsGameplayActive()) {
+            // The match is over: start another, outside the timing and the count.
+            state.PauseTiming();
+            m = StartMatch(10.0);
+            state.ResumeTiming();
+        }
+    }
+    state.counters["allocs/frame"] =
+        benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(frames));
+    state.counters["opponents"] = AIController::AliveEnemiesAmount();
+}
+BENCHMARK(BM_MatchFrame)->Unit(benchmark::kMicrosecond)->Iterations(900);
+
+void BM_MatchPhysicsStep(benchmark::State& state) {
+    Match m = StartMatch(10.0);
+    if (!m.ok) {
+        state.SkipWithError("the match did not start");
+        return;
+    }
+    engine::PhysicsWorld& physics = engine::PhysicsWorld::Current();
+    std::uint64_t allocations = 0;
+    std::int64_t steps = 0;
+    int frame = 0;
+    for (auto _ : state) {
+        // Keep the match moving between measured steps, outside the timing.
+        state.PauseTiming();
+        Steer(frame++);
+        m.app->StepFrame();
+        state.ResumeTiming();
+        tt::bench::AllocationScope scope;
+        physics.FixedStep(0.02f);
+        allocations += scope.count();
+        ++steps;
+    }
+    state.counters["allocs/step"] =
+        benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(steps));
+}
+BENCHMARK(BM_MatchPhysicsStep)->Unit(benchmark::kMicrosecond)->Iterations(600);
+
+// ---------------------------------------------------------------------------------------------
+// Route search on a 1,000-cell storey.
+
+constexpr int kColumns = 40;
+constexpr int kRows = 25;
+
+struct Storey {
+    std::unique_ptr<engine::Application> app;
+    Korvane::MapLayer* layer = nullptr;
+    std::vector<Korvane::Hex*> cells;  // index = row * kColumns + column
+};
+
+// A 40 × 25 storey, every tenth cell missing (pseudo-random, the same every run).
+Storey& TheStorey() {
+    static Storey storey = [] {
+        Storey s;
+        s.app = std::make_unique<engine::Application>();
+        engine::RandomGenerator random(7);
+        Korvane::HexDictionary map;
+        map.Reserve(kColumns * kRows);
+        for (int row = 0; row < kRows; ++row)
+            for (int column = 0; column < kColumns; ++column) {
+                const bool missing = random.Range(0, 10) == 0 && !(row == 0 && column == 0) &&
+                                     !(row == kRows - 1 && column == kColumns - 1);
+                map.Add(ActiveHex(Korvane::HexGrid::CellPosition({column, row}, 0.0f), {column, row},
+                                  missing ? Korvane::HexType::Border : Korvane::HexType::Ground));
+            }
+        s.layer = Korvane::HexMap::InitLayers(std::make_unique<Korvane::MapLayer>(std::move(map), 0.0f));
+        for (int row = 0; row < kRows; ++row)
+            for (int column = 0; column < kColumns; ++column)
+                s.cells.push_back(s.layer->GetHex({column, row}));
+        return s;
+    }();
+    return storey;
+}
+
+void BM_FindRouteToHex(benchmark::State& state) {
+    Storey& s = TheStorey();
+    Korvane::Hex* start = s.cells.front();
+    Korvane::Hex* goal = s.cells.back();
+    std::vector<Korvane::Hex*> route;
+    route.reserve(kColumns * kRows);
+    const int budget = static_cast<int>(state.range(0));
+    AIController::FindRouteToHex(start, goal, budget, route);  // grows the buffers once
+    std::uint64_t allocations = 0;
+    for (auto _ : state) {
+        tt::bench::AllocationScope scope;
+        const bool found = AIController::FindRouteToHex(start, goal, budget, route);
+        allocations += scope.count();
+        benchmark::DoNotOptimize(found);
+    }
+    state.counters["route"] = static_cast<double>(route.size());
+    state.counters["allocs/search"] =
+        benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
+}
+// A budget of 1,000 crosses every missing cell: the search becomes plain breadth-first search over
+// the whole storey, the same job as Boost's below.
+BENCHMARK(BM_FindRouteToHex)->Arg(3)->Arg(kColumns* kRows);
+
+#if TT_BENCH_WITH_BOOST_GRAPH
+using Graph = boost::adjacency_list<boost::vecS, boost::vecS, boost::undirectedS>;
+
+Graph StoreyGraph(const Storey& s) {
+    Graph graph(s.cells.size());
+    for (std::size_t i = 0; i < s.cells.size(); ++i) {
+        s.cells[i]->ForEachNeighbour(
+            [&](Korvane::Hex* n) {
+                const auto c = n->GridHexCoords();
+                const std::size_t j = static_cast<std::size_t>(c.y * kColumns + c.x);
+                if (j > i) boost::add_edge(i, j, graph);
+            },
+            true);
+    }
+    return graph;
+}
+
+void BoostSearch(const Graph& graph, std::vector<std::size_t>& predecessors,
+                 std::vector<boost::default_color_type>& colors) {
+    boost::breadth_first_search(graph, boost::vertex(0, graph),
+                                boost::visitor(boost::make_bfs_visitor(boost::record_predecessors(
+                                                   predecessors.data(), boost::on_tree_edge())))
+                                    .color_map(boost::make_iterator_property_map(
+                                        colors.begin(), boost::get(boost::vertex_index, graph))));
+}
+
+void BM_BoostBreadthFirstSearch(benchmark::State& state) {
+    Storey& s = TheStorey();
+    const Graph graph = StoreyGraph(s);
+    std::vector<std::size_t> predecessors(s.cells.size());
+    std::vector<boost::default_color_type> colors(s.cells.size());
+    for (auto _ : state) {
+        BoostSearch(graph, predecessors, colors);
+        benchmark::DoNotOptimize(predecessors.data());
+    }
+}
+BENCHMARK(BM_BoostBreadthFirstSearch);
+
+// Both searches over the whole storey, timed back to back, and their ratio.
+void PrintRatio() {
+    Storey& s = TheStorey();
+    const Graph graph = StoreyGraph(s);
+    std::vector<std::size_t> predecessors(s.cells.size());
+    std::vector<boost::default_color_type> colors(s.cells.size());
+    std::vector<Korvane::Hex*> route;
+    constexpr int kRuns = 3000;
+    auto time = [](auto&& work) {
+        const auto begin = std::chrono::steady_clock::now();
+        for (int i = 0; i < kRuns; ++i) work();
+        return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - begin).count() /
+               kRuns;
+    };
+    const double ours = time([&] {
+        benchmark::DoNotOptimize(
+            AIController::FindRouteToHex(s.cells.front(), s.cells.back(), kColumns * kRows, route));
+    });
+    const double boost = time([&] {
+        BoostSearch(graph, predecessors, colors);
+        benchmark::DoNotOptimize(predecessors.data());
+    });
+    std::printf("route search over %d cells: FindRouteToHex %.2f us, Boost Graph BFS %.2f us, ratio %.2f\n",
+                kColumns * kRows, ours, boost, ours / boost);
+}
+#endif
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+#if TT_BENCH_WITH_BOOST_GRAPH
+    PrintRatio();
+#endif
+    benchmark::Shutdown();
+    return 0;
+}
