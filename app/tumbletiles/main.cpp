@@ -29,7 +29,9 @@ void Usage() {
                  "usage: tumbletiles [--data-dir DIR] [--seed N] [--frame-dt SECONDS] [--window WxH] "
                  "[--automation]\n"
                  "Mouse: press and drag anywhere to run, release to stop; space jumps.\n"
-                 "--automation reads one JSON command per line on standard input (docs/automation.md).\n");
+                 "--automation reads one JSON command per line on standard input (docs/automation.md) and\n"
+                 "advances the game only on its commands, by --frame-dt per frame (default 1/60 s); without\n"
+                 "it the game runs on the real clock.\n");
 }
 
 // Lines of standard input, read on their own thread so the window keeps answering meanwhile. The

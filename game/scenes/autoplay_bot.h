@@ -24,7 +24,7 @@ public:
     // A cell the player stood on counts as going to drop for this long.
     static constexpr float kVisitMemorySeconds = 2.5f;
     // Bricks the bot wants to carry before it stops going out of its way for them.
-    static constexpr int kWantedBricks = 5;
+    static constexpr int kWantedBricks = 20;
     // A target not reached in this time is given up (pushed against a wall, knocked aside).
     static constexpr float kTargetTimeout = 0.8f;
     // How close to a cell's centre counts as having reached it.
@@ -32,7 +32,7 @@ public:
     // Below this score no neighbour is a fresh standing cell, and the bot looks further.
     static constexpr float kFreshScore = 8.0f;
     // How far (in world units) the bot goes out of its way for a brick.
-    static constexpr float kBrickDetour = 5.0f;
+    static constexpr float kBrickDetour = 7.0f;
     // Nearest fresh cells tried by the route search, closest first.
     static constexpr std::size_t kRouteTries = 4;
 
