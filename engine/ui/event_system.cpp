@@ -66,8 +66,9 @@ EventSystem::Pointer& EventSystem::PointerFor(int id) {
 
 void EventSystem::DeliverInput() {
     CanvasUpdateRegistry::Get().PerformUpdate();
-    // Copy: handlers may queue or read input while we walk this frame's events.
-    const std::vector<PointerEvent> events = Input::pointerEvents();
+    // Handlers may queue input, but that goes to the next frame's list; this frame's list only
+    // changes at the start of a frame, so walking it by reference is safe and allocates nothing.
+    const std::vector<PointerEvent>& events = Input::pointerEvents();
     for (const PointerEvent& e : events) ProcessPointerEvent(e);
 }
 
