@@ -24,6 +24,9 @@ namespace {
 const engine::Color kSkyTop{0.29f, 0.56f, 0.94f, 1.0f};
 const engine::Color kSkyHorizon{0.78f, 0.9f, 1.0f, 1.0f};
 const engine::Color kWater{0.16f, 0.55f, 0.85f, 0.82f};
+// The canvas's reference screen, and the stick's input area around its centre.
+const engine::Vector2 kReferenceScreen{1080.0f, 1920.0f};
+const engine::Vector2 kStickAreaSize{2400.0f, 3600.0f};
 // Under every page, so the pages' buttons take their taps first.
 constexpr int kStickSortingOrder = -10;
 }  // namespace
@@ -58,13 +61,22 @@ SceneDressing BuildSceneDressing() {
 
 Korvane::FloatingJoystick& BuildTouchStick(engine::Transform& rootCanvas) {
     Korvane::FloatingJoystick& stick = CharacterTemplates::BuildJoystick(rootCanvas);
-    // A finger anywhere on the screen takes the stick; the stick rests where it was authored.
+    // A finger anywhere on the screen takes the stick. The stick places its base by its input
+    // area's size, so the area keeps a fixed size (larger than any portrait screen) instead of
+    // stretching; what was authored against the screen's lower-left corner moves with it.
     auto& area = static_cast<engine::RectTransform&>(stick.transform());
-    area.SetAnchorMin({0.0f, 0.0f});
-    area.SetAnchorMax({1.0f, 1.0f});
+    area.SetAnchorMin({0.5f, 0.5f});
+    area.SetAnchorMax({0.5f, 0.5f});
     area.SetPivot({0.5f, 0.5f});
-    area.SetOffsetMin({0.0f, 0.0f});
-    area.SetOffsetMax({0.0f, 0.0f});
+    area.SetAnchoredPosition({0.0f, 0.0f});
+    area.SetSizeDelta(kStickAreaSize);
+    const engine::Vector2 shift = (kStickAreaSize - kReferenceScreen) * 0.5f;
+    for (engine::GameObject* part : {stick.backgroundImage != nullptr ? &stick.backgroundImage->gameObject() : nullptr,
+                                     stick.pointerObject}) {
+        if (part == nullptr) continue;
+        auto& rect = static_cast<engine::RectTransform&>(part->transform());
+        rect.SetAnchoredPosition(rect.anchoredPosition() + shift);
+    }
     auto& canvas = area.gameObject().AddComponent<engine::Canvas>();
     canvas.SetOverrideSorting(true);
     canvas.SetSortingOrder(kStickSortingOrder);

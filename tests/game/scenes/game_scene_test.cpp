@@ -74,6 +74,34 @@ TEST_F(GameSceneTest, TheHeldStickRunsThePlayerThatWayAndLettingGoStopsIt) {
     EXPECT_LT(std::fabs(PlayerPosition().x - stopped.x), 0.05f);
 }
 
+TEST_F(GameSceneTest, AFingerDraggedAnywhereRunsThePlayerTheWayItMoved) {
+    StartMatch();
+    struct Case {
+        float fromX, fromY;  // screen pixels, origin top-left
+        float dx, dy;
+        engine::Vector2 expected;  // world x and z
+    };
+    const Case cases[] = {
+        {300, 1500, 200, 0, {1, 0}},   {800, 300, 0, -200, {0, 1}},
+        {540, 960, -200, 0, {-1, 0}},  {150, 1800, 0, 200, {0, -1}},
+    };
+    for (const Case& c : cases) {
+        const engine::Vector3 from = PlayerPosition();
+        Send({{"cmd", "down"}, {"x", c.fromX}, {"y", c.fromY}});
+        Send({{"cmd", "step"}, {"frames", 1}});
+        Send({{"cmd", "drag"}, {"x", c.fromX + c.dx}, {"y", c.fromY + c.dy}});
+        Send({{"cmd", "step"}, {"frames", 8}});
+        Send({{"cmd", "up"}, {"x", c.fromX + c.dx}, {"y", c.fromY + c.dy}});
+        Send({{"cmd", "step"}, {"frames", 1}});
+        const engine::Vector3 to = PlayerPosition();
+        const float mx = to.x - from.x, mz = to.z - from.z;
+        const float length = std::sqrt(mx * mx + mz * mz);
+        ASSERT_GT(length, 0.3f) << "finger at " << c.fromX << "," << c.fromY;
+        EXPECT_NEAR(mx / length, c.expected.x, 0.1f) << "finger at " << c.fromX << "," << c.fromY;
+        EXPECT_NEAR(mz / length, c.expected.y, 0.1f) << "finger at " << c.fromX << "," << c.fromY;
+    }
+}
+
 TEST_F(GameSceneTest, OnTheMenuNeitherAFingerNorTheHeldStickMovesThePlayer) {
     const engine::Vector3 start = PlayerPosition();
     ASSERT_EQ(Send({{"cmd", "stick"}, {"x", 1.0}, {"y", 0.0}})["ok"], true);
