@@ -21,6 +21,52 @@ void CharacterGroundCheck::Clear() {
     currentHex_ = nullptr;
 }
 
+void CharacterGroundCheck::Track(BaseCharacterBehaviour& owner, Korvane::Hex& hex) {
+    const bool changed = &hex != currentHex_;
+    if (changed) {
+        if (currentHex_ != nullptr) currentHex_->SteppedOff(owner, true);
+        currentHex_ = &hex;
+        hex.SteppedOn(owner);
+    }
+    // Read after SteppedOn: a cell just rebuilt with a brick is ground at once.
+    const bool disabled = currentHex_->State() == HexState::Disabled;
+    isCharacterGrounded = !disabled;
+    if (changed) {
+        if (disabled) {
+            owner.OnCharacterFall();
+        } else {
+            owner.OnCharacterGrounded();
+        }
+    }
+
+    Schedule(currentHex_);
+    // Over a missing cell without falling, the character hangs on the rim of a standing neighbour:
+    // that tile counts as touched too, so it drops in its turn and the character goes down.
+    if (disabled) {
+        const engine::Vector3 at = transform().position();
+        Korvane::Hex* holding = nullptr;
+        float best = 0.0f;
+        currentHex_->ForEachNeighbour(
+            [&](Korvane::Hex* neighbour) {
+                if (neighbour->State() != HexState::Active) return;
+                const float dx = neighbour->worldPos.x - at.x, dz = neighbour->worldPos.z - at.z;
+                const float d = dx * dx + dz * dz;
+                if (holding == nullptr || d < best) {
+                    holding = neighbour;
+                    best = d;
+                }
+            },
+            true);
+        if (holding != nullptr) Schedule(holding);
+    }
+}
+
+void CharacterGroundCheck::Schedule(Korvane::Hex* hex) {
+    for (const auto& entry : steppedPlatformsDictionary)
+        if (entry.first == hex) return;
+    steppedPlatformsDictionary.emplace_back(hex, engine::Time::unscaledTime() + AUTO_KILL_PLATFORM_DELAY);
+}
+
 void CharacterGroundCheck::Update() {
     if (!LevelController::IsGameplayActive()) return;
     BaseCharacterBehaviour* owner = characterController;
@@ -28,35 +74,9 @@ void CharacterGroundCheck::Update() {
 
     Korvane::MapLayer* layer = owner->CurrentLayer();
     Korvane::Hex* hex = Korvane::HexMap::WorldPosToHexStatic(layer, transform().position());
-    if (hex == nullptr) return;
-
-    const bool changed = hex != currentHex_;
-    if (changed) {
-        if (currentHex_ != nullptr) currentHex_->SteppedOff(*owner, true);
-        currentHex_ = hex;
-        hex->SteppedOn(*owner);
-    }
-    // Read after SteppedOn: a cell just rebuilt with a brick is ground at once.
-    const bool disabled = currentHex_->State() == HexState::Disabled;
-    isCharacterGrounded = !disabled;
-    if (changed) {
-        if (disabled) {
-            owner->OnCharacterFall();
-        } else {
-            owner->OnCharacterGrounded();
-        }
-    }
-
-    bool known = false;
-    for (const auto& entry : steppedPlatformsDictionary) {
-        if (entry.first == currentHex_) {
-            known = true;
-            break;
-        }
-    }
-    if (!known)
-        steppedPlatformsDictionary.emplace_back(currentHex_,
-                                                engine::Time::unscaledTime() + AUTO_KILL_PLATFORM_DELAY);
+    // Over no cell (hanging on the rim of a tile at the map's outer edge) the cells already touched
+    // still drop on time; otherwise a character could stand there for good.
+    if (hex != nullptr) Track(*owner, *hex);
 
     for (auto it = steppedPlatformsDictionary.begin(); it != steppedPlatformsDictionary.end(); ++it) {
         if (it->second > engine::Time::unscaledTime()) continue;

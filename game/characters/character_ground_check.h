@@ -3,6 +3,9 @@
 // releases each cell one second (unscaled) after the character first touched it, whether or not the
 // character has moved on. At most one release happens per character per frame; further expired
 // cells wait for the next frames. While the character rises or falls fast nothing happens at all.
+// A character resting over a missing cell (held by a neighbour's rim) also counts that neighbour as
+// touched, and the schedule keeps running while the character is over no cell at all, so no spot
+// of the map is safe for good.
 #pragma once
 
 #include <utility>
@@ -37,6 +40,11 @@ public:
     void Update() override;
 
 private:
+    // Leaving and entering cells, the grounded flag and the first-contact entry for `hex`.
+    void Track(BaseCharacterBehaviour& owner, Korvane::Hex& hex);
+    // Adds the first-contact release of `hex` unless it is already scheduled.
+    void Schedule(Korvane::Hex* hex);
+
     bool isCharacterGrounded = false;
     Korvane::Hex* currentHex_ = nullptr;
     // Kept as a vector: a character has touched only a handful of cells in the last second, and the

@@ -104,7 +104,17 @@ void EnemyBehaviour::FixedUpdate() {
 
     const engine::Vector3 target = path[static_cast<std::size_t>(currentIndex)]->worldPos;
     const engine::Vector3 position = transform().position();
-    if (engine::vec::Distance(position, target) > kArrivalDistance) {
+    const float distance = engine::vec::Distance(position, target);
+    if (distance > kArrivalDistance) {
+        if (stuckDistance_ - distance >= kStuckProgress || stuckTimer_ <= 0.0f) {
+            stuckDistance_ = distance;
+            stuckTimer_ = kStuckSeconds;
+        }
+        stuckTimer_ -= engine::Time::fixedDeltaTime();
+        if (stuckTimer_ <= 0.0f) {
+            RecalculatePath();
+            return;
+        }
         if (playerAnimatorController != nullptr) {
             playerAnimatorController->SetBool(ANIMATOR_PARAM_MOVEMENT_HASH, true);
             playerAnimatorController->SetFloat(ANIMATOR_PARAM_RUN_HASH, 1.0f);
@@ -154,6 +164,7 @@ void EnemyBehaviour::RecalculatePath() {
     lastLayer = layer;
     const int bricks = backpack != nullptr ? backpack->GetBricksAmount() : 0;
     isWaiting = true;
+    stuckTimer_ = 0.0f;
     if (bricks > kHuntBricksLimit) {
         if (Korvane::Hex* goal = Korvane::HexMap::GetRandomActiveHexOnIsland(layer)) {
             Korvane::Hex* start = Korvane::HexMap::WorldPosToHexStatic(layer, transform().position());

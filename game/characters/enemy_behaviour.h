@@ -23,6 +23,11 @@ public:
     static constexpr int kHuntBricksLimit = 5;
     // Distance within which a route cell counts as reached.
     static constexpr float kArrivalDistance = 0.05f;
+    // Walking that closes less than kStuckProgress on the cell in kStuckSeconds is stuck (two
+    // opponents heading for one cell from opposite sides, or one hanging on a tile's rim over a
+    // gap): the opponent plans again.
+    static constexpr float kStuckSeconds = 0.5f;
+    static constexpr float kStuckProgress = 0.05f;
 
     AISettings aiSettings;
     engine::TextLabel3D* nicknameText = nullptr;
@@ -65,4 +70,6 @@ private:
     bool isWaiting = true;
     Korvane::MapLayer* lastLayer = nullptr;
     std::vector<Korvane::Hex*> bricksBuffer_;
+    float stuckTimer_ = 0.0f;
+    float stuckDistance_ = 0.0f;
 };

@@ -2,6 +2,8 @@
 // speed, the single death below the disable height, jumps, re-initialisation and the front sensor.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/physics/box_collider.h"
 #include "engine/render/animator.h"
 #include "game/characters/character_auto_jump.h"
@@ -141,6 +143,38 @@ TEST_F(CharacterCoreTest, InitOnAReusedCharacterForgetsItsSchedule) {
     EXPECT_EQ(player().characterGroundCheck->CurrentHex(), nullptr);
     EXPECT_FALSE(player().IsDied());
     EXPECT_TRUE(player().Animator()->GetBool(BaseCharacterBehaviour::ANIMATOR_PARAM_IS_GROUNDED_HASH));
+}
+
+TEST_F(CharacterCoreTest, RestingOverAMissingCellDropsTheRimThatHoldsTheCharacter) {
+    Build();
+    player().DisableInput();
+    LevelController::SetIsGameplayActive(true);
+    // Over a missing cell, held up by the rim of its standing neighbour to the right.
+    Korvane::Hex* gap = StartCell();
+    Korvane::Hex* rim = CharacterScene::Cell(0, {1, 0});
+    gap->ChangeHexState(HexState::Disabled, true);
+    player().transform().SetPosition(gap->worldPos + engine::Vector3(0.3f, 0.0f, 0.0f));
+    player().Rigidbody()->SetVelocity(engine::vec::zero);
+    StepFrames(2);
+    ASSERT_EQ(player().characterGroundCheck->CurrentHex(), gap);
+    const auto& schedule = player().characterGroundCheck->SteppedPlatforms();
+    EXPECT_TRUE(
+        std::any_of(schedule.begin(), schedule.end(), [rim](const auto& e) { return e.first == rim; }));
+    StepSeconds(1.2);
+    EXPECT_EQ(rim->State(), HexState::Disabled);
+}
+
+TEST_F(CharacterCoreTest, TouchedCellsStillDropWhileTheCharacterIsOverNoCell) {
+    Build();
+    player().DisableInput();
+    LevelController::SetIsGameplayActive(true);
+    StepFrame();
+    ASSERT_EQ(player().characterGroundCheck->CurrentHex(), StartCell());
+    // Far off the map, but kept from falling: the schedule still runs.
+    player().SetIsKinematic(true);
+    player().transform().SetPosition({40.0f, 7.0f, 40.0f});
+    StepSeconds(1.2);
+    EXPECT_EQ(StartCell()->State(), HexState::Disabled);
 }
 
 TEST_F(CharacterCoreTest, FrontSensorRecordsEachGroundColliderOnce) {

@@ -39,24 +39,33 @@ struct MatchReport {
 
 class MatchTest : public tt::test::HeadlessWorld {
 protected:
-    // Steers toward a standing cell of the player's storey about two cells away, chosen anew every
+    // Steers toward a standing cell of the player's storey a couple of cells away whose neighbours all
+    // stand (so the way there stays on the island), preferring cells with a brick; chosen anew every
     // half second, so the player keeps running like a person would.
+    static bool Inland(const Korvane::Hex& hex) {
+        int standing = 0;
+        hex.ForEachNeighbour(
+            [&standing](Korvane::Hex* n) { standing += n->State() == HexState::Active ? 1 : 0; }, true);
+        return standing == 6;
+    }
+
     void Steer(engine::Vector2& heading, double& nextChoice) {
         PlayerBehaviour* player = PlayerBehaviour::instance;
         if (player == nullptr || player->floatingJoystick == nullptr) return;
         if (engine::Time::timeAsDouble() < nextChoice) return;
-        nextChoice = engine::Time::timeAsDouble() + 0.5;
+        nextChoice = engine::Time::timeAsDouble() + 0.4;
         const engine::Vector3 at = player->transform().position();
         Korvane::MapLayer* layer = player->CurrentLayer();
         Korvane::Hex* best = nullptr;
         float bestScore = 1e9f;
         if (layer != nullptr) {
             for (Korvane::Hex* hex : layer->Map()) {
-                if (hex->State() != HexState::Active) continue;
+                if (hex->State() != HexState::Active || !Inland(*hex)) continue;
                 const float dx = hex->worldPos.x - at.x, dz = hex->worldPos.z - at.z;
                 const float d = std::sqrt(dx * dx + dz * dz);
-                if (d < 1.2f) continue;
-                const float score = std::fabs(d - 2.0f) + engine::Random::value() * 0.8f;
+                if (d < 0.9f || d > 4.0f) continue;
+                const float score =
+                    std::fabs(d - 1.8f) - (hex->HasBrick() ? 1.0f : 0.0f) + engine::Random::value() * 0.6f;
                 if (score < bestScore) {
                     bestScore = score;
                     best = hex;
@@ -72,7 +81,8 @@ protected:
         player->floatingJoystick->SetSimulatedInput(heading);
     }
 
-    MatchReport PlayOneMatch(double limitSeconds) {
+    // `watching`: the player hovers off the map, frozen, and the opponents play the match out.
+    MatchReport PlayOneMatch(double limitSeconds, bool watching = false) {
         MatchReport report;
         tt::scenes::RegisterGameScenes();
         EXPECT_TRUE(tt::scenes::StartGame());
@@ -84,6 +94,11 @@ protected:
 
         GameController::OnGameStarted();
         report.started = LevelController::IsGameplayActive();
+        if (watching) {
+            PlayerBehaviour::instance->DisableInput();
+            PlayerBehaviour::instance->SetIsKinematic(true);
+            PlayerBehaviour::instance->transform().SetPosition({200.0f, 8.0f, 200.0f});
+        }
         engine::Vector2 heading(0.0f, 1.0f);
         double nextChoice = 0.0;
         std::vector<EnemyBehaviour*> planned;
@@ -94,7 +109,7 @@ protected:
             for (Korvane::Hex* hex : layer->Map()) states.emplace_back(hex, hex->State());
 
         while (LevelController::IsGameplayActive() && engine::Time::timeAsDouble() - start < limitSeconds) {
-            Steer(heading, nextChoice);
+            if (!watching) Steer(heading, nextChoice);
             StepFrame();
             for (EnemyBehaviour* enemy : AIController::EnemiesList()) {
                 report.mostBricksCarried =
@@ -127,7 +142,6 @@ protected:
 TEST_F(MatchTest, MatchesRunToTheirEndThroughTheFlowOverSeveralSeeds) {
     int completed = 0;
     int failed = 0;
-    int opponentDeaths = 0;
     for (const std::uint32_t seed : {1u, 2u, 3u, 4u}) {
         engine::ApplicationOptions options = DefaultOptions();
         options.seed = seed;
@@ -143,7 +157,6 @@ TEST_F(MatchTest, MatchesRunToTheirEndThroughTheFlowOverSeveralSeeds) {
         EXPECT_GE(r.opponentsThatPlanned, 8);
         EXPECT_GT(r.mostBricksCarried, 0);
         EXPECT_GT(r.cellsDropped, 20);
-        opponentDeaths += 10 - r.opponentsLeft;
         EXPECT_EQ(r.playersLeft, r.opponentsLeft + (r.playerDied ? 0 : 1));
         if (r.playerDied) {
             ++failed;
@@ -166,7 +179,32 @@ TEST_F(MatchTest, MatchesRunToTheirEndThroughTheFlowOverSeveralSeeds) {
             r.cellsRebuilt, r.mostBricksCarried);
     }
     EXPECT_EQ(completed + failed, 4);
-    EXPECT_GT(opponentDeaths, 0);
+}
+
+TEST_F(MatchTest, OpponentsLeftToThemselvesFallAndDieUntilTheLevelCompletes) {
+    for (const std::uint32_t seed : {5u, 6u}) {
+        engine::ApplicationOptions options = DefaultOptions();
+        options.seed = seed;
+        Restart(options);
+        log.Clear();
+        const MatchReport r = PlayOneMatch(900.0, true);
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        ASSERT_TRUE(r.started);
+        EXPECT_TRUE(r.ended) << "still running after " << r.seconds << " s with " << r.opponentsLeft
+                             << " opponents";
+        EXPECT_EQ(r.opponentsLeft, 0);
+        EXPECT_EQ(r.playersLeft, 1);
+        EXPECT_FALSE(r.playerDied);
+        EXPECT_EQ(r.page, "UIComplete");
+        for (const auto& line : log.lines())
+            if (line.level == engine::LogLevel::Error &&
+                line.text.find("unknown module kind") == std::string::npos)
+                ADD_FAILURE() << line.text;
+        std::printf(
+            "seed %u, opponents alone: %s after %.1f s, %d cells dropped, %d rebuilt, up to %d bricks\n",
+            seed, r.ended ? "completed" : "still running", r.seconds, r.cellsDropped, r.cellsRebuilt,
+            r.mostBricksCarried);
+    }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <set>
 
+#include "engine/physics/box_collider.h"
 #include "engine/render/animator.h"
 #include "engine/render/text_label_3d.h"
 #include "game/characters/nicknames_database.h"
@@ -251,6 +252,33 @@ TEST_F(OpponentsTest, ThinkingDelayHoldsTheFirstStep) {
     EXPECT_TRUE(enemy.IsWaiting());
     StepSeconds(0.35);
     EXPECT_FALSE(enemy.IsWaiting());
+}
+
+TEST_F(OpponentsTest, AnOpponentThatMakesNoHeadwayPlansAgain) {
+    CharacterSceneSpec spec;
+    spec.botsAmount = 1;
+    Build(spec);
+    EnemyBehaviour& enemy = *AIController::EnemiesList()[0];
+    enemy.aiSettings.thinkingDelay = 0.1f;
+    enemy.backpack->SetBricks(6);
+    LevelController::SetIsGameplayActive(true);
+    for (int i = 0; i < 30 && (enemy.IsWaiting() || !enemy.HasPath() || enemy.Path().empty()); ++i)
+        StepFrame(0.02);
+    ASSERT_FALSE(enemy.IsWaiting());
+    // A post between the opponent and its next cell, as another opponent coming the other way
+    // would be: no headway.
+    const engine::Vector3 at = enemy.transform().position();
+    const engine::Vector3 next = enemy.Path()[static_cast<std::size_t>(enemy.CurrentIndex())]->worldPos;
+    engine::GameObject& post = engine::GameObject::Create("Post");
+    post.transform().SetPosition(at + (next - at) * 0.6f + engine::Vector3(0.0f, 0.5f, 0.0f));
+    post.AddComponent<engine::BoxCollider>(engine::Vector3(0.3f, 2.0f, 0.3f));
+    bool planned = false;
+    for (int i = 0; i < 40 && !planned; ++i) {
+        StepFrame(0.02);
+        planned = enemy.IsWaiting();
+    }
+    EXPECT_TRUE(planned);
+    EXPECT_LT(engine::vec::Distance(enemy.transform().position(), at), 0.6f);
 }
 
 TEST_F(OpponentsTest, DeathCountsDownBothCountsAndSwitchesTheOpponentOff) {
