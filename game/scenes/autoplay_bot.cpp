@@ -145,7 +145,7 @@ void AutoplayBot::Steer(const engine::Vector2& direction) {
     const float length = std::sqrt(direction.x * direction.x + direction.y * direction.y);
     if (length > 1e-4f) heading_ = direction / length;
     if (Korvane::FloatingJoystick* stick = Stick()) {
-        stick->SetSimulatedInput(heading_);
+        stick->SetSimulatedInput(heading_ * kCruiseDeflection);
         steering_ = true;
     }
 }

@@ -27,6 +27,10 @@ public:
     static constexpr int kWantedBricks = 20;
     // A target not reached in this time is given up (pushed against a wall, knocked aside).
     static constexpr float kTargetTimeout = 0.8f;
+    // How far the bot pushes the stick. Every tile stood on drops a second later, so a character
+    // uses up the floor at its running speed; at this deflection the bot still crosses a cell in
+    // about a third of a second, and won a little more often in soak runs than flat out.
+    static constexpr float kCruiseDeflection = 0.6f;
     // How close to a cell's centre counts as having reached it.
     static constexpr float kReachedRadius = 0.3f;
     // Below this score no neighbour is a fresh standing cell, and the bot looks further.
