@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <iostream>
 #include <memory>
@@ -113,19 +114,24 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    const auto noDisplay = [&] {
+        std::fprintf(stderr,
+                     "tumbletiles: no display to open a window on; run 'xvfb-run -a %s' or the headless host "
+                     "tumbletiles-headless\n",
+                     argv[0]);
+        return 1;
+    };
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if ((x11 == nullptr || *x11 == '\0') && (wayland == nullptr || *wayland == '\0')) return noDisplay();
+
     engine::WindowOptions windowOptions;
     if (host.width > 0) {
         windowOptions.width = host.width;
         windowOptions.height = host.height;
     }
     std::unique_ptr<engine::WindowHost> window = engine::WindowHost::Open(windowOptions);
-    if (window == nullptr) {
-        std::fprintf(stderr,
-                     "tumbletiles: no display to open a window on; run 'xvfb-run -a %s' or the headless host "
-                     "tumbletiles-headless\n",
-                     argv[0]);
-        return 1;
-    }
+    if (window == nullptr) return noDisplay();
 
     engine::ApplicationOptions options;
     options.seed = host.seed;
