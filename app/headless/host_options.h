@@ -31,7 +31,8 @@ inline bool ParseSize(std::string_view text, int& w, int& h) {
 
 // Fills `out` from argv; false with the reason in `error` for an unknown option or a bad value.
 // `extra` names the one flag only this host takes ("--offscreen" or "--automation").
-inline bool ParseHostOptions(int argc, char** argv, std::string_view extra, HostOptions& out, std::string& error) {
+inline bool ParseHostOptions(int argc, char** argv, std::string_view extra, HostOptions& out,
+                             std::string& error) {
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         const bool hasValue = i + 1 < argc;

@@ -14,11 +14,12 @@
 
 namespace {
 void Usage() {
-    std::fprintf(stderr,
-                 "usage: tumbletiles-headless [--data-dir DIR] [--seed N] [--frame-dt SECONDS] [--window WxH] "
-                 "[--offscreen]\n"
-                 "Reads one JSON command per line on standard input and answers each with one JSON line\n"
-                 "(see docs/automation.md). --offscreen draws through EGL so that 'screenshot' works.\n");
+    std::fprintf(
+        stderr,
+        "usage: tumbletiles-headless [--data-dir DIR] [--seed N] [--frame-dt SECONDS] [--window WxH] "
+        "[--offscreen]\n"
+        "Reads one JSON command per line on standard input and answers each with one JSON line\n"
+        "(see docs/automation.md). --offscreen draws through EGL so that 'screenshot' works.\n");
 }
 }  // namespace
 

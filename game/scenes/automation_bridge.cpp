@@ -45,8 +45,8 @@ json AutomationState() {
     json state = json::object();
     const bool inGame = GameController::instance != nullptr;
     state["page"] = UIController::instance != nullptr ? UIController::CurrentPageName() : std::string();
-    state["displayed"] = UIController::instance != nullptr ? UIController::DisplayedPageNames()
-                                                           : std::vector<std::string>{};
+    state["displayed"] =
+        UIController::instance != nullptr ? UIController::DisplayedPageNames() : std::vector<std::string>{};
     state["levelId"] = inGame ? GameController::LevelNumber() : 0;
     state["level"] = inGame ? GameController::LevelNumber() + 1 : 0;
     state["coins"] = inGame ? GameController::Coins() : 0;
@@ -102,7 +102,8 @@ std::string Screenshot(const std::string& path) {
     engine::Renderer* renderer = engine::Renderer::Current();
     if (renderer == nullptr || !renderer->drawsFrames())
         return "screenshot: this host draws nothing (start it with --offscreen)";
-    if (!renderer->Screenshot(path)) return "screenshot: could not write '" + path + "' (no frame drawn yet?)";
+    if (!renderer->Screenshot(path))
+        return "screenshot: could not write '" + path + "' (no frame drawn yet?)";
     return {};
 }
 

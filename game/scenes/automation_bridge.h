@@ -3,9 +3,8 @@
 // The port itself lives with the hosts; these functions keep it free of game headers.
 #pragma once
 
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 namespace tt::scenes {
 

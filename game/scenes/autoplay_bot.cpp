@@ -26,9 +26,13 @@ const bool kResetRegistered = [] {
     return true;
 }();
 
-engine::Vector2 Flat(const engine::Vector3& v) { return {v.x, v.z}; }
+engine::Vector2 Flat(const engine::Vector3& v) {
+    return {v.x, v.z};
+}
 
-bool Standing(const Hex& hex) { return hex.State() == HexState::Active; }
+bool Standing(const Hex& hex) {
+    return hex.State() == HexState::Active;
+}
 }  // namespace
 
 void AutoplayBot::Awake() {
@@ -75,8 +79,10 @@ float AutoplayBot::Score(const Hex& from, const Hex& hex, int bricks) const {
     if (!Standing(hex)) {
         // A gap: rebuilt with a brick, hopped over or fallen through without one. Falling is a way
         // down, except from the bottom storey, where it is the end.
-        if (bricks > 0) score = 4.0f;
-        else score = bottom ? -100.0f : -6.0f;
+        if (bricks > 0)
+            score = 4.0f;
+        else
+            score = bottom ? -100.0f : -6.0f;
     } else {
         score = 10.0f;
         if (RecentlyVisited(&hex)) score -= 40.0f;
@@ -85,7 +91,8 @@ float AutoplayBot::Score(const Hex& from, const Hex& hex, int bricks) const {
         int room = 0;
         hex.ForEachNeighbour(
             [&](Hex* next) {
-                if (next != &from && Standing(*next) && !RecentlyVisited(next) && next->steppedCharacters.empty())
+                if (next != &from && Standing(*next) && !RecentlyVisited(next) &&
+                    next->steppedCharacters.empty())
                     ++room;
             },
             true);
@@ -132,7 +139,8 @@ Hex* AutoplayBot::FirstStepToward(Hex& from, int bricks, bool wantBrick) {
     }
     const std::size_t tries = std::min<std::size_t>(candidates_.size(), kRouteTries);
     std::partial_sort(candidates_.begin(), candidates_.begin() + static_cast<std::ptrdiff_t>(tries),
-                      candidates_.end(), [](const Candidate& a, const Candidate& b) { return a.distance < b.distance; });
+                      candidates_.end(),
+                      [](const Candidate& a, const Candidate& b) { return a.distance < b.distance; });
     for (std::size_t i = 0; i < tries; ++i) {
         if (AIController::FindRouteToHex(&from, candidates_[i].hex, bricks, route_) && !route_.empty() &&
             (Standing(*route_.front()) || bricks > 0))
@@ -191,8 +199,10 @@ void AutoplayBot::Update() {
         if (bricks < kWantedBricks && (target_ == nullptr || !target_->HasBrick()))
             step = FirstStepToward(start, bricks, true);
         if (step == nullptr && score < kFreshScore) step = FirstStepToward(start, bricks, false);
-        if (step != nullptr && Fresh(*step)) target_ = step;
-        else if (step != nullptr && score < kFreshScore) target_ = step;
+        if (step != nullptr && Fresh(*step))
+            target_ = step;
+        else if (step != nullptr && score < kFreshScore)
+            target_ = step;
         targetSince_ = now_;
     }
     if (target_ != nullptr) {

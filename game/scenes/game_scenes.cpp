@@ -88,7 +88,8 @@ void BuildGameScene(const SceneContent& content) {
     // Colour presets normally come up with the start-up modules; a module list without that step
     // must not leave every level white.
     if (ColorsDatabase::instance == nullptr) {
-        if (auto* colors = dynamic_cast<ColorsDatabase*>(Korvane::DataAssets::Find(ColorsDatabase::kAssetName)))
+        if (auto* colors =
+                dynamic_cast<ColorsDatabase*>(Korvane::DataAssets::Find(ColorsDatabase::kAssetName)))
             colors->Init();
     }
 
@@ -148,10 +149,13 @@ void RegisterGameScenes() {
     engine::Templates::Register(PlatformBehaviour::MakeTemplate());
     CharacterTemplates::Register();
 
-    engine::SceneManager::RegisterScene(kGameSceneName, [content](engine::Scene&) { BuildGameScene(*content); });
+    engine::SceneManager::RegisterScene(kGameSceneName,
+                                        [content](engine::Scene&) { BuildGameScene(*content); });
     Korvane::StartupScene::Register();
 }
 
-bool StartGame() { return engine::SceneManager::LoadScene(Korvane::StartupScene::kSceneName); }
+bool StartGame() {
+    return engine::SceneManager::LoadScene(Korvane::StartupScene::kSceneName);
+}
 
 }  // namespace tt::scenes

@@ -89,8 +89,9 @@ Korvane::FloatingJoystick& BuildTouchStick(engine::Transform& rootCanvas) {
     area.SetAnchoredPosition({0.0f, 0.0f});
     area.SetSizeDelta(kStickAreaSize);
     const engine::Vector2 shift = (kStickAreaSize - kReferenceScreen) * 0.5f;
-    for (engine::GameObject* part : {stick.backgroundImage != nullptr ? &stick.backgroundImage->gameObject() : nullptr,
-                                     stick.pointerObject}) {
+    for (engine::GameObject* part :
+         {stick.backgroundImage != nullptr ? &stick.backgroundImage->gameObject() : nullptr,
+          stick.pointerObject}) {
         if (part == nullptr) continue;
         auto& rect = static_cast<engine::RectTransform&>(part->transform());
         rect.SetAnchoredPosition(rect.anchoredPosition() + shift);

@@ -2,12 +2,12 @@
 // scenes registered, "Init" loaded, and helpers that step the game until a condition holds.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <memory>
-#include <string>
-
-#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "app/automation/automation_port.h"
 #include "app/headless/game_hooks.h"
@@ -54,7 +54,8 @@ protected:
         return false;
     }
     bool WaitForPage(const std::string& page, double limit = 10.0) {
-        return WaitFor([&](const nlohmann::json& s) { return s["page"] == page && Displayed(s, page); }, limit);
+        return WaitFor([&](const nlohmann::json& s) { return s["page"] == page && Displayed(s, page); },
+                       limit);
     }
     // Presses as soon as the button is shown and can be pressed (pages animate their buttons in).
     nlohmann::json PressWhenShown(const std::string& button, double limit = 10.0) {

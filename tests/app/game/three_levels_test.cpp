@@ -128,7 +128,8 @@ TEST_F(ThreeLevelsTest, ASecondStartContinuesWhereTheFirstStopped) {
 
 TEST_F(ThreeLevelsTest, ButtonsOfPagesNotShownAreRefusedAndChangeNothing) {
     ASSERT_TRUE(WaitForPage("UIMainMenu"));
-    for (const char* button : {"NextButton", "NoThanksButton", "ContinueButton", "HomeButton", "NoSuchHandler"}) {
+    for (const char* button :
+         {"NextButton", "NoThanksButton", "ContinueButton", "HomeButton", "NoSuchHandler"}) {
         const json answer = Send({{"cmd", "press"}, {"button", button}});
         EXPECT_EQ(answer["ok"], false) << button;
         EXPECT_TRUE(answer["error"].is_string()) << button;

@@ -33,7 +33,9 @@ struct Pixels {
     int height = 0;
     // Engine screen pixels: origin bottom-left, the same as the rows read back.
     const std::uint8_t* At(int x, int y) const {
-        return &rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4];
+        return &rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                      static_cast<std::size_t>(x)) *
+                     4];
     }
 };
 
@@ -47,7 +49,8 @@ protected:
 
     void SetUp() override {
         const char* display = std::getenv("DISPLAY");
-        if (display == nullptr || *display == '\0') GTEST_SKIP() << "no DISPLAY (the xvfb-run entry covers this)";
+        if (display == nullptr || *display == '\0')
+            GTEST_SKIP() << "no DISPLAY (the xvfb-run entry covers this)";
         engine::WindowOptions options;
         options.width = 540;
         options.height = 960;
@@ -60,7 +63,8 @@ protected:
     // The renderer draws into the window, so it goes first.
     void TearDown() override {
         port_.reset();
-        if (window_ != nullptr) world().SetSubsystem<engine::Renderer>(std::make_unique<engine::NullRenderer>());
+        if (window_ != nullptr)
+            world().SetSubsystem<engine::Renderer>(std::make_unique<engine::NullRenderer>());
     }
 
     Pixels Read() {
@@ -85,7 +89,8 @@ protected:
                 ++all;
                 if (c[0] > 225 && c[1] > 225 && c[2] > 225) {
                     ++light;
-                    box = {std::min(box.x0, x), std::min(box.y0, y), std::max(box.x1, x), std::max(box.y1, y)};
+                    box = {std::min(box.x0, x), std::min(box.y0, y), std::max(box.x1, x),
+                           std::max(box.y1, y)};
                 }
             }
         return all > 0 ? static_cast<double>(light) / all : 0.0;

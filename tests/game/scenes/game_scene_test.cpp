@@ -82,8 +82,10 @@ TEST_F(GameSceneTest, AFingerDraggedAnywhereRunsThePlayerTheWayItMoved) {
         engine::Vector2 expected;  // world x and z
     };
     const Case cases[] = {
-        {300, 1500, 200, 0, {1, 0}},   {800, 300, 0, -200, {0, 1}},
-        {540, 960, -200, 0, {-1, 0}},  {150, 1800, 0, 200, {0, -1}},
+        {300, 1500, 200, 0, {1, 0}},
+        {800, 300, 0, -200, {0, 1}},
+        {540, 960, -200, 0, {-1, 0}},
+        {150, 1800, 0, 200, {0, -1}},
     };
     for (const Case& c : cases) {
         const engine::Vector3 from = PlayerPosition();
