@@ -96,11 +96,13 @@ void BM_MatchFrame(benchmark::State& state) {
     int frame = 0;
     std::uint64_t allocations = 0;
     std::int64_t frames = 0;
+    std::int64_t framesAllocating = 0;
     for (auto _ : state) {
         Steer(frame++);
         tt::bench::AllocationScope scope;
         m.app->StepFrame();
         allocations += scope.count();
+        framesAllocating += scope.count() > 0 ? 1 : 0;
         ++frames;
         if (!LevelController::IsGameplayActive()) {
             // The match is over: start another, outside the timing and the count.
@@ -111,6 +113,9 @@ void BM_MatchFrame(benchmark::State& state) {
     }
     state.counters["allocs/frame"] =
         benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(frames));
+    // Frames that allocated at all: the saved coin balance is written through the key-value store
+    // in the frame the player picks a coin.
+    state.counters["frames_allocating"] = static_cast<double>(framesAllocating);
     state.counters["opponents"] = AIController::AliveEnemiesAmount();
 }
 BENCHMARK(BM_MatchFrame)->Unit(benchmark::kMicrosecond)->Iterations(900);
