@@ -8,16 +8,16 @@
 namespace {
 
 using tt::test::CharacterScene;
-using tt::test::CharacterSceneSpec;
+using tt::test::CharacterSceneSetup;
 
 class BackpackTest : public tt::test::HeadlessWorld {
 protected:
-    void Build(CharacterSceneSpec spec = {}) {
+    void Build(CharacterSceneSetup setup = {}) {
         if (scene != nullptr) {
             scene.reset();
             Restart();  // a fresh run: the director, like on a phone, exists once per run
         }
-        scene = std::make_unique<CharacterScene>(spec);
+        scene = std::make_unique<CharacterScene>(setup);
         StepFrame();
         scene->Load();
         StepSeconds(0.3);
@@ -127,9 +127,9 @@ TEST_F(BackpackTest, ClearingEndsFlightsSoOldBricksNeverLandInANewLevel) {
 }
 
 TEST_F(BackpackTest, CoinTouchedByAnOpponentGoesWithoutPayingThePlayerTouchPaysOne) {
-    CharacterSceneSpec spec;
-    spec.botsAmount = 1;
-    Build(spec);
+    CharacterSceneSetup setup;
+    setup.botsAmount = 1;
+    Build(setup);
     ASSERT_EQ(AIController::EnemiesList().size(), 1u);
     EnemyBehaviour& enemy = *AIController::EnemiesList()[0];
     struct Case {

@@ -87,7 +87,7 @@ inline Korvane::Level MakeCharacterLevel(std::vector<Korvane::Layer> layers) {
     return level;
 }
 
-struct CharacterSceneSpec {
+struct CharacterSceneSetup {
     Korvane::Layer spawnLayer = HexagonLayer(7.0f, 1);
     std::vector<Korvane::Level> levels{MakeCharacterLevel({HexagonLayer(0.0f, 2), HexagonLayer(-6.0f, 2)})};
     float chanceOfSingleBrickSpawn = 0.0f;
@@ -103,7 +103,7 @@ struct CharacterSceneSpec {
 
 class CharacterScene {
 public:
-    explicit CharacterScene(const CharacterSceneSpec& spec) {
+    explicit CharacterScene(const CharacterSceneSetup& setup) {
         prefs = std::make_shared<Korvane::PrefsSettings>(Korvane::PrefsSettings::DefaultContainer());
         prefs->Init();
         colors = std::make_unique<ColorsDatabase>();
@@ -118,24 +118,24 @@ public:
         tween->Init(1024, 64, 64, false);
 
         pools = &engine::GameObject::Create("Pools").AddComponent<Korvane::PoolManager>();
-        AddPool(Korvane::PoolHandler::PLATFORM_POOL_NAME, spec.platforms);
-        AddPool(Korvane::PoolHandler::BRICK_POOL_NAME, spec.bricks);
-        AddPool(Korvane::PoolHandler::COINS_POOL_NAME, spec.coins);
-        AddPool("Enemy", spec.enemies);
+        AddPool(Korvane::PoolHandler::PLATFORM_POOL_NAME, setup.platforms);
+        AddPool(Korvane::PoolHandler::BRICK_POOL_NAME, setup.bricks);
+        AddPool(Korvane::PoolHandler::COINS_POOL_NAME, setup.coins);
+        AddPool("Enemy", setup.enemies);
 
         engine::GameObject::Create("HexMap").AddComponent<Korvane::HexMap>();
         camera = &CharacterTemplates::BuildCamera();
 
         engine::GameObject& controllers = engine::GameObject::Create("Controllers");
         levelController = &controllers.AddComponent<LevelController>();
-        levelController->chanceOfSingleBrickSpawn = spec.chanceOfSingleBrickSpawn;
-        levelController->chanceOfMultyBrickSpawn = spec.chanceOfMultyBrickSpawn;
-        levelController->chanceOfCoinSpawn = spec.chanceOfCoinSpawn;
-        levelController->spawnLayer = spec.spawnLayer;
+        levelController->chanceOfSingleBrickSpawn = setup.chanceOfSingleBrickSpawn;
+        levelController->chanceOfMultyBrickSpawn = setup.chanceOfMultyBrickSpawn;
+        levelController->chanceOfCoinSpawn = setup.chanceOfCoinSpawn;
+        levelController->spawnLayer = setup.spawnLayer;
 
         player = engine::Instantiate(*engine::Templates::Find("Player")).GetComponent<PlayerBehaviour>();
         ai = &engine::GameObject::Create("AI").AddComponent<AIController>();
-        ai->botsAmount = spec.botsAmount;
+        ai->botsAmount = setup.botsAmount;
 
         engine::GameObject& canvasObject = engine::GameObject::CreateWith<engine::RectTransform>("UI");
         canvas = &canvasObject.AddComponent<engine::Canvas>();
@@ -143,16 +143,16 @@ public:
         player->floatingJoystick = stick;
 
         gameController = &controllers.AddComponent<GameController>();
-        gameController->useNicknames = spec.useNicknames;
+        gameController->useNicknames = setup.useNicknames;
         auto database = std::make_shared<LevelsDatabase>();
-        database->levels = spec.levels;
+        database->levels = setup.levels;
         gameController->levelsDatabase = database;
         // Switched off before its start: no menu flow; tests load their level themselves.
         gameController->SetEnabled(false);
-        levels = spec.levels;
+        levels = setup.levels;
     }
 
-    // Builds level `index` of the spec, as a level load of the flow does.
+    // Builds level `index` of the setup, as a level load of the flow does.
     void Load(std::size_t index = 0) { LevelController::LoadLevel(levels.at(index)); }
 
     void AddPool(const char* name, int size) {

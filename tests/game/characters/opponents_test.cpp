@@ -18,7 +18,7 @@ namespace {
 using Korvane::HexType;
 using tt::test::CellList;
 using tt::test::CharacterScene;
-using tt::test::CharacterSceneSpec;
+using tt::test::CharacterSceneSetup;
 
 // Registers a storey of bare cells (no tiles) and returns it.
 Korvane::MapLayer& BareLayer(const CellList& cells, float offsetY = 0.0f) {
@@ -138,12 +138,12 @@ TEST_F(NicknamesTest, DrawsAreDistinctOrTheWholeList) {
 
 class OpponentsTest : public tt::test::HeadlessWorld {
 protected:
-    void Build(CharacterSceneSpec spec) {
+    void Build(CharacterSceneSetup setup) {
         if (scene != nullptr) {
             scene.reset();
             Restart();  // a fresh run: the director, like on a phone, exists once per run
         }
-        scene = std::make_unique<CharacterScene>(spec);
+        scene = std::make_unique<CharacterScene>(setup);
         StepFrame();
         scene->Load();
         StepSeconds(0.3);
@@ -164,11 +164,11 @@ TEST_F(OpponentsTest, CountFollowsTheWishAndTheStartIsland) {
         int opponents;
     };
     for (const Case c : {Case{0, 6, 1}, Case{10, 6, 5}, Case{3, 6, 3}, Case{1, 1, 0}, Case{0, 1, 0}}) {
-        CharacterSceneSpec spec;
-        spec.spawnLayer = SpawnOf(c.islandCells);
-        spec.botsAmount = c.botsAmount;
-        spec.enemies = 2;
-        Build(spec);
+        CharacterSceneSetup setup;
+        setup.spawnLayer = SpawnOf(c.islandCells);
+        setup.botsAmount = c.botsAmount;
+        setup.enemies = 2;
+        Build(setup);
         EXPECT_EQ(AIController::AliveEnemiesAmount(), c.opponents) << c.botsAmount << " on " << c.islandCells;
         ASSERT_EQ(AIController::EnemiesList().size(), static_cast<std::size_t>(c.opponents));
         EXPECT_EQ(LevelController::PlayersAmount(), c.opponents + 1);
@@ -176,7 +176,7 @@ TEST_F(OpponentsTest, CountFollowsTheWishAndTheStartIsland) {
         for (int i = 0; i < c.opponents; ++i) {
             const EnemyBehaviour& enemy = *AIController::EnemiesList()[static_cast<std::size_t>(i)];
             const engine::Vector3 expected =
-                spec.spawnLayer.island.activeHexes[static_cast<std::size_t>(i + 1)].position;
+                setup.spawnLayer.island.activeHexes[static_cast<std::size_t>(i + 1)].position;
             EXPECT_LT(engine::vec::Distance(enemy.transform().position(), expected), 0.1f);
             names.insert(enemy.nicknameText->text());
         }
@@ -195,9 +195,9 @@ TEST_F(OpponentsTest, FiveBricksHuntSixRoam) {
     };
     for (const Case c :
          {Case{5, false, false}, Case{6, false, true}, Case{5, true, true}, Case{0, true, true}}) {
-        CharacterSceneSpec spec;
-        spec.botsAmount = 1;
-        Build(spec);
+        CharacterSceneSetup setup;
+        setup.botsAmount = 1;
+        Build(setup);
         EnemyBehaviour& enemy = *AIController::EnemiesList()[0];
         enemy.backpack->SetBricks(c.bricks);
         // Not (1, 0): the opponent starts there.
@@ -225,9 +225,9 @@ TEST_F(OpponentsTest, FiveBricksHuntSixRoam) {
 }
 
 TEST_F(OpponentsTest, NoThinkingDelayWalksInTheSameStep) {
-    CharacterSceneSpec spec;
-    spec.botsAmount = 1;
-    Build(spec);
+    CharacterSceneSetup setup;
+    setup.botsAmount = 1;
+    Build(setup);
     EnemyBehaviour& enemy = *AIController::EnemiesList()[0];
     enemy.aiSettings.thinkingDelay = 0.0f;
     enemy.backpack->SetBricks(6);
@@ -241,9 +241,9 @@ TEST_F(OpponentsTest, NoThinkingDelayWalksInTheSameStep) {
 }
 
 TEST_F(OpponentsTest, ThinkingDelayHoldsTheFirstStep) {
-    CharacterSceneSpec spec;
-    spec.botsAmount = 1;
-    Build(spec);
+    CharacterSceneSetup setup;
+    setup.botsAmount = 1;
+    Build(setup);
     EnemyBehaviour& enemy = *AIController::EnemiesList()[0];
     enemy.aiSettings.thinkingDelay = 0.3f;
     enemy.backpack->SetBricks(6);
@@ -255,9 +255,9 @@ TEST_F(OpponentsTest, ThinkingDelayHoldsTheFirstStep) {
 }
 
 TEST_F(OpponentsTest, AnOpponentThatMakesNoHeadwayPlansAgain) {
-    CharacterSceneSpec spec;
-    spec.botsAmount = 1;
-    Build(spec);
+    CharacterSceneSetup setup;
+    setup.botsAmount = 1;
+    Build(setup);
     EnemyBehaviour& enemy = *AIController::EnemiesList()[0];
     enemy.aiSettings.thinkingDelay = 0.1f;
     enemy.backpack->SetBricks(6);
@@ -282,9 +282,9 @@ TEST_F(OpponentsTest, AnOpponentThatMakesNoHeadwayPlansAgain) {
 }
 
 TEST_F(OpponentsTest, DeathCountsDownBothCountsAndSwitchesTheOpponentOff) {
-    CharacterSceneSpec spec;
-    spec.botsAmount = 2;
-    Build(spec);
+    CharacterSceneSetup setup;
+    setup.botsAmount = 2;
+    Build(setup);
     LevelController::SetIsGameplayActive(true);
     EnemyBehaviour& enemy = *AIController::EnemiesList()[0];
     int changes = 0;
@@ -301,9 +301,9 @@ TEST_F(OpponentsTest, DeathCountsDownBothCountsAndSwitchesTheOpponentOff) {
 }
 
 TEST_F(OpponentsTest, AReusedOpponentStartsWithoutTheOldRoute) {
-    CharacterSceneSpec spec;
-    spec.botsAmount = 1;
-    Build(spec);
+    CharacterSceneSetup setup;
+    setup.botsAmount = 1;
+    Build(setup);
     EnemyBehaviour* enemy = AIController::EnemiesList()[0];
     enemy->backpack->SetBricks(6);
     enemy->RecalculatePath();

@@ -13,16 +13,16 @@
 namespace {
 
 using tt::test::CharacterScene;
-using tt::test::CharacterSceneSpec;
+using tt::test::CharacterSceneSetup;
 
 class PlayerTest : public tt::test::HeadlessWorld {
 protected:
-    void Build(CharacterSceneSpec spec = {}) {
+    void Build(CharacterSceneSetup setup = {}) {
         if (scene != nullptr) {
             scene.reset();
             Restart();  // a fresh run: the director, like on a phone, exists once per run
         }
-        scene = std::make_unique<CharacterScene>(spec);
+        scene = std::make_unique<CharacterScene>(setup);
         StepFrame();
         scene->Load();
         StepSeconds(0.5);

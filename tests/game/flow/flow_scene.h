@@ -61,7 +61,7 @@ inline Korvane::Level MakeLevel(std::vector<Korvane::Layer> layers) {
     return level;
 }
 
-struct FlowSceneSpec {
+struct FlowSceneSetup {
     Korvane::Layer spawnLayer = RingLayer(7.0f);
     std::vector<Korvane::Level> levels{MakeLevel({RingLayer(0.0f), RingLayer(-6.0f)})};
     std::vector<ColorsPreset> presets;
@@ -77,11 +77,11 @@ struct FlowSceneSpec {
 
 class FlowScene {
 public:
-    explicit FlowScene(const FlowSceneSpec& spec) {
+    explicit FlowScene(const FlowSceneSetup& setup) {
         prefs = std::make_shared<Korvane::PrefsSettings>(Korvane::PrefsSettings::DefaultContainer());
         prefs->Init();
         colors = std::make_unique<ColorsDatabase>();
-        colors->colorPresets = spec.presets;
+        colors->colorPresets = setup.presets;
         colors->Init();
 
         engine::BuildScope scope;
@@ -91,13 +91,13 @@ public:
 
         pools = &engine::GameObject::Create("Pools").AddComponent<Korvane::PoolManager>();
         pools->AddConfiguredPool(Korvane::PoolSettings(Korvane::PoolHandler::PLATFORM_POOL_NAME,
-                                                       PlatformBehaviour::MakeTemplate(), spec.platforms,
+                                                       PlatformBehaviour::MakeTemplate(), setup.platforms,
                                                        true, nullptr));
         pools->AddConfiguredPool(Korvane::PoolSettings(Korvane::PoolHandler::BRICK_POOL_NAME,
-                                                       Placeholder<BrickBehavior>("Brick"), spec.bricks, true,
+                                                       Placeholder<BrickBehavior>("Brick"), setup.bricks, true,
                                                        nullptr));
         pools->AddConfiguredPool(Korvane::PoolSettings(Korvane::PoolHandler::COINS_POOL_NAME,
-                                                       Placeholder<CoinBehaviour>("Coin"), spec.coins, true,
+                                                       Placeholder<CoinBehaviour>("Coin"), setup.coins, true,
                                                        nullptr));
 
         engine::GameObject::Create("HexMap").AddComponent<Korvane::HexMap>();
@@ -105,15 +105,15 @@ public:
 
         engine::GameObject& controllers = engine::GameObject::Create("Controllers");
         levelController = &controllers.AddComponent<LevelController>();
-        levelController->chanceOfSingleBrickSpawn = spec.chanceOfSingleBrickSpawn;
-        levelController->chanceOfMultyBrickSpawn = spec.chanceOfMultyBrickSpawn;
-        levelController->chanceOfCoinSpawn = spec.chanceOfCoinSpawn;
-        levelController->spawnLayer = spec.spawnLayer;
+        levelController->chanceOfSingleBrickSpawn = setup.chanceOfSingleBrickSpawn;
+        levelController->chanceOfMultyBrickSpawn = setup.chanceOfMultyBrickSpawn;
+        levelController->chanceOfCoinSpawn = setup.chanceOfCoinSpawn;
+        levelController->spawnLayer = setup.spawnLayer;
         levelController->waterTransform = water;
-        if (spec.withGameController) {
+        if (setup.withGameController) {
             gameController = &controllers.AddComponent<GameController>();
             auto database = std::make_shared<LevelsDatabase>();
-            database->levels = spec.levels;
+            database->levels = setup.levels;
             gameController->levelsDatabase = database;
         }
 

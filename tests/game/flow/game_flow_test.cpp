@@ -18,7 +18,7 @@ using Korvane::HexType;
 using Korvane::Level;
 using Korvane::PrefsSettings;
 using tt::test::FlowScene;
-using tt::test::FlowSceneSpec;
+using tt::test::FlowSceneSetup;
 using tt::test::MakeLayer;
 using tt::test::MakeLevel;
 using tt::test::RingLayer;
@@ -26,8 +26,8 @@ using tt::test::RingLayer;
 class GameFlowTest : public tt::test::HeadlessWorld {
 protected:
     // Builds the scene; the first frame runs the game controller's start (level behind the menu).
-    void Build(FlowSceneSpec spec = {}, int levelId = 0) {
-        spec_ = std::move(spec);
+    void Build(FlowSceneSetup setup = {}, int levelId = 0) {
+        spec_ = std::move(setup);
         scene_ = std::make_unique<FlowScene>(spec_);
         PrefsSettings::SetInt(PrefsSettings::Key::LevelId, levelId);
         StepFrame();
@@ -79,7 +79,7 @@ protected:
         ASSERT_TRUE(scene().gameOver->IsPageDisplayed());
     }
 
-    FlowSceneSpec spec_;
+    FlowSceneSetup spec_;
     std::unique_ptr<FlowScene> scene_;
 };
 
@@ -107,10 +107,10 @@ TEST_F(GameFlowTest, FirstRunGetsAGuestNicknameAndTheFirstLevelBehindTheMainMenu
 }
 
 TEST_F(GameFlowTest, CounterPastTheLastLevelPlaysTheFirstAgain) {
-    FlowSceneSpec spec;
-    spec.levels.clear();
-    for (int i = 0; i < 10; ++i) spec.levels.push_back(MakeLevel({RingLayer(-static_cast<float>(i))}));
-    Build(spec, 10);
+    FlowSceneSetup setup;
+    setup.levels.clear();
+    for (int i = 0; i < 10; ++i) setup.levels.push_back(MakeLevel({RingLayer(-static_cast<float>(i))}));
+    Build(setup, 10);
     EXPECT_EQ(GameController::GetLevel(), &GameController::LevelDatabase()->levels[0]);
     EXPECT_TRUE(IsBuilt(LevelAt(0)));
     EXPECT_EQ(GameController::LevelNumber() + 1, 11) << "the screens show level 11";
@@ -181,10 +181,10 @@ TEST_F(GameFlowTest, LastOpponentGoneWinsOnlyWhileThePlayerIsNotFallingPastTheBo
 }
 
 TEST_F(GameFlowTest, NextBuildsTheNextLevelAtOnceAndHomeAfterThePagesDelay) {
-    FlowSceneSpec spec;
-    spec.levels = {MakeLevel({RingLayer(0.0f), RingLayer(-6.0f)}), MakeLevel({RingLayer(0.0f)}),
+    FlowSceneSetup setup;
+    setup.levels = {MakeLevel({RingLayer(0.0f), RingLayer(-6.0f)}), MakeLevel({RingLayer(0.0f)}),
                    MakeLevel({RingLayer(-1.0f)})};
-    Build(spec);
+    Build(setup);
     int levelEvents = 0;
     GameController::OnLevelChangedEvent.Add([&] { ++levelEvents; });
 
@@ -251,10 +251,10 @@ TEST_F(GameFlowTest, ContinueWithoutAFinishedVideoTakesTheNoThanksPath) {
 }
 
 TEST_F(GameFlowTest, ReviveWithNoTileOnTheBottomStoreyRebuildsTheLevelInstead) {
-    FlowSceneSpec spec;
-    spec.levels = {MakeLevel(
+    FlowSceneSetup setup;
+    setup.levels = {MakeLevel(
         {RingLayer(0.0f), MakeLayer(-6.0f, {{{0, 0}, HexType::Border}, {{1, 0}, HexType::Border}})})};
-    Build(spec);
+    Build(setup);
     Play();
     Lose();
     Korvane::AdsManager::SetRewardedVideoResultForTests(true);
@@ -278,11 +278,11 @@ TEST_F(GameFlowTest, DeathHeightAndWaterFollowTheLevelsStoreys) {
     const HeightCase cases[] = {{{0.0f, -6.0f, -12.0f}, -23.0f, -20.0f}, {{0.0f}, -5.0f, -2.0f}};
     for (const HeightCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.storeys.size() << " storeys");
-        FlowSceneSpec spec;
+        FlowSceneSetup setup;
         std::vector<Korvane::Layer> layers;
         for (float y : c.storeys) layers.push_back(RingLayer(y));
-        spec.levels = {MakeLevel(layers)};
-        Build(spec);
+        setup.levels = {MakeLevel(layers)};
+        Build(setup);
         EXPECT_FLOAT_EQ(LevelController::DisableHeight(), c.disableHeight);
         EXPECT_EQ(scene().water->position(), engine::Vector3(0.0f, c.waterHeight, 0.0f));
         EXPECT_FLOAT_EQ(LevelController::bottomFloorHeight, c.storeys.back());

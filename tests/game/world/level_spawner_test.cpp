@@ -20,15 +20,15 @@ using Korvane::Hex;
 using Korvane::HexType;
 using Korvane::Level;
 using tt::test::FlowScene;
-using tt::test::FlowSceneSpec;
+using tt::test::FlowSceneSetup;
 using tt::test::MakeLayer;
 using tt::test::MakeLevel;
 
 class LevelSpawnerTest : public tt::test::HeadlessWorld {
 protected:
-    void Build(FlowSceneSpec spec) {
-        spec.withGameController = false;
-        scene_ = std::make_unique<FlowScene>(spec);
+    void Build(FlowSceneSetup setup) {
+        setup.withGameController = false;
+        scene_ = std::make_unique<FlowScene>(setup);
         StepFrame();
     }
 
@@ -77,16 +77,16 @@ TEST_F(LevelSpawnerTest, BricksAndCoinsFollowTheChancesAndTheDraws) {
     for (const ChanceCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "chances " << c.single << "/" << c.multy << "/" << c.coin << ", r "
                                         << c.r << ", r2 " << c.r2);
-        FlowSceneSpec spec;
-        spec.spawnLayer = MakeLayer(7.0f, {{{0, 0}, HexType::Ground}});
-        spec.levels = {MakeLevel({MakeLayer(0.0f, {{{0, 0}, HexType::Ground}})})};
-        spec.chanceOfSingleBrickSpawn = c.single;
-        spec.chanceOfMultyBrickSpawn = c.multy;
-        spec.chanceOfCoinSpawn = c.coin;
-        Build(spec);
+        FlowSceneSetup setup;
+        setup.spawnLayer = MakeLayer(7.0f, {{{0, 0}, HexType::Ground}});
+        setup.levels = {MakeLevel({MakeLayer(0.0f, {{{0, 0}, HexType::Ground}})})};
+        setup.chanceOfSingleBrickSpawn = c.single;
+        setup.chanceOfMultyBrickSpawn = c.multy;
+        setup.chanceOfCoinSpawn = c.coin;
+        Build(setup);
         // The start storey's cell takes one draw; the level's ground cell r, then r2.
         Script({0.0f, c.r, c.r2});
-        LevelController::LoadLevel(spec.levels.front());
+        LevelController::LoadLevel(setup.levels.front());
 
         EXPECT_EQ(drawsTaken_, 3);
         Hex* cell = FlowScene::Cell(1, {0, 0});
@@ -111,19 +111,19 @@ TEST_F(LevelSpawnerTest, SeededDrawsGiveEveryKindOfCellItsOutcomeInIslandOrder) 
                          i % 5 == 3   ? HexType::Border
                          : i % 5 == 4 ? HexType::Hidden
                                       : HexType::Ground});
-    FlowSceneSpec spec;
-    spec.spawnLayer = MakeLayer(7.0f, {{{0, 0}, HexType::Ground}});
-    spec.levels = {MakeLevel({MakeLayer(-6.0f, cells)})};
-    spec.chanceOfSingleBrickSpawn = 0.2f;
-    spec.chanceOfMultyBrickSpawn = 0.1f;
-    spec.chanceOfCoinSpawn = 0.3f;
-    Build(spec);
+    FlowSceneSetup setup;
+    setup.spawnLayer = MakeLayer(7.0f, {{{0, 0}, HexType::Ground}});
+    setup.levels = {MakeLevel({MakeLayer(-6.0f, cells)})};
+    setup.chanceOfSingleBrickSpawn = 0.2f;
+    setup.chanceOfMultyBrickSpawn = 0.1f;
+    setup.chanceOfCoinSpawn = 0.3f;
+    Build(setup);
 
     constexpr std::uint32_t kSeed = 20261223;
     engine::RandomGenerator source(kSeed);
     LevelController::levelSpawner = std::make_unique<Korvane::LevelSpawner>();
     LevelController::levelSpawner->randomSource = [&source] { return source.Value(); };
-    LevelController::LoadLevel(spec.levels.front());
+    LevelController::LoadLevel(setup.levels.front());
 
     engine::RandomGenerator expected(kSeed);
     expected.Value();  // the start storey's cell
@@ -156,16 +156,16 @@ TEST_F(LevelSpawnerTest, SeededDrawsGiveEveryKindOfCellItsOutcomeInIslandOrder) 
 }
 
 TEST_F(LevelSpawnerTest, NoBricksOrCoinsOnAStoreyAtHeightSeven) {
-    FlowSceneSpec spec;
-    spec.spawnLayer = MakeLayer(7.0f, {{{0, 0}, HexType::Ground}, {{1, 0}, HexType::Ground}});
-    spec.levels = {
+    FlowSceneSetup setup;
+    setup.spawnLayer = MakeLayer(7.0f, {{{0, 0}, HexType::Ground}, {{1, 0}, HexType::Ground}});
+    setup.levels = {
         MakeLevel({MakeLayer(7.0f, {{{0, 0}, HexType::Ground}}), MakeLayer(7.5f, {{{0, 0}, HexType::Ground}}),
                    MakeLayer(0.0f, {{{0, 0}, HexType::Ground}})})};
-    spec.chanceOfSingleBrickSpawn = 1.0f;
-    spec.chanceOfCoinSpawn = 1.0f;
-    Build(spec);
+    setup.chanceOfSingleBrickSpawn = 1.0f;
+    setup.chanceOfCoinSpawn = 1.0f;
+    Build(setup);
     Script({});
-    LevelController::LoadLevel(spec.levels.front());
+    LevelController::LoadLevel(setup.levels.front());
 
     EXPECT_FALSE(FlowScene::Cell(0, {0, 0})->HasBrick());
     EXPECT_FALSE(FlowScene::Cell(0, {1, 0})->HasBrick());
@@ -191,19 +191,19 @@ TEST_F(LevelSpawnerTest, StartStoreyWearsTheBottomStoreysColoursAndBordersTheirB
     ColorsPreset other;
     other.layerColors = {LayerColors{}};
 
-    FlowSceneSpec spec;
-    spec.presets = {other, preset};
-    spec.spawnLayer = MakeLayer(7.0f, {{{0, 0}, HexType::Ground}, {{1, 0}, HexType::Border}});
+    FlowSceneSetup setup;
+    setup.presets = {other, preset};
+    setup.spawnLayer = MakeLayer(7.0f, {{{0, 0}, HexType::Ground}, {{1, 0}, HexType::Border}});
     std::vector<Korvane::Layer> layers;
     for (int i = 0; i < 4; ++i)
         layers.push_back(
             MakeLayer(-6.0f * static_cast<float>(i),
                       {{{0, 0}, HexType::Ground}, {{1, 0}, HexType::Border}, {{2, 0}, HexType::Hidden}}));
-    spec.levels = {MakeLevel(layers)};
-    Build(spec);
+    setup.levels = {MakeLevel(layers)};
+    Build(setup);
     // The saved level counter picks the preset: 3 wraps round the two presets to the second.
     Korvane::PrefsSettings::SetInt(Korvane::PrefsSettings::Key::LevelId, 3);
-    LevelController::LoadLevel(spec.levels.front());
+    LevelController::LoadLevel(setup.levels.front());
 
     const LayerColors* expected[] = {&b, &b, &c, &a, &b};  // start storey, then the level's four
     for (int i = 0; i < 5; ++i) {
@@ -215,12 +215,12 @@ TEST_F(LevelSpawnerTest, StartStoreyWearsTheBottomStoreysColoursAndBordersTheirB
 }
 
 TEST_F(LevelSpawnerTest, LoadingALevelAgainReusesEveryPooledObject) {
-    FlowSceneSpec spec;
-    spec.chanceOfSingleBrickSpawn = 0.3f;
-    spec.chanceOfMultyBrickSpawn = 0.2f;
-    spec.chanceOfCoinSpawn = 0.5f;
-    Build(spec);
-    const Level& level = spec.levels.front();
+    FlowSceneSetup setup;
+    setup.chanceOfSingleBrickSpawn = 0.3f;
+    setup.chanceOfMultyBrickSpawn = 0.2f;
+    setup.chanceOfCoinSpawn = 0.5f;
+    Build(setup);
+    const Level& level = setup.levels.front();
     const int cells = 7 + 7 + 7;
 
     LevelController::LoadLevel(level);
@@ -254,20 +254,20 @@ TEST_F(LevelSpawnerTest, PoolSizesCoverTheLargestLevelWithItsStartStorey) {
 }
 
 TEST_F(LevelSpawnerTest, SecondCellOnATakenGridPlaceIsLeftOutWithItsTile) {
-    FlowSceneSpec spec;
-    spec.spawnLayer = MakeLayer(7.0f, {{{0, 0}, HexType::Ground}});
-    spec.levels = {MakeLevel({MakeLayer(0.0f, {{{0, 0}, HexType::Ground}, {{0, 0}, HexType::Border}})})};
-    Build(spec);
-    LevelController::LoadLevel(spec.levels.front());
+    FlowSceneSetup setup;
+    setup.spawnLayer = MakeLayer(7.0f, {{{0, 0}, HexType::Ground}});
+    setup.levels = {MakeLevel({MakeLayer(0.0f, {{{0, 0}, HexType::Ground}, {{0, 0}, HexType::Border}})})};
+    Build(setup);
+    LevelController::LoadLevel(setup.levels.front());
     EXPECT_EQ(FlowScene::ActiveObjects("Platform"), 2);
     EXPECT_EQ(FlowScene::Cell(1, {0, 0})->HexType(), HexType::Ground);
     EXPECT_TRUE(log.Contains("[LevelSpawner]: two cells at grid position (0, 0)"));
 }
 
 TEST_F(LevelSpawnerTest, RandomSolidTilePrefersTheOneWithABrick) {
-    FlowSceneSpec spec;
-    spec.chanceOfSingleBrickSpawn = 0.5f;
-    Build(spec);
+    FlowSceneSetup setup;
+    setup.chanceOfSingleBrickSpawn = 0.5f;
+    Build(setup);
     // Start storey: 7 draws. Bottom storey's ring of Ground: only (1, 0) gets a brick.
     const Level level = MakeLevel({tt::test::RingLayer(0.0f, HexType::Ground, HexType::Ground)});
     std::vector<float> draws(7, 0.9f);
@@ -283,8 +283,8 @@ TEST_F(LevelSpawnerTest, RandomSolidTilePrefersTheOneWithABrick) {
 }
 
 TEST_F(LevelSpawnerTest, ReviveRaisesAHiddenCellWhenTheBottomStoreyHasNoTile) {
-    FlowSceneSpec spec;
-    Build(spec);
+    FlowSceneSetup setup;
+    Build(setup);
     const Level level = MakeLevel({tt::test::RingLayer(0.0f),
                                    MakeLayer(-6.0f, {{{0, 0}, HexType::Border}, {{1, 0}, HexType::Hidden}})});
     LevelController::LoadLevel(level);

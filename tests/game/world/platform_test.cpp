@@ -17,7 +17,7 @@ namespace {
 
 using Korvane::Hex;
 using tt::test::FlowScene;
-using tt::test::FlowSceneSpec;
+using tt::test::FlowSceneSetup;
 
 // Stands in for a character: what the cell rules ask of one, and a record of what they did.
 class TestCharacter : public engine::Behaviour {
@@ -42,12 +42,12 @@ public:
 class PlatformTest : public tt::test::HeadlessWorld {
 protected:
     explicit PlatformTest(float chanceOfSingleBrick = 0.0f) {
-        FlowSceneSpec spec;
-        spec.withGameController = false;
-        spec.chanceOfSingleBrickSpawn = chanceOfSingleBrick;
-        scene_ = std::make_unique<FlowScene>(spec);
+        FlowSceneSetup setup;
+        setup.withGameController = false;
+        setup.chanceOfSingleBrickSpawn = chanceOfSingleBrick;
+        scene_ = std::make_unique<FlowScene>(setup);
         StepFrame();
-        LevelController::LoadLevel(spec.levels.front());
+        LevelController::LoadLevel(setup.levels.front());
         ground_ = FlowScene::Cell(1, {0, 0});
         border_ = FlowScene::Cell(1, {1, 0});
         first_ = &engine::GameObject::Create("First").AddComponent<TestCharacter>();
