@@ -45,7 +45,7 @@ void Behaviour::TryGoLive() {
     live_ = true;
     if (!started_ && !startQueued_) {
         startQueued_ = true;
-        World::Current().NoteStartNeeded();
+        World::Current().QueueStart(*this);
     }
     OnEnable();
 }

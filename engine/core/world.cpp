@@ -109,26 +109,21 @@ void World::Frame(double rawDelta) {
 }
 
 void World::RunStarts() {
-    // Start may create behaviours that also need Start; they get it in this same pass.
-    while (pendingStarts_ > 0) {
-        pendingStarts_ = 0;
-        for (size_t i = 0; i < behaviours_.size(); ++i) {
-            Behaviour* b = behaviours_[i];
-            if (b == nullptr || b->started_ || !b->startQueued_) continue;
-            if (!b->live_) {
-                ++pendingStarts_;  // waits until it is enabled again
-                continue;
-            }
-            b->started_ = true;
+    // Start may make more behaviours live; they get their Start in this same pass. A queued
+    // behaviour that went dormant before its turn leaves the queue and rejoins when it goes live.
+    while (!startQueue_.empty()) {
+        startBatch_.clear();
+        std::swap(startBatch_, startQueue_);
+        for (size_t i = 0; i < startBatch_.size(); ++i) {
+            Behaviour* b = startBatch_[i];
+            if (b == nullptr) continue;
             b->startQueued_ = false;
+            if (b->started_ || !b->live_) continue;
+            b->started_ = true;
             b->Start();
         }
-        // Behaviours still waiting for enabling keep the counter up; stop looping over them.
-        bool anyLive = false;
-        for (Behaviour* b : behaviours_)
-            if (b != nullptr && b->startQueued_ && b->live_) anyLive = true;
-        if (!anyLive) break;
     }
+    startBatch_.clear();
 }
 
 void World::RunFixedSteps() {
@@ -310,6 +305,11 @@ void World::UnregisterBehaviour(Behaviour& behaviour) {
         behavioursHaveHoles_ = true;
     }
     if (behaviour.inBuild_) std::replace(builtBehaviours_.begin(), builtBehaviours_.end(), &behaviour, (Behaviour*)nullptr);
+    if (behaviour.startQueued_) {
+        std::replace(startQueue_.begin(), startQueue_.end(), &behaviour, (Behaviour*)nullptr);
+        std::replace(startBatch_.begin(), startBatch_.end(), &behaviour, (Behaviour*)nullptr);
+        behaviour.startQueued_ = false;
+    }
 }
 
 void World::CompactBehaviours() {

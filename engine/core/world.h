@@ -103,7 +103,7 @@ public:
     // Behaviours.
     void RegisterBehaviour(Behaviour& behaviour);
     void UnregisterBehaviour(Behaviour& behaviour);
-    void NoteStartNeeded() { ++pendingStarts_; }
+    void QueueStart(Behaviour& behaviour) { startQueue_.push_back(&behaviour); }
     bool building() const { return buildDepth_ > 0; }
     void BeginBuild() { ++buildDepth_; }
     void EndBuild();
@@ -148,7 +148,8 @@ private:
 
     std::vector<Behaviour*> behaviours_;
     bool behavioursHaveHoles_ = false;
-    int pendingStarts_ = 0;
+    std::vector<Behaviour*> startQueue_;  // went live and still need Start, in that order
+    std::vector<Behaviour*> startBatch_;  // the part of the queue being started now
     int buildDepth_ = 0;
     std::vector<Behaviour*> builtBehaviours_;
 
