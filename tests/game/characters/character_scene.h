@@ -37,6 +37,7 @@
 #include "game/world/level.h"
 #include "game/world/platform_behaviour.h"
 #include "game/world/pool_handler.h"
+#include "tests/game/support/map_queries.h"
 
 namespace tt::test {
 
@@ -160,19 +161,10 @@ public:
         pools->AddConfiguredPool(Korvane::PoolSettings(name, *prefab, size, true, nullptr));
     }
 
-    static int ActiveObjects(const char* poolName) {
-        Korvane::Pool* pool = Korvane::PoolManager::GetPoolByName(poolName);
-        if (pool == nullptr) return -1;
-        int active = 0;
-        for (const auto& object : pool->pooledObjects()) active += object && object->activeSelf() ? 1 : 0;
-        return active;
-    }
+    static int ActiveObjects(const char* poolName) { return tt::test::ActivePoolObjects(poolName); }
 
-    // The cell at `coords` of the storey at `layerIndex` of the map (0 is the start storey).
     static Korvane::Hex* Cell(int layerIndex, engine::Vector2Int coords) {
-        const auto& layers = Korvane::HexMap::MapLayersList();
-        if (layerIndex < 0 || static_cast<std::size_t>(layerIndex) >= layers.size()) return nullptr;
-        return layers[static_cast<std::size_t>(layerIndex)]->GetHex(coords);
+        return tt::test::MapCell(layerIndex, coords);
     }
 
     std::vector<Korvane::Level> levels;
