@@ -57,7 +57,8 @@ engine::Vector2 FloatingJoystick::ScreenPointToAnchoredPosition(const engine::Ve
     if (!engine::RectTransformUtility::ScreenPointToLocalPointInRectangle(*baseRect, screenPosition, cam,
                                                                           local))
         return {0.0f, 0.0f};
-    const engine::Vector2 size = baseRect->sizeDelta();
+    // The rectangle's real size: a stretched input area has a zero size delta.
+    const engine::Vector2 size = baseRect->rect().size();
     return local + size * baseRect->pivot() - background->anchorMax() * size;
 }
 

@@ -150,3 +150,22 @@ TEST_F(JoystickTest, StartTakesAbsoluteValuesAndLogsAMissingCanvas) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(JoystickTest, BaseLandsUnderTheFingerOnAStretchedInputArea) {
+    // A full-screen input area is stretched: its size delta is zero, its rectangle is the screen.
+    auto* area = engine::RectTransform::Of(&stick->transform());
+    area->SetAnchorMin({0.0f, 0.0f});
+    area->SetAnchorMax({1.0f, 1.0f});
+    area->SetSizeDelta({0.0f, 0.0f});
+    area->SetAnchoredPosition({0.0f, 0.0f});
+    StepFrame();
+    for (const engine::Vector2 at : {engine::Vector2(200, 300), engine::Vector2(800, 1500)}) {
+        Down(at);
+        EXPECT_NEAR(glm::distance(BaseCentre(), at), 0.0f, 1.0f) << at.x << "," << at.y;
+        Up(at);
+    }
+}
+
+}  // namespace
