@@ -150,25 +150,10 @@ UIComplete& UIComplete::Build(engine::Transform& rootCanvas) {
     auto& page = pageRect.gameObject().AddComponent<UIComplete>();
 
     // The whole page fades with its background, so hiding it fades everything.
-    engine::RectTransform& content = Child("Content", pageRect);
-    Stretch(content);
-    page.backgroundFade = UIFade(&content.gameObject().AddComponent<engine::CanvasGroup>());
-    engine::RectTransform& background = Child("Background", content);
-    Stretch(background);
-    background.gameObject().AddComponent<engine::Image>().SetColor(kDim);
-
-    engine::RectTransform& safe = SafeArea(content);
-
-    engine::RectTransform& title = Child("LevelCompleteLabel", safe);
-    PlaceCentre(title, {0.0f, 430.0f}, {1000.0f, 300.0f});
-    engine::RectTransform& titleTop = Child("Top", title);
-    Place(titleTop, {0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, 0.0f}, {1000.0f, 150.0f});
-    AddTextShadow(AddText(titleTop, "LEVEL", 120, engine::TextAnchor::MiddleCenter, kWhite), 8.0f);
-    engine::RectTransform& titleBottom = Child("Bottom", title);
-    Place(titleBottom, {0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, 0.0f}, {1000.0f, 150.0f});
-    AddTextShadow(AddText(titleBottom, "COMPLETE!", 130, engine::TextAnchor::MiddleCenter, kGold), 8.0f);
-    title.SetLocalScale(engine::Vector3(0.0f));
-    page.levelCompleteLabel = UIScalableObject(&title);
+    const ResultFrame frame = MakeResultFrame(pageRect, "LevelCompleteLabel", "COMPLETE!", kGold);
+    page.backgroundFade = UIFade(frame.fade);
+    engine::RectTransform& safe = *frame.safe;
+    page.levelCompleteLabel = UIScalableObject(frame.title);
 
     engine::RectTransform& reward = Child("RewardLabel", safe);
     PlaceCentre(reward, {0.0f, 80.0f}, {560.0f, 170.0f});

@@ -128,25 +128,11 @@ UIGameOver& UIGameOver::Build(engine::Transform& rootCanvas) {
     engine::RectTransform& pageRect = PageCanvas("GameOver", rootCanvas);
     auto& page = pageRect.gameObject().AddComponent<UIGameOver>();
 
-    engine::RectTransform& content = Child("Content", pageRect);
-    Stretch(content);
-    page.backgroundFade = UIFade(&content.gameObject().AddComponent<engine::CanvasGroup>());
-    engine::RectTransform& background = Child("Background", content);
-    Stretch(background);
-    background.gameObject().AddComponent<engine::Image>().SetColor(kDim);
-
-    engine::RectTransform& safe = SafeArea(content);
-
-    engine::RectTransform& title = Child("LevelFailed", safe);
-    PlaceCentre(title, {0.0f, 430.0f}, {1000.0f, 300.0f});
-    engine::RectTransform& titleTop = Child("Top", title);
-    Place(titleTop, {0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, 0.0f}, {1000.0f, 150.0f});
-    AddTextShadow(AddText(titleTop, "LEVEL", 120, engine::TextAnchor::MiddleCenter, kWhite), 8.0f);
-    engine::RectTransform& titleBottom = Child("Bottom", title);
-    Place(titleBottom, {0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, 0.0f}, {1000.0f, 150.0f});
-    AddTextShadow(AddText(titleBottom, "FAILED", 130, engine::TextAnchor::MiddleCenter, kRed), 8.0f);
-    title.SetLocalScale(engine::Vector3(0.0f));
-    page.levelFailed = UIScalableObject(&title);
+    // The whole page fades with its background, so hiding it fades everything.
+    const ResultFrame frame = MakeResultFrame(pageRect, "LevelFailed", "FAILED", kRed);
+    page.backgroundFade = UIFade(frame.fade);
+    engine::RectTransform& safe = *frame.safe;
+    page.levelFailed = UIScalableObject(frame.title);
 
     ButtonParts cont = MakeButton("ContinueButton", safe, "CONTINUE", kGreen, {700.0f, 210.0f}, 76);
     PlaceCentre(*cont.rect, {0.0f, -120.0f}, {700.0f, 210.0f});

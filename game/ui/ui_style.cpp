@@ -3,6 +3,7 @@
 #include "engine/core/game_object.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/safe_area_fitter.h"
@@ -161,6 +162,31 @@ PillParts MakePlayersPill(const std::string& name, engine::Transform& parent) {
     Place(body, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, -18.0f}, {46.0f, 26.0f});
     AddRounded(body, kWhite, 13.0f).SetRaycastTarget(false);
     return parts;
+}
+
+ResultFrame MakeResultFrame(engine::RectTransform& pageRect, const std::string& titleName,
+                            const std::string& bottomText, const engine::Color& bottomColor) {
+    ResultFrame frame;
+    engine::RectTransform& content = Child("Content", pageRect);
+    Stretch(content);
+    frame.fade = &content.gameObject().AddComponent<engine::CanvasGroup>();
+    engine::RectTransform& background = Child("Background", content);
+    Stretch(background);
+    background.gameObject().AddComponent<engine::Image>().SetColor(kDim);
+
+    frame.safe = &SafeArea(content);
+
+    engine::RectTransform& title = Child(titleName, *frame.safe);
+    PlaceCentre(title, {0.0f, 430.0f}, {1000.0f, 300.0f});
+    engine::RectTransform& titleTop = Child("Top", title);
+    Place(titleTop, {0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, 0.0f}, {1000.0f, 150.0f});
+    AddTextShadow(AddText(titleTop, "LEVEL", 120, engine::TextAnchor::MiddleCenter, kWhite), 8.0f);
+    engine::RectTransform& titleBottom = Child("Bottom", title);
+    Place(titleBottom, {0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, 0.0f}, {1000.0f, 150.0f});
+    AddTextShadow(AddText(titleBottom, bottomText, 130, engine::TextAnchor::MiddleCenter, bottomColor), 8.0f);
+    title.SetLocalScale(engine::Vector3(0.0f));
+    frame.title = &title;
+    return frame;
 }
 
 }  // namespace ui_style

@@ -10,6 +10,7 @@
 
 namespace engine {
 class Button;
+class CanvasGroup;
 class Graphic;
 class Image;
 class RectTransform;
@@ -75,5 +76,16 @@ struct PillParts {
 };
 PillParts MakeCoinPill(const std::string& name, engine::Transform& parent);
 PillParts MakePlayersPill(const std::string& name, engine::Transform& parent);
+
+// The frame both result pages share: a dimmed background in a group that fades the whole page, the
+// safe area for the page's own controls, and a two-line title ("LEVEL" over `bottomText`) that
+// starts at scale 0 so it can pop in.
+struct ResultFrame {
+    engine::CanvasGroup* fade = nullptr;
+    engine::RectTransform* safe = nullptr;
+    engine::RectTransform* title = nullptr;
+};
+ResultFrame MakeResultFrame(engine::RectTransform& pageRect, const std::string& titleName,
+                            const std::string& bottomText, const engine::Color& bottomColor);
 
 }  // namespace ui_style
