@@ -10,18 +10,9 @@ namespace {
 using tt::test::CharacterScene;
 using tt::test::CharacterSceneSetup;
 
-class BackpackTest : public tt::test::HeadlessWorld {
+class BackpackTest : public tt::test::CharacterSceneTest {
 protected:
-    void Build(CharacterSceneSetup setup = {}) {
-        if (scene != nullptr) {
-            scene.reset();
-            Restart();  // a fresh run: the director, like on a phone, exists once per run
-        }
-        scene = std::make_unique<CharacterScene>(setup);
-        StepFrame();
-        scene->Load();
-        StepSeconds(0.3);
-    }
+    BackpackTest() : CharacterSceneTest(0.3) {}
     PlayerBehaviour& player() { return *scene->player; }
     BackpackBehavior& backpack() { return *player().backpack; }
     BrickBehavior& LooseBrick(bool multy, engine::Vector3 at) {
@@ -30,8 +21,6 @@ protected:
         brick->Init(multy);
         return *brick;
     }
-
-    std::unique_ptr<CharacterScene> scene;
 };
 
 TEST_F(BackpackTest, MultyBrickLandsAsFiveStackedBricks) {

@@ -15,22 +15,10 @@ namespace {
 using tt::test::CharacterScene;
 using tt::test::CharacterSceneSetup;
 
-class CharacterCoreTest : public tt::test::HeadlessWorld {
+class CharacterCoreTest : public tt::test::CharacterSceneTest {
 protected:
-    void Build(CharacterSceneSetup setup = {}) {
-        if (scene != nullptr) {
-            scene.reset();
-            Restart();  // a fresh run: the director, like on a phone, exists once per run
-        }
-        scene = std::make_unique<CharacterScene>(setup);
-        StepFrame();
-        scene->Load();
-        StepSeconds(0.5);  // the player settles on its start tile
-    }
     PlayerBehaviour& player() { return *scene->player; }
     Korvane::Hex* StartCell() { return CharacterScene::Cell(0, {0, 0}); }
-
-    std::unique_ptr<CharacterScene> scene;
 };
 
 TEST_F(CharacterCoreTest, StandingStillDropsTheCellOneSecondAfterFirstContactAndTheCharacterFalls) {

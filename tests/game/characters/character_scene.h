@@ -38,6 +38,7 @@
 #include "game/world/platform_behaviour.h"
 #include "game/world/pool_handler.h"
 #include "tests/game/support/map_queries.h"
+#include "tests/support/headless_world.h"
 
 namespace tt::test {
 
@@ -179,6 +180,29 @@ public:
     AIController* ai = nullptr;
     engine::Canvas* canvas = nullptr;
     Korvane::FloatingJoystick* stick = nullptr;
+};
+
+// Fixture of the character tests: builds a CharacterScene on a fresh run, loads its first level and
+// lets everyone settle on the start storey for `settleSeconds`.
+class CharacterSceneTest : public HeadlessWorld {
+protected:
+    explicit CharacterSceneTest(double settleSeconds = 0.5) : settleSeconds_(settleSeconds) {}
+
+    void Build(CharacterSceneSetup setup = {}) {
+        if (scene != nullptr) {
+            scene.reset();
+            Restart();  // a fresh run: the director, like on a phone, exists once per run
+        }
+        scene = std::make_unique<CharacterScene>(setup);
+        StepFrame();
+        scene->Load();
+        StepSeconds(settleSeconds_);
+    }
+
+    std::unique_ptr<CharacterScene> scene;
+
+private:
+    double settleSeconds_;
 };
 
 }  // namespace tt::test

@@ -15,18 +15,8 @@ namespace {
 using tt::test::CharacterScene;
 using tt::test::CharacterSceneSetup;
 
-class PlayerTest : public tt::test::HeadlessWorld {
+class PlayerTest : public tt::test::CharacterSceneTest {
 protected:
-    void Build(CharacterSceneSetup setup = {}) {
-        if (scene != nullptr) {
-            scene.reset();
-            Restart();  // a fresh run: the director, like on a phone, exists once per run
-        }
-        scene = std::make_unique<CharacterScene>(setup);
-        StepFrame();
-        scene->Load();
-        StepSeconds(0.5);
-    }
     PlayerBehaviour& player() { return *scene->player; }
     bool Moving() {
         return player().Animator()->GetBool(BaseCharacterBehaviour::ANIMATOR_PARAM_MOVEMENT_HASH);
@@ -35,8 +25,6 @@ protected:
     void StepPhysics(int steps) {
         for (int i = 0; i < steps; ++i) StepFrame(0.02);
     }
-
-    std::unique_ptr<CharacterScene> scene;
 };
 
 TEST_F(PlayerTest, StickMovesAtDeflectionTimesSpeedAndTurnsTheModel) {
