@@ -42,16 +42,6 @@
 
 namespace tt::test {
 
-using CellList = std::vector<std::pair<engine::Vector2Int, Korvane::HexType>>;
-
-inline Korvane::Layer MakeCharacterLayer(float offsetY, const CellList& cells) {
-    Korvane::Layer layer;
-    layer.offsetY = offsetY;
-    for (const auto& [cell, type] : cells)
-        layer.island.activeHexes.emplace_back(Korvane::HexGrid::CellPosition(cell, offsetY), cell, type);
-    return layer;
-}
-
 // A filled hexagon of Ground cells of `radius` rings around (0, 0), with a Border ring around it;
 // (0, 0) comes first.
 inline Korvane::Layer HexagonLayer(float offsetY, int radius) {
@@ -80,18 +70,12 @@ inline Korvane::Layer HexagonLayer(float offsetY, int radius) {
         }
         frontier = std::move(next);
     }
-    return MakeCharacterLayer(offsetY, cells);
-}
-
-inline Korvane::Level MakeCharacterLevel(std::vector<Korvane::Layer> layers) {
-    Korvane::Level level;
-    level.layers = std::move(layers);
-    return level;
+    return MakeLayer(offsetY, cells);
 }
 
 struct CharacterSceneSetup {
     Korvane::Layer spawnLayer = HexagonLayer(7.0f, 1);
-    std::vector<Korvane::Level> levels{MakeCharacterLevel({HexagonLayer(0.0f, 2), HexagonLayer(-6.0f, 2)})};
+    std::vector<Korvane::Level> levels{MakeLevel({HexagonLayer(0.0f, 2), HexagonLayer(-6.0f, 2)})};
     float chanceOfSingleBrickSpawn = 0.0f;
     float chanceOfMultyBrickSpawn = 0.0f;
     float chanceOfCoinSpawn = 0.0f;

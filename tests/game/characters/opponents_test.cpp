@@ -154,7 +154,7 @@ protected:
 Korvane::Layer SpawnOf(int cells) {
     CellList list;
     for (int x = 0; x < cells; ++x) list.push_back({{x * 2, 0}, HexType::Ground});
-    return tt::test::MakeCharacterLayer(7.0f, list);
+    return tt::test::MakeLayer(7.0f, list);
 }
 
 TEST_F(OpponentsTest, CountFollowsTheWishAndTheStartIsland) {

@@ -39,27 +39,12 @@
 namespace tt::test {
 
 // A storey of the given cells, each placed on the grid at the storey's height.
-inline Korvane::Layer MakeLayer(float offsetY,
-                                const std::vector<std::pair<engine::Vector2Int, Korvane::HexType>>& cells) {
-    Korvane::Layer layer;
-    layer.offsetY = offsetY;
-    for (const auto& [cell, type] : cells)
-        layer.island.activeHexes.emplace_back(Korvane::HexGrid::CellPosition(cell, offsetY), cell, type);
-    return layer;
-}
-
 // A Ground cell at (0, 0) ringed by six cells of `ringType`.
 inline Korvane::Layer RingLayer(float offsetY, Korvane::HexType centre = Korvane::HexType::Ground,
                                 Korvane::HexType ringType = Korvane::HexType::Border) {
     std::vector<std::pair<engine::Vector2Int, Korvane::HexType>> cells{{{0, 0}, centre}};
     for (const auto& offset : Korvane::HexGrid::NeighbourCoordsEven) cells.push_back({offset, ringType});
     return MakeLayer(offsetY, cells);
-}
-
-inline Korvane::Level MakeLevel(std::vector<Korvane::Layer> layers) {
-    Korvane::Level level;
-    level.layers = std::move(layers);
-    return level;
 }
 
 struct FlowSceneSetup {

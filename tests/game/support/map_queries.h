@@ -1,15 +1,36 @@
-// Queries the game's tests ask of a built level: how many objects of a pool are out, and which cell
-// sits at a grid place of a storey.
+// Small levels for the game's tests, and the queries they ask of a built level: how many objects of a
+// pool are out, and which cell sits at a grid place of a storey.
 #pragma once
 
 #include <cstddef>
+#include <utility>
+#include <vector>
 
 #include "engine/math/math.h"
 #include "framework/pool/pool.h"
 #include "framework/pool/pool_manager.h"
+#include "game/world/hex_grid.h"
 #include "game/world/hex_map.h"
+#include "game/world/level.h"
 
 namespace tt::test {
+
+using CellList = std::vector<std::pair<engine::Vector2Int, Korvane::HexType>>;
+
+// A storey at `offsetY` with the given cells, each placed where the grid puts it.
+inline Korvane::Layer MakeLayer(float offsetY, const CellList& cells) {
+    Korvane::Layer layer;
+    layer.offsetY = offsetY;
+    for (const auto& [cell, type] : cells)
+        layer.island.activeHexes.emplace_back(Korvane::HexGrid::CellPosition(cell, offsetY), cell, type);
+    return layer;
+}
+
+inline Korvane::Level MakeLevel(std::vector<Korvane::Layer> layers) {
+    Korvane::Level level;
+    level.layers = std::move(layers);
+    return level;
+}
 
 // Objects of the named pool that are switched on; -1 when there is no such pool.
 inline int ActivePoolObjects(const char* poolName) {
