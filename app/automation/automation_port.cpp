@@ -12,7 +12,9 @@ namespace tt::automation {
 namespace {
 using nlohmann::json;
 
-json Error(std::string message) { return json{{"ok", false}, {"error", std::move(message)}}; }
+json Error(std::string message) {
+    return json{{"ok", false}, {"error", std::move(message)}};
+}
 
 // Reads a finite number field; false with `error` set when it is missing or not a number.
 bool Number(const json& cmd, const char* field, double& out, std::string& error) {
@@ -40,19 +42,28 @@ struct KeyName {
     engine::KeyCode code;
 };
 constexpr KeyName kKeys[] = {
-    {"space", engine::KeyCode::Space},       {"return", engine::KeyCode::Return},
-    {"enter", engine::KeyCode::Return},      {"escape", engine::KeyCode::Escape},
-    {"backspace", engine::KeyCode::Backspace}, {"delete", engine::KeyCode::Delete},
-    {"left", engine::KeyCode::LeftArrow},    {"right", engine::KeyCode::RightArrow},
-    {"up", engine::KeyCode::UpArrow},        {"down", engine::KeyCode::DownArrow},
-    {"home", engine::KeyCode::Home},         {"end", engine::KeyCode::End},
+    {"space", engine::KeyCode::Space},
+    {"return", engine::KeyCode::Return},
+    {"enter", engine::KeyCode::Return},
+    {"escape", engine::KeyCode::Escape},
+    {"backspace", engine::KeyCode::Backspace},
+    {"delete", engine::KeyCode::Delete},
+    {"left", engine::KeyCode::LeftArrow},
+    {"right", engine::KeyCode::RightArrow},
+    {"up", engine::KeyCode::UpArrow},
+    {"down", engine::KeyCode::DownArrow},
+    {"home", engine::KeyCode::Home},
+    {"end", engine::KeyCode::End},
     {"tab", engine::KeyCode::Tab},
 };
 }  // namespace
 
-AutomationPort::AutomationPort(engine::Application& app, GameHooks hooks) : app_(app), hooks_(std::move(hooks)) {}
+AutomationPort::AutomationPort(engine::Application& app, GameHooks hooks)
+    : app_(app), hooks_(std::move(hooks)) {}
 
-json AutomationPort::Ok() const { return json{{"ok", true}, {"frame", engine::World::Current().time().frameCount}}; }
+json AutomationPort::Ok() const {
+    return json{{"ok", true}, {"frame", engine::World::Current().time().frameCount}};
+}
 
 void AutomationPort::PointerAt(int phase, double x, double y) {
     // The port speaks top-left pixels; the engine's screen origin is bottom-left.
@@ -88,7 +99,8 @@ json AutomationPort::Handle(const json& cmd) {
         auto f = cmd.find("frames");
         if (f == cmd.end() || !f->is_number_integer() || f->get<long long>() < 0 ||
             f->get<long long>() > kMaxFramesPerCommand)
-            return Error("field 'frames' must be a whole number from 0 to " + std::to_string(kMaxFramesPerCommand));
+            return Error("field 'frames' must be a whole number from 0 to " +
+                         std::to_string(kMaxFramesPerCommand));
         app_.StepFrames(static_cast<int>(f->get<long long>()));
         return Ok();
     }
@@ -171,7 +183,8 @@ json AutomationPort::Handle(const json& cmd) {
         std::string path;
         if (!Text(cmd, "path", path, error)) return Error(error);
         if (path.empty()) return Error("field 'path' must not be empty");
-        if (!hooks_.screenshot) return Error("screenshot: this host draws nothing (start it with --offscreen)");
+        if (!hooks_.screenshot)
+            return Error("screenshot: this host draws nothing (start it with --offscreen)");
         if (std::string why = hooks_.screenshot(path); !why.empty()) return Error(why);
         return Ok();
     }

@@ -33,7 +33,8 @@ void BM_FrameWith2000Behaviours(benchmark::State& state) {
         app.StepFrame();
         allocations += scope.count();
     }
-    state.counters["allocs_per_frame"] = benchmark::Counter(static_cast<double>(allocations) / state.iterations());
+    state.counters["allocs_per_frame"] =
+        benchmark::Counter(static_cast<double>(allocations) / state.iterations());
 }
 BENCHMARK(BM_FrameWith2000Behaviours);
 

@@ -7,10 +7,14 @@
 namespace engine {
 
 AudioClip::AudioClip(std::string name, std::vector<std::int16_t> samples, int channels, int frequency)
-    : name_(std::move(name)), samples_(std::move(samples)), channels_(std::max(channels, 1)),
+    : name_(std::move(name)),
+      samples_(std::move(samples)),
+      channels_(std::max(channels, 1)),
       frequency_(std::max(frequency, 1)) {}
 
-float AudioClip::length() const { return static_cast<float>(sampleFrames()) / static_cast<float>(frequency_); }
+float AudioClip::length() const {
+    return static_cast<float>(sampleFrames()) / static_cast<float>(frequency_);
+}
 
 AudioBackend& AudioBackend::Current() {
     World& world = World::Current();
@@ -56,7 +60,9 @@ void AudioSource::SetMute(bool mute) {
     if (playing_) AudioBackend::Current().Refresh(*this);
 }
 
-bool AudioSource::isPlaying() const { return playing_ && AudioBackend::Current().IsPlaying(*this); }
+bool AudioSource::isPlaying() const {
+    return playing_ && AudioBackend::Current().IsPlaying(*this);
+}
 
 void AudioSource::Play() {
     if (!clip_ || !isActiveAndEnabled()) return;
@@ -71,6 +77,8 @@ void AudioSource::Stop() {
     AudioBackend::Current().Stop(*this);
 }
 
-void AudioSource::OnDisable() { Stop(); }
+void AudioSource::OnDisable() {
+    Stop();
+}
 
 }  // namespace engine

@@ -9,7 +9,8 @@ namespace engine {
 
 namespace {
 std::int64_t NowNanos() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
 }  // namespace
@@ -24,8 +25,10 @@ double RealClock::NextFrameDelta() {
 }
 
 Application::Application(ApplicationOptions options) : options_(std::move(options)) {
-    if (options_.realClock) clock_ = std::make_unique<RealClock>();
-    else clock_ = std::make_unique<ManualClock>(options_.frameDelta);
+    if (options_.realClock)
+        clock_ = std::make_unique<RealClock>();
+    else
+        clock_ = std::make_unique<ManualClock>(options_.frameDelta);
     Platform::Reset();
     if (!options_.dataDir.empty()) Platform::SetDataPath(options_.dataDir);
     Screen::SetSize(options_.screenWidth, options_.screenHeight);
@@ -38,9 +41,13 @@ Application::~Application() {
     world_.reset();
 }
 
-void Application::StepFrame() { world_->Frame(clock_->NextFrameDelta()); }
+void Application::StepFrame() {
+    world_->Frame(clock_->NextFrameDelta());
+}
 
-void Application::StepFrame(double delta) { world_->Frame(delta); }
+void Application::StepFrame(double delta) {
+    world_->Frame(delta);
+}
 
 void Application::StepFrames(int frames) {
     for (int i = 0; i < frames; ++i) StepFrame();

@@ -7,7 +7,9 @@ namespace engine {
 
 Component::~Component() = default;
 
-Transform& Component::transform() const { return gameObject_->transform(); }
+Transform& Component::transform() const {
+    return gameObject_->transform();
+}
 
 Behaviour::~Behaviour() {
     if (World* w = World::CurrentOrNull()) {
@@ -20,8 +22,10 @@ void Behaviour::SetEnabled(bool value) {
     if (enabled_ == value) return;
     enabled_ = value;
     if (inBuild_ || destroyPending_ || gameObject_ == nullptr || !gameObject_->activeInHierarchy()) return;
-    if (value) TryGoLive();
-    else GoDormant();
+    if (value)
+        TryGoLive();
+    else
+        GoDormant();
 }
 
 void Behaviour::OnHierarchyActiveChanged(bool active) {
@@ -64,8 +68,12 @@ Coroutine Behaviour::StartCoroutine(Routine routine) {
     return World::Current().StartRoutine(this, std::move(routine));
 }
 
-void Behaviour::StopCoroutine(Coroutine routine) { World::Current().StopRoutine(routine); }
+void Behaviour::StopCoroutine(Coroutine routine) {
+    World::Current().StopRoutine(routine);
+}
 
-void Behaviour::StopAllCoroutines() { World::Current().StopRoutinesOf(this); }
+void Behaviour::StopAllCoroutines() {
+    World::Current().StopRoutinesOf(this);
+}
 
 }  // namespace engine

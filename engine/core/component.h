@@ -82,10 +82,10 @@ private:
 
     bool enabled_ = true;
     bool awoken_ = false;
-    bool live_ = false;       // OnEnable ran and OnDisable has not since
+    bool live_ = false;  // OnEnable ran and OnDisable has not since
     bool started_ = false;
     bool startQueued_ = false;
-    bool inBuild_ = false;    // created inside a build scope; lifecycle waits for its end
+    bool inBuild_ = false;  // created inside a build scope; lifecycle waits for its end
     std::uint32_t registryIndex_ = 0;
     int hostedRoutines_ = 0;  // routines started here and not yet finished or stopped
 };

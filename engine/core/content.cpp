@@ -16,9 +16,15 @@ std::filesystem::path& RootRef() {
 }
 }  // namespace
 
-const std::filesystem::path& Root() { return RootRef(); }
-void SetRoot(std::filesystem::path root) { RootRef() = std::move(root); }
-std::filesystem::path Path(std::string_view relative) { return RootRef() / std::filesystem::path(relative); }
+const std::filesystem::path& Root() {
+    return RootRef();
+}
+void SetRoot(std::filesystem::path root) {
+    RootRef() = std::move(root);
+}
+std::filesystem::path Path(std::string_view relative) {
+    return RootRef() / std::filesystem::path(relative);
+}
 
 bool ReadText(std::string_view relative, std::string& out, std::string& error) {
     std::ifstream in(Path(relative), std::ios::binary);
@@ -61,8 +67,8 @@ bool ReadJson(std::string_view relative, nlohmann::json& out, std::string& error
 
 Fields::Fields(std::string file, const nlohmann::json& object, std::string path)
     : file_(std::move(file)), object_(object), path_(std::move(path)) {
-    if (!object_.is_object()) error_ = file_ + ": " + (path_.empty() ? "the file" : "field '" + path_ + "'") +
-                                       " must be an object";
+    if (!object_.is_object())
+        error_ = file_ + ": " + (path_.empty() ? "the file" : "field '" + path_ + "'") + " must be an object";
 }
 
 std::string Fields::FieldPath(std::string_view name) const {
@@ -78,7 +84,9 @@ void Fields::Merge(const Fields& child) {
     if (error_.empty() && !child.ok()) error_ = child.error();
 }
 
-bool Fields::Has(std::string_view name) const { return object_.is_object() && object_.contains(name); }
+bool Fields::Has(std::string_view name) const {
+    return object_.is_object() && object_.contains(name);
+}
 
 const nlohmann::json* Fields::Find(std::string_view name, bool required, const char* expected) {
     if (!error_.empty()) return nullptr;

@@ -11,7 +11,8 @@ GameObject& GameObject::Create(std::string name, Transform* parent) {
     return CreateInternal(std::move(name), parent, std::make_unique<Transform>());
 }
 
-GameObject& GameObject::CreateInternal(std::string name, Transform* parent, std::unique_ptr<Transform> transform) {
+GameObject& GameObject::CreateInternal(std::string name, Transform* parent,
+                                       std::unique_ptr<Transform> transform) {
     return World::Current().CreateObject(std::move(name), parent, std::move(transform));
 }
 

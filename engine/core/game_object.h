@@ -107,7 +107,8 @@ private:
     friend class World;
     friend class Transform;
     GameObject() = default;
-    static GameObject& CreateInternal(std::string name, Transform* parent, std::unique_ptr<Transform> transform);
+    static GameObject& CreateInternal(std::string name, Transform* parent,
+                                      std::unique_ptr<Transform> transform);
     void Attach(std::unique_ptr<Component> component);
     void RefreshActiveInHierarchy();
     void SetScene(Scene* scene);

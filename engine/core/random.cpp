@@ -9,7 +9,9 @@ std::uint32_t SplitMix32(std::uint32_t& x) {
     z = (z ^ (z >> 13)) * 0xC2B2AE35u;
     return z ^ (z >> 16);
 }
-std::uint32_t Rotl(std::uint32_t x, int k) { return (x << k) | (x >> (32 - k)); }
+std::uint32_t Rotl(std::uint32_t x, int k) {
+    return (x << k) | (x >> (32 - k));
+}
 }  // namespace
 
 void RandomGenerator::Seed(std::uint32_t seed) {
@@ -55,10 +57,18 @@ RandomGenerator& Shared() {
     static RandomGenerator generator(1);
     return generator;
 }
-void InitState(std::uint32_t seed) { Shared().Seed(seed); }
-float value() { return Shared().Value(); }
-float Range(float min, float max) { return Shared().Range(min, max); }
-int Range(int min, int max) { return Shared().Range(min, max); }
+void InitState(std::uint32_t seed) {
+    Shared().Seed(seed);
+}
+float value() {
+    return Shared().Value();
+}
+float Range(float min, float max) {
+    return Shared().Range(min, max);
+}
+int Range(int min, int max) {
+    return Shared().Range(min, max);
+}
 }  // namespace Random
 
 }  // namespace engine

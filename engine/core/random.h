@@ -11,9 +11,9 @@ public:
     explicit RandomGenerator(std::uint32_t seed = 1) { Seed(seed); }
     void Seed(std::uint32_t seed);
     std::uint32_t NextUInt();
-    float Value();                       // uniform in [0, 1], both ends included
-    float Range(float min, float max);   // uniform in [min, max], both ends included
-    int Range(int min, int max);         // uniform in [min, max); min when max <= min
+    float Value();                      // uniform in [0, 1], both ends included
+    float Range(float min, float max);  // uniform in [min, max], both ends included
+    int Range(int min, int max);        // uniform in [min, max); min when max <= min
 
 private:
     std::uint32_t s_[4];

@@ -15,7 +15,9 @@ struct FreeNode {
 };
 std::array<FreeNode*, kClassCount> g_free{};
 
-std::size_t ClassOf(std::size_t size) { return (size + kClassSize - 1) / kClassSize - 1; }
+std::size_t ClassOf(std::size_t size) {
+    return (size + kClassSize - 1) / kClassSize - 1;
+}
 }  // namespace
 
 void* AllocateRoutineFrame(std::size_t size) {

@@ -1,7 +1,6 @@
 #include "engine/core/transform.h"
 
 #include <algorithm>
-
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/game_object.h"
@@ -26,8 +25,12 @@ void Transform::SetLocalScale(const Vector3& s) {
     Touch();
 }
 
-Vector3 Transform::localEulerAngles() const { return quat::EulerAngles(localRotation_); }
-void Transform::SetLocalEulerAngles(const Vector3& degrees) { SetLocalRotation(quat::Euler(degrees)); }
+Vector3 Transform::localEulerAngles() const {
+    return quat::EulerAngles(localRotation_);
+}
+void Transform::SetLocalEulerAngles(const Vector3& degrees) {
+    SetLocalRotation(quat::Euler(degrees));
+}
 
 Vector3 Transform::position() const {
     return parent_ != nullptr ? parent_->TransformPoint(localPosition_) : localPosition_;
@@ -47,8 +50,12 @@ void Transform::SetRotation(const Quaternion& q) {
     Touch();
 }
 
-Vector3 Transform::eulerAngles() const { return quat::EulerAngles(rotation()); }
-void Transform::SetEulerAngles(const Vector3& degrees) { SetRotation(quat::Euler(degrees)); }
+Vector3 Transform::eulerAngles() const {
+    return quat::EulerAngles(rotation());
+}
+void Transform::SetEulerAngles(const Vector3& degrees) {
+    SetRotation(quat::Euler(degrees));
+}
 
 void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& q) {
     if (parent_ != nullptr) {
@@ -65,9 +72,15 @@ Vector3 Transform::lossyScale() const {
     return parent_ != nullptr ? parent_->lossyScale() * localScale_ : localScale_;
 }
 
-Vector3 Transform::forward() const { return rotation() * Vector3(0, 0, 1); }
-Vector3 Transform::right() const { return rotation() * Vector3(1, 0, 0); }
-Vector3 Transform::up() const { return rotation() * Vector3(0, 1, 0); }
+Vector3 Transform::forward() const {
+    return rotation() * Vector3(0, 0, 1);
+}
+Vector3 Transform::right() const {
+    return rotation() * Vector3(1, 0, 0);
+}
+Vector3 Transform::up() const {
+    return rotation() * Vector3(0, 1, 0);
+}
 
 Matrix4x4 Transform::localToWorldMatrix() const {
     Matrix4x4 local = glm::translate(Matrix4x4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
@@ -75,7 +88,9 @@ Matrix4x4 Transform::localToWorldMatrix() const {
     return parent_ != nullptr ? parent_->localToWorldMatrix() * local : local;
 }
 
-Matrix4x4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+Matrix4x4 Transform::worldToLocalMatrix() const {
+    return glm::inverse(localToWorldMatrix());
+}
 
 Vector3 Transform::TransformPoint(const Vector3& p) const {
     const Vector3 local = localPosition_ + localRotation_ * (localScale_ * p);
@@ -90,12 +105,20 @@ Vector3 Transform::InverseTransformPoint(const Vector3& p) const {
             safeDiv(unrotated.z, localScale_.z)};
 }
 
-Vector3 Transform::TransformDirection(const Vector3& d) const { return rotation() * d; }
-Vector3 Transform::InverseTransformDirection(const Vector3& d) const { return glm::inverse(rotation()) * d; }
+Vector3 Transform::TransformDirection(const Vector3& d) const {
+    return rotation() * d;
+}
+Vector3 Transform::InverseTransformDirection(const Vector3& d) const {
+    return glm::inverse(rotation()) * d;
+}
 
-void Transform::Translate(const Vector3& worldDelta) { SetPosition(position() + worldDelta); }
+void Transform::Translate(const Vector3& worldDelta) {
+    SetPosition(position() + worldDelta);
+}
 
-void Transform::Rotate(const Vector3& eulerDegrees) { SetLocalRotation(localRotation_ * quat::Euler(eulerDegrees)); }
+void Transform::Rotate(const Vector3& eulerDegrees) {
+    SetLocalRotation(localRotation_ * quat::Euler(eulerDegrees));
+}
 
 void Transform::LookAt(const Vector3& worldPoint, const Vector3& worldUp) {
     const Vector3 dir = worldPoint - position();
@@ -120,14 +143,16 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     if (parent_ != nullptr) parent_->children_.push_back(this);
     if (worldPositionStays) {
         localPosition_ = parent_ != nullptr ? parent_->InverseTransformPoint(worldPos) : worldPos;
-        localRotation_ = glm::normalize(parent_ != nullptr ? glm::inverse(parent_->rotation()) * worldRot : worldRot);
+        localRotation_ =
+            glm::normalize(parent_ != nullptr ? glm::inverse(parent_->rotation()) * worldRot : worldRot);
         const Vector3 ps = parent_ != nullptr ? parent_->lossyScale() : Vector3(1.0f);
         auto safeDiv = [](float a, float b) { return b != 0.0f ? a / b : a; };
         localScale_ = {safeDiv(worldScale.x, ps.x), safeDiv(worldScale.y, ps.y), safeDiv(worldScale.z, ps.z)};
     }
     Touch();
     GameObject& go = gameObject();
-    if (parent_ != nullptr && parent_->gameObject().scene() != go.scene()) go.SetScene(parent_->gameObject().scene());
+    if (parent_ != nullptr && parent_->gameObject().scene() != go.scene())
+        go.SetScene(parent_->gameObject().scene());
     go.RefreshActiveInHierarchy();
 }
 
@@ -161,8 +186,12 @@ void Transform::SetSiblingIndex(int index) {
     s.insert(s.begin() + index, this);
 }
 
-void Transform::SetAsLastSibling() { SetSiblingIndex(1 << 30); }
-void Transform::SetAsFirstSibling() { SetSiblingIndex(0); }
+void Transform::SetAsLastSibling() {
+    SetSiblingIndex(1 << 30);
+}
+void Transform::SetAsFirstSibling() {
+    SetSiblingIndex(0);
+}
 
 Transform* Transform::root() {
     Transform* t = this;

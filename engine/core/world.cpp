@@ -25,7 +25,9 @@ constexpr double kWaitSlack = 1e-5;
 }  // namespace
 
 namespace StaticReset {
-void Register(std::function<void()> reset) { Resets().push_back(std::move(reset)); }
+void Register(std::function<void()> reset) {
+    Resets().push_back(std::move(reset));
+}
 void RunAll() {
     for (auto& reset : Resets()) reset();
 }
@@ -57,9 +59,15 @@ World::~World() {
     g_current = previous == this ? nullptr : previous;
 }
 
-World& World::Current() { return *g_current; }
-World* World::CurrentOrNull() { return g_current; }
-void World::MakeCurrent() { g_current = this; }
+World& World::Current() {
+    return *g_current;
+}
+World* World::CurrentOrNull() {
+    return g_current;
+}
+void World::MakeCurrent() {
+    g_current = this;
+}
 
 // ---------------------------------------------------------------------------------------------
 // Frame loop
@@ -225,7 +233,8 @@ void World::ProcessDestroys() {
                 }
                 comp->OnBeforeDestroy();
                 auto& list = owner.components_;
-                auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == comp; });
+                auto it =
+                    std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == comp; });
                 if (it != list.end()) list.erase(it);
             }
         }
@@ -304,7 +313,8 @@ void World::UnregisterBehaviour(Behaviour& behaviour) {
         behaviours_[i] = nullptr;
         behavioursHaveHoles_ = true;
     }
-    if (behaviour.inBuild_) std::replace(builtBehaviours_.begin(), builtBehaviours_.end(), &behaviour, (Behaviour*)nullptr);
+    if (behaviour.inBuild_)
+        std::replace(builtBehaviours_.begin(), builtBehaviours_.end(), &behaviour, (Behaviour*)nullptr);
     if (behaviour.startQueued_) {
         std::replace(startQueue_.begin(), startQueue_.end(), &behaviour, (Behaviour*)nullptr);
         std::replace(startBatch_.begin(), startBatch_.end(), &behaviour, (Behaviour*)nullptr);
@@ -407,10 +417,18 @@ void World::RunRoutines() {
         bool ready = false;
         switch (p.wait) {
             case RoutineWait::None:
-            case RoutineWait::NextFrame: ready = true; break;
-            case RoutineWait::ScaledTime: ready = now + kWaitSlack >= p.until; break;
-            case RoutineWait::RealTime: ready = realNow + kWaitSlack >= p.until; break;
-            case RoutineWait::Predicate: ready = !p.predicate || p.predicate(); break;
+            case RoutineWait::NextFrame:
+                ready = true;
+                break;
+            case RoutineWait::ScaledTime:
+                ready = now + kWaitSlack >= p.until;
+                break;
+            case RoutineWait::RealTime:
+                ready = realNow + kWaitSlack >= p.until;
+                break;
+            case RoutineWait::Predicate:
+                ready = !p.predicate || p.predicate();
+                break;
         }
         if (!ready) continue;
         p.wait = RoutineWait::None;
@@ -432,9 +450,13 @@ void World::RunRoutines() {
 // ---------------------------------------------------------------------------------------------
 // Scenes
 
-void World::RegisterScene(std::string name, SceneBuilder builder) { sceneBuilders_[std::move(name)] = std::move(builder); }
+void World::RegisterScene(std::string name, SceneBuilder builder) {
+    sceneBuilders_[std::move(name)] = std::move(builder);
+}
 
-bool World::HasScene(std::string_view name) const { return sceneBuilders_.count(std::string(name)) > 0; }
+bool World::HasScene(std::string_view name) const {
+    return sceneBuilders_.count(std::string(name)) > 0;
+}
 
 bool World::LoadScene(std::string_view name) {
     const std::string key(name);
@@ -490,17 +512,24 @@ const Template* World::FindTemplate(std::string_view name) const {
 // ---------------------------------------------------------------------------------------------
 // Free functions and static facades over the current world
 
-void Destroy(GameObject& object) { World::Current().DestroyDeferred(object); }
-void Destroy(Component& component) { World::Current().DestroyDeferred(component); }
-void DestroyImmediate(GameObject& object) { World::Current().DestroyNow(object); }
+void Destroy(GameObject& object) {
+    World::Current().DestroyDeferred(object);
+}
+void Destroy(Component& component) {
+    World::Current().DestroyDeferred(component);
+}
+void DestroyImmediate(GameObject& object) {
+    World::Current().DestroyNow(object);
+}
 
 std::vector<GameObject*> Scene::GetRootGameObjects() const {
     std::vector<GameObject*> roots;
     for (const auto& obj : World::Current().objects())
         if (obj->scene() == this && obj->transform().parent() == nullptr && !obj->IsDestroyPending())
             roots.push_back(obj.get());
-    std::sort(roots.begin(), roots.end(),
-              [](const GameObject* a, const GameObject* b) { return a->GetInstanceID() < b->GetInstanceID(); });
+    std::sort(roots.begin(), roots.end(), [](const GameObject* a, const GameObject* b) {
+        return a->GetInstanceID() < b->GetInstanceID();
+    });
     return roots;
 }
 
@@ -508,16 +537,30 @@ namespace SceneManager {
 void RegisterScene(std::string name, SceneBuilder builder) {
     World::Current().RegisterScene(std::move(name), std::move(builder));
 }
-bool HasScene(std::string_view name) { return World::Current().HasScene(name); }
-bool LoadScene(std::string_view name) { return World::Current().LoadScene(name); }
-Scene& GetActiveScene() { return World::Current().activeScene(); }
-Event<Scene*, Scene*>& activeSceneChanged() { return World::Current().activeSceneChanged(); }
+bool HasScene(std::string_view name) {
+    return World::Current().HasScene(name);
+}
+bool LoadScene(std::string_view name) {
+    return World::Current().LoadScene(name);
+}
+Scene& GetActiveScene() {
+    return World::Current().activeScene();
+}
+Event<Scene*, Scene*>& activeSceneChanged() {
+    return World::Current().activeSceneChanged();
+}
 }  // namespace SceneManager
 
-void DontDestroyOnLoad(GameObject& object) { World::Current().MoveToPersistent(object); }
+void DontDestroyOnLoad(GameObject& object) {
+    World::Current().MoveToPersistent(object);
+}
 
-BuildScope::BuildScope() { World::Current().BeginBuild(); }
-BuildScope::~BuildScope() { World::Current().EndBuild(); }
+BuildScope::BuildScope() {
+    World::Current().BeginBuild();
+}
+BuildScope::~BuildScope() {
+    World::Current().EndBuild();
+}
 
 GameObject& Instantiate(const Template& tmpl, Transform* parent) {
     if (!tmpl.valid()) {
@@ -529,7 +572,8 @@ GameObject& Instantiate(const Template& tmpl, Transform* parent) {
     return tmpl.builder_(parent);
 }
 
-GameObject& Instantiate(const Template& tmpl, const Vector3& position, const Quaternion& rotation, Transform* parent) {
+GameObject& Instantiate(const Template& tmpl, const Vector3& position, const Quaternion& rotation,
+                        Transform* parent) {
     BuildScope scope;
     GameObject& go = Instantiate(tmpl, parent);
     go.transform().SetPositionAndRotation(position, rotation);
@@ -537,24 +581,42 @@ GameObject& Instantiate(const Template& tmpl, const Vector3& position, const Qua
 }
 
 namespace Templates {
-void Register(Template tmpl) { World::Current().RegisterTemplate(std::move(tmpl)); }
-const Template* Find(std::string_view name) { return World::Current().FindTemplate(name); }
+void Register(Template tmpl) {
+    World::Current().RegisterTemplate(std::move(tmpl));
+}
+const Template* Find(std::string_view name) {
+    return World::Current().FindTemplate(name);
+}
 }  // namespace Templates
 
 namespace Time {
 namespace {
-TimeState& T() { return World::Current().time(); }
+TimeState& T() {
+    return World::Current().time();
+}
 }  // namespace
-float deltaTime() { return T().inFixedStep ? T().fixedDeltaTime : T().deltaTime; }
-float unscaledDeltaTime() { return T().inFixedStep ? fixedUnscaledDeltaTime() : T().unscaledDeltaTime; }
-float fixedDeltaTime() { return T().fixedDeltaTime; }
+float deltaTime() {
+    return T().inFixedStep ? T().fixedDeltaTime : T().deltaTime;
+}
+float unscaledDeltaTime() {
+    return T().inFixedStep ? fixedUnscaledDeltaTime() : T().unscaledDeltaTime;
+}
+float fixedDeltaTime() {
+    return T().fixedDeltaTime;
+}
 float fixedUnscaledDeltaTime() {
     // Real seconds between fixed steps: a slower time scale spreads the same step over more time.
     return T().timeScale > 0.0f ? T().fixedDeltaTime / T().timeScale : T().fixedDeltaTime;
 }
-float smoothDeltaTime() { return T().deltaTime; }
-float maximumDeltaTime() { return T().maximumDeltaTime; }
-float timeScale() { return T().timeScale; }
+float smoothDeltaTime() {
+    return T().deltaTime;
+}
+float maximumDeltaTime() {
+    return T().maximumDeltaTime;
+}
+float timeScale() {
+    return T().timeScale;
+}
 void SetTimeScale(float scale) {
     if (!(scale >= 0.0f)) {
         Log::Error("[Time]: time scale must be zero or positive");
@@ -562,18 +624,36 @@ void SetTimeScale(float scale) {
     }
     T().timeScale = scale;
 }
-float time() { return static_cast<float>(T().inFixedStep ? T().fixedTime : T().time); }
-float unscaledTime() { return static_cast<float>(T().unscaledTime); }
-float realtimeSinceStartup() { return static_cast<float>(T().realtimeSinceStartup); }
-float timeSinceLevelLoad() { return static_cast<float>(T().time - T().levelLoadTime); }
-int frameCount() { return T().frameCount; }
-double timeAsDouble() { return T().time; }
-double unscaledTimeAsDouble() { return T().unscaledTime; }
+float time() {
+    return static_cast<float>(T().inFixedStep ? T().fixedTime : T().time);
+}
+float unscaledTime() {
+    return static_cast<float>(T().unscaledTime);
+}
+float realtimeSinceStartup() {
+    return static_cast<float>(T().realtimeSinceStartup);
+}
+float timeSinceLevelLoad() {
+    return static_cast<float>(T().time - T().levelLoadTime);
+}
+int frameCount() {
+    return T().frameCount;
+}
+double timeAsDouble() {
+    return T().time;
+}
+double unscaledTimeAsDouble() {
+    return T().unscaledTime;
+}
 }  // namespace Time
 
 namespace detail {
-double ScaledTimeNow() { return World::Current().time().time; }
-double RealTimeNow() { return World::Current().time().unscaledTime; }
+double ScaledTimeNow() {
+    return World::Current().time().time;
+}
+double RealTimeNow() {
+    return World::Current().time().unscaledTime;
+}
 }  // namespace detail
 
 }  // namespace engine

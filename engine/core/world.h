@@ -135,7 +135,7 @@ private:
     void CompactBehaviours();
     void DoLoadScene(const std::string& name);
     void DestroyObjectTree(GameObject& object);  // immediate; caller handles deactivation
-    void DestroyRootsOf(const Scene* scene);       // nullptr: every scene
+    void DestroyRootsOf(const Scene* scene);     // nullptr: every scene
     void ReleaseObject(GameObject& object);
 
     TimeState time_;

@@ -37,19 +37,41 @@ void InputState::BeginFrame() {
 
 namespace Input {
 namespace {
-InputState& State() { return World::Current().input(); }
-bool Valid(KeyCode key) { return key > KeyCode::None && key < KeyCode::Count; }
+InputState& State() {
+    return World::Current().input();
+}
+bool Valid(KeyCode key) {
+    return key > KeyCode::None && key < KeyCode::Count;
+}
 }  // namespace
 
-bool GetKeyDown(KeyCode key) { return Valid(key) && State().keyDown[static_cast<int>(key)]; }
-bool GetKey(KeyCode key) { return Valid(key) && State().keyHeld[static_cast<int>(key)]; }
-bool GetKeyUp(KeyCode key) { return Valid(key) && State().keyUp[static_cast<int>(key)]; }
-const std::vector<PointerEvent>& pointerEvents() { return State().framePointers; }
-const std::string& inputString() { return State().frameText; }
-Vector2 mousePosition() { return State().mousePosition; }
-bool GetMouseButton(int button) { return button == 0 && State().mouseHeld; }
-bool GetMouseButtonDown(int button) { return button == 0 && State().mouseDown; }
-bool GetMouseButtonUp(int button) { return button == 0 && State().mouseUp; }
+bool GetKeyDown(KeyCode key) {
+    return Valid(key) && State().keyDown[static_cast<int>(key)];
+}
+bool GetKey(KeyCode key) {
+    return Valid(key) && State().keyHeld[static_cast<int>(key)];
+}
+bool GetKeyUp(KeyCode key) {
+    return Valid(key) && State().keyUp[static_cast<int>(key)];
+}
+const std::vector<PointerEvent>& pointerEvents() {
+    return State().framePointers;
+}
+const std::string& inputString() {
+    return State().frameText;
+}
+Vector2 mousePosition() {
+    return State().mousePosition;
+}
+bool GetMouseButton(int button) {
+    return button == 0 && State().mouseHeld;
+}
+bool GetMouseButtonDown(int button) {
+    return button == 0 && State().mouseDown;
+}
+bool GetMouseButtonUp(int button) {
+    return button == 0 && State().mouseUp;
+}
 
 void QueuePointer(PointerPhase phase, int pointerId, Vector2 position) {
     State().pendingPointers.push_back({phase, pointerId, position});
@@ -57,7 +79,9 @@ void QueuePointer(PointerPhase phase, int pointerId, Vector2 position) {
 void QueueKey(KeyCode key, bool down) {
     if (Valid(key)) State().pendingKeys.emplace_back(key, down);
 }
-void QueueText(std::string_view utf8) { State().pendingText.append(utf8); }
+void QueueText(std::string_view utf8) {
+    State().pendingText.append(utf8);
+}
 }  // namespace Input
 
 }  // namespace engine

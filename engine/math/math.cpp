@@ -7,7 +7,9 @@
 
 namespace engine {
 
-Color Color::Lerp(const Color& a, const Color& b, float t) { return LerpUnclamped(a, b, math::Clamp01(t)); }
+Color Color::Lerp(const Color& a, const Color& b, float t) {
+    return LerpUnclamped(a, b, math::Clamp01(t));
+}
 
 Color Color::LerpUnclamped(const Color& a, const Color& b, float t) {
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
@@ -23,10 +25,14 @@ bool Color::FromHex(const char* text, Color& out) {
         for (size_t k = 0; k < 2; ++k) {
             const char c = text[1 + i * 2 + k];
             v <<= 4;
-            if (c >= '0' && c <= '9') v |= unsigned(c - '0');
-            else if (c >= 'a' && c <= 'f') v |= unsigned(c - 'a' + 10);
-            else if (c >= 'A' && c <= 'F') v |= unsigned(c - 'A' + 10);
-            else return false;
+            if (c >= '0' && c <= '9')
+                v |= unsigned(c - '0');
+            else if (c >= 'a' && c <= 'f')
+                v |= unsigned(c - 'a' + 10);
+            else if (c >= 'A' && c <= 'F')
+                v |= unsigned(c - 'A' + 10);
+            else
+                return false;
         }
         values[i] = v;
     }
@@ -36,11 +42,21 @@ bool Color::FromHex(const char* text, Color& out) {
 
 namespace math {
 
-float Clamp(float value, float min, float max) { return value < min ? min : (value > max ? max : value); }
-int Clamp(int value, int min, int max) { return value < min ? min : (value > max ? max : value); }
-float Clamp01(float value) { return Clamp(value, 0.0f, 1.0f); }
-float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
-float LerpUnclamped(float a, float b, float t) { return a + (b - a) * t; }
+float Clamp(float value, float min, float max) {
+    return value < min ? min : (value > max ? max : value);
+}
+int Clamp(int value, int min, int max) {
+    return value < min ? min : (value > max ? max : value);
+}
+float Clamp01(float value) {
+    return Clamp(value, 0.0f, 1.0f);
+}
+float Lerp(float a, float b, float t) {
+    return a + (b - a) * Clamp01(t);
+}
+float LerpUnclamped(float a, float b, float t) {
+    return a + (b - a) * t;
+}
 
 float InverseLerp(float a, float b, float value) {
     if (a == b) return 0.0f;
@@ -61,13 +77,23 @@ float PingPong(float t, float length) {
     return length - std::fabs(t - length);
 }
 
-float Sign(float f) { return f >= 0.0f ? 1.0f : -1.0f; }
+float Sign(float f) {
+    return f >= 0.0f ? 1.0f : -1.0f;
+}
 
-float Round(float f) { return std::nearbyint(f); }  // default rounding mode: halves to even
+float Round(float f) {
+    return std::nearbyint(f);
+}  // default rounding mode: halves to even
 
-int RoundToInt(float f) { return static_cast<int>(std::nearbyint(f)); }
-int FloorToInt(float f) { return static_cast<int>(std::floor(f)); }
-int CeilToInt(float f) { return static_cast<int>(std::ceil(f)); }
+int RoundToInt(float f) {
+    return static_cast<int>(std::nearbyint(f));
+}
+int FloorToInt(float f) {
+    return static_cast<int>(std::floor(f));
+}
+int CeilToInt(float f) {
+    return static_cast<int>(std::ceil(f));
+}
 
 bool Approximately(float a, float b) {
     return std::fabs(b - a) < std::max(1e-6f * std::max(std::fabs(a), std::fabs(b)), Epsilon * 8.0f);
@@ -89,8 +115,12 @@ float DeltaAngle(float current, float target) {
 
 namespace vec {
 
-Vector3 Lerp(const Vector3& a, const Vector3& b, float t) { return LerpUnclamped(a, b, math::Clamp01(t)); }
-Vector3 LerpUnclamped(const Vector3& a, const Vector3& b, float t) { return a + (b - a) * t; }
+Vector3 Lerp(const Vector3& a, const Vector3& b, float t) {
+    return LerpUnclamped(a, b, math::Clamp01(t));
+}
+Vector3 LerpUnclamped(const Vector3& a, const Vector3& b, float t) {
+    return a + (b - a) * t;
+}
 
 Vector3 MoveTowards(const Vector3& current, const Vector3& target, float maxDistanceDelta) {
     const Vector3 d = target - current;
@@ -128,8 +158,12 @@ Vector2 Normalized(const Vector2& v) {
     return len > 1e-5f ? v / len : Vector2(0.0f);
 }
 
-float Distance(const Vector3& a, const Vector3& b) { return glm::length(a - b); }
-float SqrMagnitude(const Vector3& v) { return glm::dot(v, v); }
+float Distance(const Vector3& a, const Vector3& b) {
+    return glm::length(a - b);
+}
+float SqrMagnitude(const Vector3& v) {
+    return glm::dot(v, v);
+}
 
 float Angle(const Vector3& from, const Vector3& to) {
     const float denom = std::sqrt(glm::dot(from, from) * glm::dot(to, to));
@@ -142,7 +176,9 @@ float Angle(const Vector3& from, const Vector3& to) {
 
 namespace quat {
 
-Quaternion Identity() { return {1.0f, 0.0f, 0.0f, 0.0f}; }
+Quaternion Identity() {
+    return {1.0f, 0.0f, 0.0f, 0.0f};
+}
 
 Quaternion Euler(float x, float y, float z) {
     const Quaternion qx = glm::angleAxis(x * math::Deg2Rad, Vector3(1, 0, 0));
@@ -152,7 +188,9 @@ Quaternion Euler(float x, float y, float z) {
     return qy * qx * qz;
 }
 
-Quaternion Euler(const Vector3& degrees) { return Euler(degrees.x, degrees.y, degrees.z); }
+Quaternion Euler(const Vector3& degrees) {
+    return Euler(degrees.x, degrees.y, degrees.z);
+}
 
 namespace {
 float Wrap360(float degrees) {
@@ -204,7 +242,9 @@ Quaternion LookRotation(const Vector3& forwardIn, const Vector3& upIn) {
     return glm::normalize(glm::quat_cast(m));
 }
 
-Quaternion Slerp(const Quaternion& a, const Quaternion& b, float t) { return glm::slerp(a, b, math::Clamp01(t)); }
+Quaternion Slerp(const Quaternion& a, const Quaternion& b, float t) {
+    return glm::slerp(a, b, math::Clamp01(t));
+}
 
 float Angle(const Quaternion& a, const Quaternion& b) {
     const float d = std::min(std::fabs(glm::dot(a, b)), 1.0f);

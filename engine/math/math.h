@@ -26,7 +26,9 @@ struct Rect {
     float yMax() const { return y + height; }
     Vector2 center() const { return {x + width * 0.5f, y + height * 0.5f}; }
     Vector2 size() const { return {width, height}; }
-    bool Contains(const Vector2& p) const { return p.x >= x && p.x <= x + width && p.y >= y && p.y <= y + height; }
+    bool Contains(const Vector2& p) const {
+        return p.x >= x && p.x <= x + width && p.y >= y && p.y <= y + height;
+    }
     friend bool operator==(const Rect&, const Rect&) = default;
 };
 
@@ -38,7 +40,7 @@ struct Color {
     static constexpr Color white() { return {1, 1, 1, 1}; }
     static constexpr Color black() { return {0, 0, 0, 1}; }
     static constexpr Color clear() { return {0, 0, 0, 0}; }
-    static Color Lerp(const Color& a, const Color& b, float t);            // t clamped to [0, 1]
+    static Color Lerp(const Color& a, const Color& b, float t);  // t clamped to [0, 1]
     static Color LerpUnclamped(const Color& a, const Color& b, float t);
     // Parses "#RRGGBB" or "#RRGGBBAA"; false (and `out` untouched) on anything else.
     static bool FromHex(const char* text, Color& out);

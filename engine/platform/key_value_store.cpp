@@ -1,14 +1,13 @@
 #include "engine/platform/key_value_store.h"
 
-#include <cstdio>
-#include <cstring>
-#include <fstream>
-#include <sstream>
-
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstring>
+#include <fstream>
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "engine/core/log.h"
 #include "engine/platform/platform.h"
@@ -31,9 +30,12 @@ bool ParseFloatBits(const std::string& text, float& out) {
     std::uint32_t bits = 0;
     for (char c : text) {
         bits <<= 4;
-        if (c >= '0' && c <= '9') bits |= std::uint32_t(c - '0');
-        else if (c >= 'a' && c <= 'f') bits |= std::uint32_t(c - 'a' + 10);
-        else return false;
+        if (c >= '0' && c <= '9')
+            bits |= std::uint32_t(c - '0');
+        else if (c >= 'a' && c <= 'f')
+            bits |= std::uint32_t(c - 'a' + 10);
+        else
+            return false;
     }
     std::memcpy(&out, &bits, sizeof out);
     return true;
@@ -57,7 +59,9 @@ bool WriteFileDurably(const std::filesystem::path& path, const std::string& text
 }
 }  // namespace
 
-KeyValueStore::KeyValueStore(std::filesystem::path file) : file_(std::move(file)) { Load(); }
+KeyValueStore::KeyValueStore(std::filesystem::path file) : file_(std::move(file)) {
+    Load();
+}
 
 KeyValueStore::~KeyValueStore() {
     try {
@@ -138,9 +142,15 @@ void KeyValueStore::Set(std::string_view key, Value value) {
     dirty_ = true;
 }
 
-void KeyValueStore::SetInt(std::string_view key, std::int32_t value) { Set(key, value); }
-void KeyValueStore::SetFloat(std::string_view key, float value) { Set(key, value); }
-void KeyValueStore::SetString(std::string_view key, std::string_view value) { Set(key, std::string(value)); }
+void KeyValueStore::SetInt(std::string_view key, std::int32_t value) {
+    Set(key, value);
+}
+void KeyValueStore::SetFloat(std::string_view key, float value) {
+    Set(key, value);
+}
+void KeyValueStore::SetString(std::string_view key, std::string_view value) {
+    Set(key, std::string(value));
+}
 
 std::int32_t KeyValueStore::GetInt(std::string_view key, std::int32_t defaultValue) const {
     auto it = entries_.find(key);
@@ -156,11 +166,14 @@ float KeyValueStore::GetFloat(std::string_view key, float defaultValue) const {
 
 std::string KeyValueStore::GetString(std::string_view key, std::string_view defaultValue) const {
     auto it = entries_.find(key);
-    if (it == entries_.end() || !std::holds_alternative<std::string>(it->second)) return std::string(defaultValue);
+    if (it == entries_.end() || !std::holds_alternative<std::string>(it->second))
+        return std::string(defaultValue);
     return std::get<std::string>(it->second);
 }
 
-bool KeyValueStore::HasKey(std::string_view key) const { return entries_.find(key) != entries_.end(); }
+bool KeyValueStore::HasKey(std::string_view key) const {
+    return entries_.find(key) != entries_.end();
+}
 
 void KeyValueStore::DeleteKey(std::string_view key) {
     auto it = entries_.find(key);
@@ -181,9 +194,12 @@ bool KeyValueStore::Save() {
     doc["format"] = 1;
     json& out = doc["entries"] = json::object();
     for (const auto& [key, value] : entries_) {
-        if (const auto* i = std::get_if<std::int32_t>(&value)) out[key] = {{"type", "int"}, {"value", *i}};
-        else if (const auto* f = std::get_if<float>(&value)) out[key] = {{"type", "float"}, {"bits", FloatBits(*f)}};
-        else out[key] = {{"type", "string"}, {"value", std::get<std::string>(value)}};
+        if (const auto* i = std::get_if<std::int32_t>(&value))
+            out[key] = {{"type", "int"}, {"value", *i}};
+        else if (const auto* f = std::get_if<float>(&value))
+            out[key] = {{"type", "float"}, {"bits", FloatBits(*f)}};
+        else
+            out[key] = {{"type", "string"}, {"value", std::get<std::string>(value)}};
     }
     // Text that is not valid UTF-8 cannot come from the game's own strings; store it repaired
     // rather than failing the whole save.
@@ -204,7 +220,8 @@ bool KeyValueStore::Save() {
     }
     std::filesystem::rename(tmp, file_, ec);
     if (ec) {
-        if (!lastSaveFailed_) Log::Error("[KeyValueStore]: cannot replace " + file_.string() + ": " + ec.message());
+        if (!lastSaveFailed_)
+            Log::Error("[KeyValueStore]: cannot replace " + file_.string() + ": " + ec.message());
         lastSaveFailed_ = true;
         return false;
     }
@@ -214,20 +231,36 @@ bool KeyValueStore::Save() {
 }
 
 namespace PlayerPrefs {
-void SetInt(std::string_view key, std::int32_t value) { KeyValueStore::Instance().SetInt(key, value); }
+void SetInt(std::string_view key, std::int32_t value) {
+    KeyValueStore::Instance().SetInt(key, value);
+}
 std::int32_t GetInt(std::string_view key, std::int32_t defaultValue) {
     return KeyValueStore::Instance().GetInt(key, defaultValue);
 }
-void SetFloat(std::string_view key, float value) { KeyValueStore::Instance().SetFloat(key, value); }
-float GetFloat(std::string_view key, float defaultValue) { return KeyValueStore::Instance().GetFloat(key, defaultValue); }
-void SetString(std::string_view key, std::string_view value) { KeyValueStore::Instance().SetString(key, value); }
+void SetFloat(std::string_view key, float value) {
+    KeyValueStore::Instance().SetFloat(key, value);
+}
+float GetFloat(std::string_view key, float defaultValue) {
+    return KeyValueStore::Instance().GetFloat(key, defaultValue);
+}
+void SetString(std::string_view key, std::string_view value) {
+    KeyValueStore::Instance().SetString(key, value);
+}
 std::string GetString(std::string_view key, std::string_view defaultValue) {
     return KeyValueStore::Instance().GetString(key, defaultValue);
 }
-bool HasKey(std::string_view key) { return KeyValueStore::Instance().HasKey(key); }
-void DeleteKey(std::string_view key) { KeyValueStore::Instance().DeleteKey(key); }
-void DeleteAll() { KeyValueStore::Instance().DeleteAll(); }
-void Save() { KeyValueStore::Instance().Save(); }
+bool HasKey(std::string_view key) {
+    return KeyValueStore::Instance().HasKey(key);
+}
+void DeleteKey(std::string_view key) {
+    KeyValueStore::Instance().DeleteKey(key);
+}
+void DeleteAll() {
+    KeyValueStore::Instance().DeleteAll();
+}
+void Save() {
+    KeyValueStore::Instance().Save();
+}
 }  // namespace PlayerPrefs
 
 }  // namespace engine

@@ -1,10 +1,10 @@
 #include "engine/platform/platform.h"
 
-#include <cstdlib>
-#include <system_error>
-
 #include <spawn.h>
 #include <sys/wait.h>
+
+#include <cstdlib>
+#include <system_error>
 
 #include "engine/core/log.h"
 
@@ -44,13 +44,21 @@ std::filesystem::path DefaultDataPath() {
 }  // namespace
 
 namespace Platform {
-RuntimePlatform platform() { return S().platform; }
-void SetPlatform(RuntimePlatform platform) { S().platform = platform; }
+RuntimePlatform platform() {
+    return S().platform;
+}
+void SetPlatform(RuntimePlatform platform) {
+    S().platform = platform;
+}
 bool isMobilePlatform() {
     return S().platform == RuntimePlatform::Android || S().platform == RuntimePlatform::IPhonePlayer;
 }
-int targetFrameRate() { return S().targetFrameRate; }
-void SetTargetFrameRate(int fps) { S().targetFrameRate = fps; }
+int targetFrameRate() {
+    return S().targetFrameRate;
+}
+void SetTargetFrameRate(int fps) {
+    S().targetFrameRate = fps;
+}
 
 const std::filesystem::path& dataPath() {
     PlatformState& s = S();
@@ -58,7 +66,9 @@ const std::filesystem::path& dataPath() {
     if (!s.dataPathReady) {
         std::error_code ec;
         std::filesystem::create_directories(s.dataPath, ec);
-        if (ec) Log::Error("[Platform]: cannot create the data folder " + s.dataPath.string() + ": " + ec.message());
+        if (ec)
+            Log::Error("[Platform]: cannot create the data folder " + s.dataPath.string() + ": " +
+                       ec.message());
         s.dataPathReady = true;
     }
     return s.dataPath;
@@ -71,7 +81,8 @@ void SetDataPath(std::filesystem::path path) {
 
 bool OpenURL(std::string_view url) {
     const std::string link(url);
-    const bool allowed = link.rfind("https://", 0) == 0 || link.rfind("http://", 0) == 0 || link.rfind("mailto:", 0) == 0;
+    const bool allowed =
+        link.rfind("https://", 0) == 0 || link.rfind("http://", 0) == 0 || link.rfind("mailto:", 0) == 0;
     if (!allowed) {
         Log::Warning("[Platform]: refused to open a link that is not http, https or mailto");
         return false;
@@ -89,8 +100,12 @@ bool OpenURL(std::string_view url) {
     return true;
 }
 
-const std::vector<std::string>& openedUrls() { return S().openedUrls; }
-void SetOpenUrlEnabled(bool enabled) { S().openUrlEnabled = enabled; }
+const std::vector<std::string>& openedUrls() {
+    return S().openedUrls;
+}
+void SetOpenUrlEnabled(bool enabled) {
+    S().openUrlEnabled = enabled;
+}
 
 void Reset() {
     const std::filesystem::path keepPath = S().dataPath;
@@ -102,26 +117,42 @@ void Reset() {
 }  // namespace Platform
 
 namespace Screen {
-int width() { return S().width; }
-int height() { return S().height; }
-float dpi() { return S().dpi; }
+int width() {
+    return S().width;
+}
+int height() {
+    return S().height;
+}
+float dpi() {
+    return S().dpi;
+}
 Rect safeArea() {
     if (!S().safeAreaSet) return Rect{0, 0, static_cast<float>(S().width), static_cast<float>(S().height)};
     return S().safeArea;
 }
-int refreshRate() { return S().refreshRate; }
-int sleepTimeout() { return S().sleepTimeout; }
-void SetSleepTimeout(int value) { S().sleepTimeout = value; }
+int refreshRate() {
+    return S().refreshRate;
+}
+int sleepTimeout() {
+    return S().sleepTimeout;
+}
+void SetSleepTimeout(int value) {
+    S().sleepTimeout = value;
+}
 void SetSize(int width, int height) {
     S().width = width > 0 ? width : 1;
     S().height = height > 0 ? height : 1;
 }
-void SetDpi(float dpi) { S().dpi = dpi; }
+void SetDpi(float dpi) {
+    S().dpi = dpi;
+}
 void SetSafeArea(Rect area) {
     S().safeArea = area;
     S().safeAreaSet = true;
 }
-void SetRefreshRate(int hz) { S().refreshRate = hz; }
+void SetRefreshRate(int hz) {
+    S().refreshRate = hz;
+}
 }  // namespace Screen
 
 namespace Vibrator {
@@ -133,7 +164,9 @@ void SetRecording(bool recording) {
     S().recordingVibrations = recording;
     S().vibrations.clear();
 }
-const std::vector<std::int64_t>& recorded() { return S().vibrations; }
+const std::vector<std::int64_t>& recorded() {
+    return S().vibrations;
+}
 }  // namespace Vibrator
 
 }  // namespace engine

@@ -1,18 +1,17 @@
 #include "tests/support/headless_world.h"
 
+#include <unistd.h>
+
 #include <atomic>
 #include <random>
-
-#include <unistd.h>
 
 namespace tt::test {
 
 TempFolder::TempFolder() {
     static std::atomic<int> counter{0};
     std::random_device rd;
-    path_ = std::filesystem::temp_directory_path() /
-            ("tumbletiles-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + "-" +
-             std::to_string(rd()));
+    path_ = std::filesystem::temp_directory_path() / ("tumbletiles-test-" + std::to_string(::getpid()) + "-" +
+                                                      std::to_string(counter++) + "-" + std::to_string(rd()));
     std::filesystem::create_directories(path_);
 }
 
@@ -30,7 +29,9 @@ HeadlessWorld::HeadlessWorld() {
     app_ = std::make_unique<engine::Application>(DefaultOptions());
 }
 
-HeadlessWorld::~HeadlessWorld() { app_.reset(); }
+HeadlessWorld::~HeadlessWorld() {
+    app_.reset();
+}
 
 engine::ApplicationOptions HeadlessWorld::DefaultOptions() const {
     engine::ApplicationOptions options;
@@ -38,7 +39,9 @@ engine::ApplicationOptions HeadlessWorld::DefaultOptions() const {
     return options;
 }
 
-void HeadlessWorld::Restart() { Restart(DefaultOptions()); }
+void HeadlessWorld::Restart() {
+    Restart(DefaultOptions());
+}
 
 void HeadlessWorld::Restart(engine::ApplicationOptions options) {
     app_.reset();

@@ -2,11 +2,11 @@
 // backends) with its own empty data folder, removed afterwards.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <memory>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "engine/core/application.h"
 #include "engine/core/log.h"

@@ -1,9 +1,10 @@
 // The automation port answers every line with exactly one JSON line and never stops on bad input.
-#include <sstream>
+#include "app/automation/automation_port.h"
 
 #include <gtest/gtest.h>
 
-#include "app/automation/automation_port.h"
+#include <sstream>
+
 #include "engine/input/input.h"
 #include "engine/platform/platform.h"
 #include "tests/support/headless_world.h"
@@ -16,10 +17,18 @@ class AutomationPortTest : public tt::test::HeadlessWorld {};
 
 TEST_F(AutomationPortTest, BadLinesAnswerErrorsAndThePortGoesOn) {
     tt::automation::AutomationPort port(app(), {});
-    const char* bad[] = {"not json", "[1,2]", "{}", R"({"cmd":"fly"})", R"({"cmd":"step","frames":-1})",
-                         R"({"cmd":"step","frames":1.5})", R"({"cmd":"wait","seconds":"x"})",
-                         R"({"cmd":"tap","x":1})", R"({"cmd":"key","key":"f13"})", R"({"cmd":"stick","x":2,"y":0})",
-                         R"({"cmd":"press","button":"TapToPlayButton"})", R"({"cmd":"screenshot","path":"a.png"})"};
+    const char* bad[] = {"not json",
+                         "[1,2]",
+                         "{}",
+                         R"({"cmd":"fly"})",
+                         R"({"cmd":"step","frames":-1})",
+                         R"({"cmd":"step","frames":1.5})",
+                         R"({"cmd":"wait","seconds":"x"})",
+                         R"({"cmd":"tap","x":1})",
+                         R"({"cmd":"key","key":"f13"})",
+                         R"({"cmd":"stick","x":2,"y":0})",
+                         R"({"cmd":"press","button":"TapToPlayButton"})",
+                         R"({"cmd":"screenshot","path":"a.png"})"};
     for (const char* line : bad) {
         const json answer = json::parse(port.HandleLine(line));
         EXPECT_EQ(answer["ok"], false) << line;

@@ -1,6 +1,7 @@
+#include "engine/audio/audio.h"
+
 #include <gtest/gtest.h>
 
-#include "engine/audio/audio.h"
 #include "engine/core/game_object.h"
 #include "engine/input/input.h"
 #include "tests/support/headless_world.h"

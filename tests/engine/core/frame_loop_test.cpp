@@ -1,7 +1,7 @@
 // Frame loop timing: fixed steps per frame delta, time scale, the long-frame clamp, and routines.
-#include <vector>
-
 #include <gtest/gtest.h>
+
+#include <vector>
 
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
@@ -28,7 +28,10 @@ struct FixedStepCase {
 
 TEST_F(FrameLoopTest, FixedStepsForFrameDeltas) {
     const FixedStepCase cases[] = {
-        {"six 60 Hz frames make five steps", {1 / 60.0, 1 / 60.0, 1 / 60.0, 1 / 60.0, 1 / 60.0, 1 / 60.0}, 1.0f, 5},
+        {"six 60 Hz frames make five steps",
+         {1 / 60.0, 1 / 60.0, 1 / 60.0, 1 / 60.0, 1 / 60.0, 1 / 60.0},
+         1.0f,
+         5},
         {"one exact step", {0.02}, 1.0f, 1},
         {"just under a step", {0.0199}, 1.0f, 0},
         {"remainder carries over", {0.03, 0.03}, 1.0f, 3},
@@ -52,7 +55,8 @@ TEST_F(FrameLoopTest, TimeValuesFollowScaleAndClamp) {
     EXPECT_FLOAT_EQ(engine::Time::deltaTime(), 0.05f);
     EXPECT_FLOAT_EQ(engine::Time::unscaledDeltaTime(), 0.1f);
     StepFrame(2.0);
-    EXPECT_FLOAT_EQ(engine::Time::deltaTime(), 0.5f / 3.0f) << "the frame delta is clamped to 1/3 s, then scaled";
+    EXPECT_FLOAT_EQ(engine::Time::deltaTime(), 0.5f / 3.0f)
+        << "the frame delta is clamped to 1/3 s, then scaled";
     EXPECT_EQ(engine::Time::frameCount(), 2);
     engine::Time::SetTimeScale(-1.0f);
     EXPECT_FLOAT_EQ(engine::Time::timeScale(), 0.5f) << "negative scales are refused";

@@ -1,8 +1,8 @@
 // Lifecycle order of behaviours: creation, switching on and off, destruction, parents switched off.
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "engine/core/game_object.h"
 #include "engine/core/template.h"
@@ -93,7 +93,8 @@ TEST_F(LifecycleTest, SwitchingParentOffCascadesToActiveDescendantsOnly) {
     parent.SetActive(true);
     EXPECT_EQ(TakeCalls(), (Calls{"p.OnEnable", "c.OnEnable"}));
     offChild.SetActive(true);
-    EXPECT_EQ(TakeCalls(), (Calls{"o.Awake", "o.OnEnable"})) << "Awake waits until the object is first active";
+    EXPECT_EQ(TakeCalls(), (Calls{"o.Awake", "o.OnEnable"}))
+        << "Awake waits until the object is first active";
 }
 
 TEST_F(LifecycleTest, DisabledBehaviourIsAwokenButNotEnabled) {
@@ -163,7 +164,8 @@ TEST_F(LifecycleTest, DestroyingAComponentRemovesOnlyThatComponent) {
     engine::Ref<Recorder> ref(rec);
     TakeCalls();
     engine::Destroy(rec);
-    EXPECT_EQ(go.GetComponent<Recorder>(), nullptr) << "a component waiting for destruction is no longer found";
+    EXPECT_EQ(go.GetComponent<Recorder>(), nullptr)
+        << "a component waiting for destruction is no longer found";
     EXPECT_TRUE(ref);
     StepFrame(0.01);
     EXPECT_FALSE(ref);

@@ -1,10 +1,11 @@
 // Scenes, the persistent scene, transforms in a hierarchy, events and random numbers.
+#include "engine/core/scene.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/core/event.h"
 #include "engine/core/game_object.h"
 #include "engine/core/random.h"
-#include "engine/core/scene.h"
 #include "engine/core/world.h"
 #include "tests/support/headless_world.h"
 

@@ -1,8 +1,8 @@
-#include <cmath>
+#include "engine/math/math.h"
 
 #include <gtest/gtest.h>
 
-#include "engine/math/math.h"
+#include <cmath>
 
 namespace {
 
@@ -12,14 +12,14 @@ TEST(MathTest, RoundToIntHalvesToEven) {
     const struct {
         float in;
         int out;
-    } cases[] = {{0.5f, 0}, {1.5f, 2}, {2.5f, 2}, {3.5f, 4}, {-0.5f, 0}, {-1.5f, -2}, {-2.5f, -2},
-                 {2.4999f, 2}, {2.5001f, 3}, {-2.6f, -3}, {0.0f, 0}, {7.0f, 7}};
+    } cases[] = {{0.5f, 0},   {1.5f, 2},    {2.5f, 2},    {3.5f, 4},   {-0.5f, 0}, {-1.5f, -2},
+                 {-2.5f, -2}, {2.4999f, 2}, {2.5001f, 3}, {-2.6f, -3}, {0.0f, 0},  {7.0f, 7}};
     for (const auto& c : cases) EXPECT_EQ(math::RoundToInt(c.in), c.out) << c.in;
 }
 
 TEST(MathTest, EulerRoundTrip) {
-    const Vector3 cases[] = {{0, 0, 0},     {30, 0, 0},   {0, 45, 0},    {0, 0, 60},    {10, 20, 30},
-                             {350, 10, 5},  {0, 270, 0},  {45, 180, 90}, {80, 300, 200}, {0, 359, 0}};
+    const Vector3 cases[] = {{0, 0, 0},    {30, 0, 0},  {0, 45, 0},    {0, 0, 60},     {10, 20, 30},
+                             {350, 10, 5}, {0, 270, 0}, {45, 180, 90}, {80, 300, 200}, {0, 359, 0}};
     for (const Vector3& e : cases) {
         const Vector3 back = quat::EulerAngles(quat::Euler(e));
         // Angles come back in [0, 360); compare through the rotations they make.

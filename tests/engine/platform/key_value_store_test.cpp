@@ -1,12 +1,13 @@
 // The key-value store survives restarts, crashes during a write and corrupt files.
+#include "engine/platform/key_value_store.h"
+
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <cstring>
 #include <fstream>
 #include <limits>
 
-#include <gtest/gtest.h>
-
-#include "engine/platform/key_value_store.h"
 #include "engine/platform/platform.h"
 #include "tests/support/headless_world.h"
 
@@ -28,11 +29,17 @@ protected:
 };
 
 TEST_F(KeyValueStoreTest, ValuesRoundTripExactlyAcrossRestarts) {
-    const float floats[] = {0.1f, -0.0f, 1e-40f, std::numeric_limits<float>::max(),
-                            std::numeric_limits<float>::quiet_NaN(), -std::numeric_limits<float>::infinity()};
+    const float floats[] = {0.1f,
+                            -0.0f,
+                            1e-40f,
+                            std::numeric_limits<float>::max(),
+                            std::numeric_limits<float>::quiet_NaN(),
+                            -std::numeric_limits<float>::infinity()};
     const std::string texts[] = {"", "plain", "Ünïcødé ✓ 漢字 🎮", "quote \" back\\slash\nnew line", "\t;{}"};
-    for (size_t i = 0; i < std::size(floats); ++i) engine::PlayerPrefs::SetFloat("f" + std::to_string(i), floats[i]);
-    for (size_t i = 0; i < std::size(texts); ++i) engine::PlayerPrefs::SetString("s" + std::to_string(i), texts[i]);
+    for (size_t i = 0; i < std::size(floats); ++i)
+        engine::PlayerPrefs::SetFloat("f" + std::to_string(i), floats[i]);
+    for (size_t i = 0; i < std::size(texts); ++i)
+        engine::PlayerPrefs::SetString("s" + std::to_string(i), texts[i]);
     engine::PlayerPrefs::SetInt("min", std::numeric_limits<std::int32_t>::min());
     engine::PlayerPrefs::SetInt("max", std::numeric_limits<std::int32_t>::max());
     StepFrame();  // the end of the frame writes the file
@@ -41,7 +48,8 @@ TEST_F(KeyValueStoreTest, ValuesRoundTripExactlyAcrossRestarts) {
     Restart();
     for (size_t i = 0; i < std::size(floats); ++i)
         EXPECT_EQ(Bits(GetFloat("f" + std::to_string(i), 7.0f)), Bits(floats[i])) << i;
-    for (size_t i = 0; i < std::size(texts); ++i) EXPECT_EQ(GetString("s" + std::to_string(i), "x"), texts[i]);
+    for (size_t i = 0; i < std::size(texts); ++i)
+        EXPECT_EQ(GetString("s" + std::to_string(i), "x"), texts[i]);
     EXPECT_EQ(GetInt("min"), std::numeric_limits<std::int32_t>::min());
     EXPECT_EQ(GetInt("max"), std::numeric_limits<std::int32_t>::max());
 }
@@ -88,7 +96,8 @@ TEST_F(KeyValueStoreTest, CrashBeforeRenameKeepsTheOldFile) {
 }
 
 TEST_F(KeyValueStoreTest, CorruptFileIsMovedAsideAndStoreStartsEmpty) {
-    const char* bad[] = {"not json at all", "{\"format\":1}", "{\"entries\":{\"k\":{\"type\":\"int\",\"value\":\"x\"}}}",
+    const char* bad[] = {"not json at all", "{\"format\":1}",
+                         "{\"entries\":{\"k\":{\"type\":\"int\",\"value\":\"x\"}}}",
                          "{\"entries\":{\"k\":{\"type\":\"float\",\"bits\":\"zz\"}}}", ""};
     for (const char* text : bad) {
         Restart();

@@ -183,7 +183,7 @@ TEST_F(GameFlowTest, LastOpponentGoneWinsOnlyWhileThePlayerIsNotFallingPastTheBo
 TEST_F(GameFlowTest, NextBuildsTheNextLevelAtOnceAndHomeAfterThePagesDelay) {
     FlowSceneSetup setup;
     setup.levels = {MakeLevel({RingLayer(0.0f), RingLayer(-6.0f)}), MakeLevel({RingLayer(0.0f)}),
-                   MakeLevel({RingLayer(-1.0f)})};
+                    MakeLevel({RingLayer(-1.0f)})};
     Build(setup);
     int levelEvents = 0;
     GameController::OnLevelChangedEvent.Add([&] { ++levelEvents; });
