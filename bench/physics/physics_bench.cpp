@@ -18,6 +18,7 @@
 #include "engine/physics/hex_prism_collider.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/rigidbody.h"
+#include "game/world/hex_grid.h"
 
 namespace {
 
@@ -32,8 +33,7 @@ constexpr int kBricks = 60;
 constexpr int kCoins = 40;
 
 Vector3 Cell(int column, int row, float y) {
-    return {1.02f * static_cast<float>(column) + ((row & 1) != 0 ? 0.51f : 0.0f), y,
-            0.88f * static_cast<float>(row)};
+    return Korvane::HexGrid::CellPosition({column, row}, y);
 }
 
 // Runs in circles over the top storey, crossing tile seams all the time.
@@ -69,7 +69,8 @@ Level BuildLevel() {
                 auto& tile = engine::GameObject::Create("Tile", &root.transform());
                 tile.SetTag("Platform");
                 tile.transform().SetPosition(Cell(c, r, -kStoreyGap * static_cast<float>(s)));
-                auto& hex = tile.AddComponent<engine::HexPrismCollider>();
+                auto& hex = tile.AddComponent<engine::HexPrismCollider>(
+                    engine::HexPrismCollider::CornerRadiusFor(Korvane::HexGrid::HEX_WIDTH_HALF), 0.35f);
                 hex.SetCenter({0.0f, -0.175f, 0.0f});
             }
     // Bricks (still) and coins (spinning) lie on the top storey as triggers.

@@ -18,12 +18,13 @@
 #include "engine/render/gles3/gles3_renderer.h"
 #include "engine/render/light.h"
 #include "engine/render/mesh_renderer.h"
-#include "engine/render/meshes/character_model.h"
-#include "engine/render/meshes/game_meshes.h"
+#include "engine/render/meshes/primitives.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/render_registry.h"
 #include "engine/render/text_label_3d.h"
 #include "engine/ui/ui.h"
+#include "game/characters/visuals/character_model.h"
+#include "game/world/visuals/world_meshes.h"
 
 namespace {
 
@@ -49,9 +50,9 @@ Camera& BuildLevel() {
     Camera& camera = cam.AddComponent<Camera>();
     GameObject::Create("Sun").AddComponent<Light>().transform().SetEulerAngles({55.0f, 30.0f, 0.0f});
 
-    const auto tile = meshes::HexTile();
-    const auto brick = meshes::Brick();
-    const auto coin = meshes::Coin();
+    const auto tile = tt::visuals::HexTile();
+    const auto brick = tt::visuals::Brick();
+    const auto coin = tt::visuals::Coin();
     const auto shared = std::make_shared<Material>();
     int n = 0;
     for (int storey = 0; storey < 8; ++storey)
@@ -77,7 +78,7 @@ Camera& BuildLevel() {
     water.transform().SetPosition({0.0f, -50.0f, 0.0f});
     auto waterMaterial = std::make_shared<Material>(Shader::Find("Water"));
     waterMaterial->SetColor(Color(0.1f, 0.4f, 0.6f, 0.8f));
-    water.AddComponent<MeshRenderer>(meshes::WaterPlane(), waterMaterial);
+    water.AddComponent<MeshRenderer>(meshes::Plane(200.0f, 64), waterMaterial);
 
     for (int i = 0; i < 11; ++i) {
         GameObject& c = GameObject::Create(i == 0 ? "Player" : "Enemy");
@@ -85,7 +86,7 @@ Camera& BuildLevel() {
         GameObject& graphics = GameObject::Create("Graphics", &c.transform());
         auto skin = std::make_shared<Material>();
         skin->SetColor(Color(0.1f * i, 0.5f, 1.0f - 0.08f * i, 1.0f));
-        meshes::CharacterModel::Build(graphics.transform(), skin);
+        tt::visuals::CharacterModel::Build(graphics.transform(), skin);
         auto& animator = graphics.AddComponent<Animator>();
         animator.SetBool("Movement", true);
         animator.SetFloat("Run", 1.0f);

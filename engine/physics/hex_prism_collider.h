@@ -1,7 +1,6 @@
-// The floor tile's solid: an upright hexagonal prism whose corners point along ±z and whose flat
-// sides face ±x, so that on the grid of 1.02 between columns (x) and 0.88 between rows (z), odd rows
-// shifted half a column, neighbouring tiles meet flat side to flat side. The default corner radius
-// puts each flat side at half a column (0.51) from the centre: neighbours touch without overlapping.
+// An upright hexagonal prism whose corners point along ±z and whose flat sides face ±x: the solid of a
+// floor tile on a hexagonal grid with odd rows shifted half a column. Whoever lays out the grid picks
+// the size (an inner radius of half the column pitch makes neighbours meet flat side to flat side).
 // The prism is centred on `center`; its top is at center.y + height / 2.
 #pragma once
 
@@ -11,10 +10,8 @@ namespace engine {
 
 class HexPrismCollider : public Collider {
 public:
-    // Centre to flat side that makes neighbours on the grid touch: half the column pitch.
-    static constexpr float kGridInnerRadius = 0.51f;
-    // Centre to corner for that: inner radius / cos 30°.
-    static constexpr float kGridCornerRadius = kGridInnerRadius / 0.8660254f;
+    // Centre to corner of the prism whose flat sides are `innerRadius` from its centre (/ cos 30°).
+    static constexpr float CornerRadiusFor(float innerRadius) { return innerRadius / 0.8660254f; }
 
     HexPrismCollider() = default;
     HexPrismCollider(float cornerRadius, float height) : radius_(cornerRadius), height_(height) {}
@@ -30,8 +27,8 @@ public:
     detail::ShapeDesc Describe() const override;
 
 private:
-    float radius_ = kGridCornerRadius;
-    float height_ = 0.35f;
+    float radius_ = 0.5f;
+    float height_ = 1.0f;
 };
 
 }  // namespace engine

@@ -14,8 +14,6 @@
 #include "engine/render/camera.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
-#include "engine/render/meshes/character_model.h"
-#include "engine/render/meshes/game_meshes.h"
 #include "engine/render/text_label_3d.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
@@ -29,6 +27,8 @@
 #include "game/characters/enemy_behaviour.h"
 #include "game/characters/floating_joystick.h"
 #include "game/characters/player_behaviour.h"
+#include "game/characters/visuals/character_model.h"
+#include "game/world/visuals/world_meshes.h"
 
 namespace CharacterTemplates {
 
@@ -55,8 +55,8 @@ Character& BuildCharacter(engine::Transform* parent, std::string_view name, cons
     capsule.SetCenter({0.0f, kCapsuleHeight * 0.5f, 0.0f});
 
     engine::GameObject& graphics = engine::GameObject::Create("Graphics", &root.transform());
-    const engine::meshes::CharacterModel model =
-        engine::meshes::CharacterModel::Build(graphics.transform(), MakeMaterial("Skin", skinColor));
+    const tt::visuals::CharacterModel model =
+        tt::visuals::CharacterModel::Build(graphics.transform(), MakeMaterial("Skin", skinColor));
     graphics.AddComponent<engine::Animator>();
 
     engine::GameObject& groundCheck = engine::GameObject::Create("GroundCheck", &root.transform());
@@ -74,7 +74,7 @@ Character& BuildCharacter(engine::Transform* parent, std::string_view name, cons
     auto& backpack = pack.AddComponent<BackpackBehavior>();
 
     engine::GameObject& label = engine::GameObject::Create("Nickname", &root.transform());
-    label.transform().SetLocalPosition({0.0f, engine::meshes::CharacterModel::kHeight + 0.45f, 0.0f});
+    label.transform().SetLocalPosition({0.0f, tt::visuals::CharacterModel::kHeight + 0.45f, 0.0f});
     auto& text = label.AddComponent<engine::TextLabel3D>();
     text.SetSize(0.3f);
 
@@ -113,7 +113,7 @@ engine::GameObject& BuildEnemy(engine::Transform* parent) {
 engine::GameObject& BuildBrick(engine::Transform* parent) {
     static const auto material = MakeMaterial("Brick", {0.80f, 0.42f, 0.25f, 1.0f});
     static const auto multyMaterial = MakeMaterial("Multy Brick", {0.98f, 0.78f, 0.22f, 1.0f});
-    const auto mesh = engine::meshes::Brick();
+    const auto mesh = tt::visuals::Brick();
 
     engine::GameObject& root = engine::GameObject::Create(std::string(kBrick), parent);
     root.AddComponent<engine::MeshRenderer>(mesh, material);
@@ -145,7 +145,7 @@ engine::GameObject& BuildCoin(engine::Transform* parent) {
     box.SetIsTrigger(true);
     engine::GameObject& holder = engine::GameObject::Create("Graphics", &root.transform());
     holder.transform().SetLocalPosition({0.0f, 0.35f, 0.0f});
-    holder.AddComponent<engine::MeshRenderer>(engine::meshes::Coin(), material);
+    holder.AddComponent<engine::MeshRenderer>(tt::visuals::Coin(), material);
     auto& coin = root.AddComponent<CoinBehaviour>();
     coin.graphicHolder = &holder.transform();
     return root;

@@ -9,7 +9,7 @@
 #include "engine/render/light.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
-#include "engine/render/meshes/game_meshes.h"
+#include "engine/render/meshes/primitives.h"
 #include "engine/render/shader.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
@@ -72,7 +72,7 @@ SceneDressing BuildSceneDressing() {
     auto material = std::make_shared<engine::Material>(engine::Shader::Find("Water"), "Water");
     material->SetColor(kWater);
     material->SetTransparent(true);
-    water.AddComponent<engine::MeshRenderer>(engine::meshes::WaterPlane(), material);
+    water.AddComponent<engine::MeshRenderer>(engine::meshes::Plane(200.0f, 64), material);
     dressing.water = &water.transform();
     return dressing;
 }

@@ -10,10 +10,14 @@
 namespace Korvane {
 
 struct HexGrid {
-    static constexpr float HEX_WIDTH = 1.02f;       // column pitch along x
-    static constexpr float HEX_WIDTH_HALF = 0.51f;  // shift of odd rows along x
-    static constexpr float HEX_HEIGHT = 0.88f;      // row pitch along z
-    static constexpr float HEX_HEIGHT_HALF = 0.44f;
+    // The pitch in double precision, for tools that write authored positions without float products.
+    static constexpr double COLUMN_PITCH = 1.02;
+    static constexpr double ROW_PITCH = 0.88;
+
+    static constexpr float HEX_WIDTH = static_cast<float>(COLUMN_PITCH);  // column pitch along x
+    static constexpr float HEX_WIDTH_HALF = HEX_WIDTH * 0.5f;             // shift of odd rows along x
+    static constexpr float HEX_HEIGHT = static_cast<float>(ROW_PITCH);    // row pitch along z
+    static constexpr float HEX_HEIGHT_HALF = HEX_HEIGHT * 0.5f;
 
     // Neighbour offsets, in the order every neighbour walk uses.
     static constexpr std::array<engine::Vector2Int, 6> NeighbourCoordsEven{

@@ -7,10 +7,11 @@
 #include "engine/physics/hex_prism_collider.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
-#include "engine/render/meshes/game_meshes.h"
 #include "engine/render/shader.h"
 #include "framework/tween/tween_case.h"
 #include "framework/tween/tween_extensions.h"
+#include "game/world/hex_grid.h"
+#include "game/world/visuals/world_meshes.h"
 
 const int PlatformBehaviour::SHADER_ALPHA_HASH = engine::Shader::PropertyToID("_Alpha");
 const int PlatformBehaviour::SHADER_COLOR_HASH = engine::Shader::PropertyToID("_Color");
@@ -129,15 +130,16 @@ void PlatformBehaviour::SetAlpha(float alpha) {
 }
 
 engine::Template PlatformBehaviour::MakeTemplate() {
-    auto mesh = engine::meshes::HexTile();
+    auto mesh = tt::visuals::HexTile();
     auto material = std::make_shared<engine::Material>(engine::Shader::Standard(), "Tile");
     return engine::Template(
         kTemplateName, [mesh, material](engine::Transform* parent) -> engine::GameObject& {
             engine::GameObject& tile = engine::GameObject::Create(kTemplateName, parent);
             tile.SetTag(kPlatformTag);
-            auto& collider = tile.AddComponent<engine::HexPrismCollider>();
-            collider.SetHeight(engine::meshes::kHexThickness);
-            collider.SetCenter({0.0f, -0.5f * engine::meshes::kHexThickness, 0.0f});
+            auto& collider = tile.AddComponent<engine::HexPrismCollider>(
+                engine::HexPrismCollider::CornerRadiusFor(Korvane::HexGrid::HEX_WIDTH_HALF),
+                tt::visuals::kHexThickness);
+            collider.SetCenter({0.0f, -0.5f * tt::visuals::kHexThickness, 0.0f});
             engine::GameObject& graphics = engine::GameObject::Create("Graphics", &tile.transform());
             graphics.AddComponent<engine::MeshRenderer>(mesh, material);
             auto& platform = tile.AddComponent<PlatformBehaviour>();

@@ -21,8 +21,10 @@ std::string Num(double value) {
 // so the text holds the intended decimals.
 std::string Position(const Korvane::ActiveHex& hex, float offsetY) {
     const engine::Vector2Int c = hex.gridPosition;
-    const double x = 1.02 * c.x + (Korvane::HexGrid::IsOddRow(c.y) ? 0.51 : 0.0);
-    const double z = 0.88 * c.y;
+    using Korvane::HexGrid;
+    const double x =
+        HexGrid::COLUMN_PITCH * c.x + (HexGrid::IsOddRow(c.y) ? HexGrid::COLUMN_PITCH * 0.5 : 0.0);
+    const double z = HexGrid::ROW_PITCH * c.y;
     return fmt::format("[{}, {}, {}]", Num(x), Num(offsetY), Num(z));
 }
 

@@ -148,4 +148,22 @@ std::shared_ptr<Mesh> Torus(float radius, float tube, int segments, int sides) {
     return b.Finish();
 }
 
+std::shared_ptr<Mesh> Plane(float size, int cells) {
+    cells = std::clamp(cells, 1, 256);
+    MeshBuilder b("Plane");
+    const float step = size / static_cast<float>(cells), half = size * 0.5f;
+    for (int z = 0; z <= cells; ++z)
+        for (int x = 0; x <= cells; ++x)
+            b.Vertex({-half + x * step, 0.0f, -half + z * step}, {0, 1, 0},
+                     {static_cast<float>(x) / cells, static_cast<float>(z) / cells});
+    const std::uint32_t stride = static_cast<std::uint32_t>(cells + 1);
+    for (int z = 0; z < cells; ++z)
+        for (int x = 0; x < cells; ++x) {
+            const std::uint32_t a = z * stride + x;
+            // Seen from above: +x then +z is clockwise in this frame, so go +z first.
+            b.Quad(a, a + stride, a + stride + 1, a + 1);
+        }
+    return b.Finish();
+}
+
 }  // namespace engine::meshes

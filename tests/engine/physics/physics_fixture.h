@@ -13,6 +13,7 @@
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/physics/sphere_collider.h"
+#include "game/world/hex_grid.h"
 #include "tests/support/headless_world.h"
 
 namespace tt::test {
@@ -24,8 +25,7 @@ inline constexpr float kCapsuleHeight = 1.2f;
 
 // World position of the top centre of cell (column, row) at storey height `y`.
 inline engine::Vector3 CellPosition(int column, int row, float y = 0.0f) {
-    const float x = 1.02f * static_cast<float>(column) + ((row & 1) != 0 ? 0.51f : 0.0f);
-    return {x, y, 0.88f * static_cast<float>(row)};
+    return Korvane::HexGrid::CellPosition({column, row}, y);
 }
 
 // A tile whose top face is at the object's origin, as the tile mesh is built.
@@ -33,8 +33,8 @@ inline engine::HexPrismCollider& MakeTile(const engine::Vector3& top, const std:
     auto& go = engine::GameObject::Create(name);
     go.SetTag("Platform");
     go.transform().SetPosition(top);
-    auto& hex = go.AddComponent<engine::HexPrismCollider>();
-    hex.SetHeight(kTileHeight);
+    auto& hex = go.AddComponent<engine::HexPrismCollider>(
+        engine::HexPrismCollider::CornerRadiusFor(Korvane::HexGrid::HEX_WIDTH_HALF), kTileHeight);
     hex.SetCenter({0.0f, -kTileHeight * 0.5f, 0.0f});
     return hex;
 }

@@ -11,12 +11,12 @@
 #include "engine/render/camera.h"
 #include "engine/render/frame_builder.h"
 #include "engine/render/mesh_renderer.h"
-#include "engine/render/meshes/character_model.h"
-#include "engine/render/meshes/game_meshes.h"
 #include "engine/render/meshes/primitives.h"
 #include "engine/render/null/null_renderer.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/render_registry.h"
+#include "game/characters/visuals/character_model.h"
+#include "game/world/visuals/world_meshes.h"
 #include "tests/support/headless_world.h"
 
 namespace {
@@ -42,7 +42,7 @@ protected:
 
 TEST_F(RenderApi, OwnMaterialIsCopiedOnFirstUseAndSharedSkinsSwapTogether) {
     auto shared = std::make_shared<Material>(Shader::Standard(), "Tile");
-    auto mesh = meshes::HexTile();
+    auto mesh = tt::visuals::HexTile();
     MeshRenderer& a = MakeTile({0, 0, 0}, mesh, shared);
     MeshRenderer& b = MakeTile({1.02f, 0, 0}, mesh, shared);
     a.material().SetColor("_Color", Color(1, 0, 0, 1));
@@ -53,7 +53,7 @@ TEST_F(RenderApi, OwnMaterialIsCopiedOnFirstUseAndSharedSkinsSwapTogether) {
 
     GameObject& character = GameObject::Create("Character");
     auto skin = std::make_shared<Material>(Shader::Standard(), "Red");
-    const auto model = meshes::CharacterModel::Build(character.transform(), skin);
+    const auto model = tt::visuals::CharacterModel::Build(character.transform(), skin);
     ASSERT_GE(model.skinRenderers.size(), 6u);
     auto blue = std::make_shared<Material>(Shader::Standard(), "Blue");
     model.SetSkin(blue);
@@ -103,7 +103,7 @@ TEST_F(RenderApi, ResolvedColourMultipliesTintAndAlphaWithBlockOverMaterial) {
 
 TEST_F(RenderApi, TilesOfOneMeshDrawAsOneBatchAndFadingOnesSortBackToFront) {
     Camera& camera = MakeCamera({0, 10, -12}, {40, 0, 0});
-    auto mesh = meshes::HexTile();
+    auto mesh = tt::visuals::HexTile();
     auto shared = std::make_shared<Material>();
     for (int i = 0; i < 400; ++i)
         MakeTile({(i % 8 - 4) * 1.02f, 0, (i / 8) * 0.88f}, mesh, shared).material();
@@ -116,7 +116,7 @@ TEST_F(RenderApi, TilesOfOneMeshDrawAsOneBatchAndFadingOnesSortBackToFront) {
     MakeTile({0, 0, -100}, mesh, shared);  // behind the camera: culled
     GameObject& player = GameObject::Create("Player");
     player.transform().SetPosition({0, 0, 2});
-    const auto model = meshes::CharacterModel::Build(player.transform());
+    const auto model = tt::visuals::CharacterModel::Build(player.transform());
     player.AddComponent<MeshOutline>();
 
     FrameBuilder frame;
@@ -171,7 +171,7 @@ TEST_F(RenderApi, CameraProjectsAheadToCentreAndRightToTheRightHalf) {
 
 TEST_F(RenderApi, AnimatorPicksPoseFromParameters) {
     GameObject& go = GameObject::Create("Graphics");
-    meshes::CharacterModel::Build(go.transform());
+    tt::visuals::CharacterModel::Build(go.transform());
     Animator& animator = go.AddComponent<Animator>();
     EXPECT_EQ(Animator::StringToHash("Run"), Animator::StringToHash("Run"));
     EXPECT_NE(Animator::StringToHash("isGrounded"), Animator::StringToHash("IsGrounded"));
@@ -241,21 +241,22 @@ void ExpectOutwardWinding(const Mesh& mesh) {
 }
 
 TEST(ProceduralMeshes, TrianglesFaceOutward) {
-    for (const auto& mesh : {meshes::HexTile(), meshes::Brick(), meshes::Coin(), meshes::WaterPlane(10, 4),
-                             meshes::Box({1, 2, 3}), meshes::Sphere(1), meshes::Cylinder(1, 2),
-                             meshes::Cone(1, 2), meshes::Torus(1, 0.3f), meshes::Capsule(0.5f, 2)})
+    for (const auto& mesh :
+         {tt::visuals::HexTile(), tt::visuals::Brick(), tt::visuals::Coin(), meshes::Plane(10, 4),
+          meshes::Box({1, 2, 3}), meshes::Sphere(1), meshes::Cylinder(1, 2), meshes::Cone(1, 2),
+          meshes::Torus(1, 0.3f), meshes::Capsule(0.5f, 2)})
         ExpectOutwardWinding(*mesh);
 }
 
 TEST(ProceduralMeshes, HexTileFitsTheGridPitchWithAFlatTop) {
-    const auto tile = meshes::HexTile();
+    const auto tile = tt::visuals::HexTile();
     const Bounds& b = tile->bounds();
     EXPECT_NEAR(b.max().y, 0.0f, 1e-6f);
     // Flat sides face ±x: the width across them stays inside the column pitch.
-    EXPECT_LE(b.extents.x * 2.0f, meshes::kHexColumnPitch);
-    EXPECT_GT(b.extents.x * 2.0f, meshes::kHexColumnPitch - 0.03f);
+    EXPECT_LE(b.extents.x * 2.0f, Korvane::HexGrid::HEX_WIDTH);
+    EXPECT_GT(b.extents.x * 2.0f, Korvane::HexGrid::HEX_WIDTH - 0.03f);
     // Points face ±z; with odd rows shifted half a column, neighbouring rows interlock without overlap.
-    EXPECT_LE(b.extents.z * 1.5f, meshes::kHexRowPitch);
+    EXPECT_LE(b.extents.z * 1.5f, Korvane::HexGrid::HEX_HEIGHT);
     int top = 0;
     for (size_t i = 0; i < tile->positions.size(); ++i)
         if (tile->normals[i].y > 0.99f) {

@@ -13,10 +13,11 @@
 #include "engine/render/glyph_atlas.h"
 #include "engine/render/light.h"
 #include "engine/render/mesh_renderer.h"
-#include "engine/render/meshes/character_model.h"
-#include "engine/render/meshes/game_meshes.h"
+#include "engine/render/meshes/primitives.h"
 #include "engine/render/text_label_3d.h"
 #include "engine/ui/ui.h"
+#include "game/characters/visuals/character_model.h"
+#include "game/world/visuals/world_meshes.h"
 #include "tests/support/headless_world.h"
 
 namespace {
@@ -54,7 +55,7 @@ protected:
     }
 
     MeshRenderer& Tile(Vector3 position, Color color) {
-        static const auto mesh = meshes::HexTile();
+        static const auto mesh = tt::visuals::HexTile();
         GameObject& go = GameObject::Create("Tile");
         go.transform().SetPosition(position);
         auto& r = go.AddComponent<MeshRenderer>(mesh, nullptr);
@@ -91,7 +92,7 @@ TEST_F(RenderOffscreen, SkyTilesFadedTileCharacterAndLabelLandWhereProjected) {
     player.transform().SetPosition({0.0f, 0.0f, 2.5f});
     auto skin = std::make_shared<Material>();
     skin->SetColor(Color(0.9f, 0.1f, 0.9f, 1.0f));
-    meshes::CharacterModel::Build(player.transform(), skin);
+    tt::visuals::CharacterModel::Build(player.transform(), skin);
     GameObject& nick = GameObject::Create("Nickname");
     nick.transform().SetPosition({0.0f, 1.6f, 2.5f});
     auto& label = nick.AddComponent<TextLabel3D>();
@@ -163,7 +164,7 @@ TEST_F(RenderOffscreen, OutlineSwitchesOnAndOffPerModel) {
     player.transform().SetPosition({0.0f, 0.0f, 1.0f});
     auto skin = std::make_shared<Material>();
     skin->SetColor(Color(0.9f, 0.9f, 0.2f, 1.0f));
-    meshes::CharacterModel::Build(player.transform(), skin);
+    tt::visuals::CharacterModel::Build(player.transform(), skin);
     auto& outline = player.AddComponent<MeshOutline>();
     outline.SetWidth(0.04f);
     Draw();
@@ -180,7 +181,7 @@ TEST_F(RenderOffscreen, WaterPlaneShowsBelowTheLevelAndItsWavesMove) {
     water.transform().SetPosition({0.0f, -3.0f, 4.0f});
     auto material = std::make_shared<Material>(Shader::Find("Water"));
     material->SetColor(Color(0.05f, 0.35f, 0.45f, 0.9f));
-    water.AddComponent<MeshRenderer>(meshes::WaterPlane(60.0f, 48), material);
+    water.AddComponent<MeshRenderer>(meshes::Plane(60.0f, 48), material);
     Draw();
     const Rgb surface = At({0.0f, -3.0f, 4.0f});
     EXPECT_GT(surface.b, surface.r + 40);

@@ -11,7 +11,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/gles3/gles3_renderer.h"
 #include "engine/render/mesh_renderer.h"
-#include "engine/render/meshes/game_meshes.h"
+#include "game/world/visuals/world_meshes.h"
 #include "tests/support/headless_world.h"
 
 namespace {
@@ -39,7 +39,7 @@ protected:
         cam.transform().SetEulerAngles({50.0f, 0.0f, 0.0f});
         camera_ = &cam.AddComponent<Camera>();
         GameObject& tile = GameObject::Create("Tile");
-        tile.AddComponent<MeshRenderer>(meshes::HexTile(), nullptr)
+        tile.AddComponent<MeshRenderer>(tt::visuals::HexTile(), nullptr)
             .material()
             .SetColor(Color(0.9f, 0.1f, 0.1f, 1.0f));
         GameObject::Create("Quit").AddComponent<QuitCounter>().quits = &quits_;

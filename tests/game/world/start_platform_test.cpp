@@ -8,9 +8,9 @@
 #include "engine/core/template.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
-#include "engine/render/meshes/game_meshes.h"
 #include "framework/tween/tween.h"
 #include "game/world/start_platform_behaviour.h"
+#include "game/world/visuals/world_meshes.h"
 #include "tests/support/headless_world.h"
 
 namespace {
@@ -23,7 +23,7 @@ protected:
         engine::GameObject& root = engine::GameObject::Create("Start platform");
         root.transform().SetPosition({2.0f, 7.0f, -3.0f});
         engine::GameObject& graphics = engine::GameObject::Create("Graphics", &root.transform());
-        renderer_ = &graphics.AddComponent<engine::MeshRenderer>(engine::meshes::HexTile(),
+        renderer_ = &graphics.AddComponent<engine::MeshRenderer>(tt::visuals::HexTile(),
                                                                  std::make_shared<engine::Material>());
         platform_ = &root.AddComponent<StartPlatformBehaviour>();
         platform_->graphicsTransform = &graphics.transform();

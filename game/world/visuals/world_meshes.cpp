@@ -1,4 +1,4 @@
-#include "engine/render/meshes/game_meshes.h"
+#include "game/world/visuals/world_meshes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,7 +6,14 @@
 #include "engine/render/meshes/mesh_builder.h"
 #include "engine/render/meshes/primitives.h"
 
-namespace engine::meshes {
+namespace tt::visuals {
+
+using engine::Color;
+using engine::Mesh;
+using engine::Vector3;
+using engine::meshes::MeshBuilder;
+namespace math = engine::math;
+namespace vec = engine::vec;
 
 namespace {
 // Corner i of a hexagon pointing along ±z: corner 0 on +z, then turning toward +x, which is
@@ -56,13 +63,13 @@ std::shared_ptr<Mesh> HexTile(float radius, float thickness, float bevel) {
 std::shared_ptr<Mesh> Brick() {
     const Vector3 size(0.34f, 0.14f, 0.17f);
     MeshBuilder b("Brick");
-    b.Append(*Box(size), {0.0f, size.y * 0.5f, 0.0f});
+    b.Append(*engine::meshes::Box(size), {0.0f, size.y * 0.5f, 0.0f});
     return b.Finish();
 }
 
 std::shared_ptr<Mesh> Coin(float radius, float thickness) {
     // A cylinder about y, turned to stand on its rim with its faces along ±z.
-    const std::shared_ptr<Mesh> disc = Cylinder(radius, thickness, 24);
+    const std::shared_ptr<Mesh> disc = engine::meshes::Cylinder(radius, thickness, 24);
     MeshBuilder b("Coin");
     for (size_t i = 0; i < disc->positions.size(); ++i) {
         const Vector3& p = disc->positions[i];
@@ -75,22 +82,4 @@ std::shared_ptr<Mesh> Coin(float radius, float thickness) {
     return b.Finish();
 }
 
-std::shared_ptr<Mesh> WaterPlane(float size, int cells) {
-    cells = std::clamp(cells, 1, 256);
-    MeshBuilder b("WaterPlane");
-    const float step = size / static_cast<float>(cells), half = size * 0.5f;
-    for (int z = 0; z <= cells; ++z)
-        for (int x = 0; x <= cells; ++x)
-            b.Vertex({-half + x * step, 0.0f, -half + z * step}, {0, 1, 0},
-                     {static_cast<float>(x) / cells, static_cast<float>(z) / cells});
-    const std::uint32_t stride = static_cast<std::uint32_t>(cells + 1);
-    for (int z = 0; z < cells; ++z)
-        for (int x = 0; x < cells; ++x) {
-            const std::uint32_t a = z * stride + x;
-            // Seen from above: +x then +z is clockwise in this frame, so go +z first.
-            b.Quad(a, a + stride, a + stride + 1, a + 1);
-        }
-    return b.Finish();
-}
-
-}  // namespace engine::meshes
+}  // namespace tt::visuals

@@ -1,10 +1,21 @@
-#include "engine/render/meshes/character_model.h"
+#include "game/characters/visuals/character_model.h"
 
 #include "engine/core/game_object.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/meshes/primitives.h"
 
-namespace engine::meshes {
+namespace tt::visuals {
+
+using engine::Color;
+using engine::GameObject;
+using engine::Material;
+using engine::Mesh;
+using engine::MeshRenderer;
+using engine::Shader;
+using engine::Transform;
+using engine::Vector3;
+using engine::meshes::Capsule;
+using engine::meshes::Sphere;
 
 namespace {
 struct PartMeshes {
@@ -74,4 +85,4 @@ void CharacterModel::SetSkin(const std::shared_ptr<Material>& skin) const {
     for (MeshRenderer* r : skinRenderers) r->SetSharedMaterial(skin);
 }
 
-}  // namespace engine::meshes
+}  // namespace tt::visuals

@@ -16,22 +16,22 @@ class MeshRenderer;
 class Transform;
 }  // namespace engine
 
-namespace engine::meshes {
+namespace tt::visuals {
 
 struct CharacterModel {
     // Total height from the feet to the top of the head.
     static constexpr float kHeight = 1.0f;
 
-    Transform* body = nullptr;
-    Transform* head = nullptr;
-    Transform* hatHolder = nullptr;
+    engine::Transform* body = nullptr;
+    engine::Transform* head = nullptr;
+    engine::Transform* hatHolder = nullptr;
     // The renderers wearing the skin material.
-    std::vector<MeshRenderer*> skinRenderers;
+    std::vector<engine::MeshRenderer*> skinRenderers;
 
     // Builds the parts under `parent`; with no skin given, a white material is made.
-    static CharacterModel Build(Transform& parent, std::shared_ptr<Material> skin = nullptr);
+    static CharacterModel Build(engine::Transform& parent, std::shared_ptr<engine::Material> skin = nullptr);
     // Puts `skin` on every skin renderer.
-    void SetSkin(const std::shared_ptr<Material>& skin) const;
+    void SetSkin(const std::shared_ptr<engine::Material>& skin) const;
 };
 
-}  // namespace engine::meshes
+}  // namespace tt::visuals
