@@ -1,29 +1,43 @@
-# The two commands a fresh Debian machine needs: `make run` and `make test`.
+# The two commands a fresh Debian machine needs: `make run` and `make test`. `make help` lists the rest.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+# What `make run` builds: the two executables and what they link, no test or benchmark.
+GAME_TARGETS := tumbletiles tumbletiles-headless
 
-.PHONY: run test deps build asan clang clean
+.PHONY: help run test deps configure build build-game asan clang clean
 
-deps:
-	bash scripts/install-deps
+help: ## this list
+	@echo "Tumble Tiles: the two commands are 'make run' (build and start the game) and 'make test' (build everything, run every test)."
+	@echo
+	@grep -E '^[a-z][a-z-]*:.*## ' $(MAKEFILE_LIST) | sed -E 's/^([a-z-]+):.*## (.*)/  make \1\t\2/' | expand -t 20
 
-build: deps
-	cmake --preset release
-	cmake --build --preset release -j $(JOBS)
+run: build-game ## install what is missing, build the game's executables only, start the window build
+	@bash scripts/run-game
 
-run: build
-	bash scripts/run-game
-
-test: build
+test: build ## install what is missing, build everything (tests, benchmarks, tools), run every test
 	ctest --preset release -j $(JOBS)
 
-asan: deps
+deps: ## install the Debian packages the project needs (does nothing when they are there)
+	@bash scripts/install-deps
+
+configure: deps
+	@if [ ! -f build/release/build.ninja ]; then echo "make: configuring the release build in build/release"; fi
+	@cmake --preset release >/dev/null
+
+build-game: configure ## build only the game's executables (what `make run` runs)
+	@if [ ! -x build/release/app/tumbletiles ]; then echo "make: first build of the game ($(GAME_TARGETS)) with $(JOBS) jobs; later builds are incremental"; fi
+	cmake --build --preset release -j $(JOBS) --target $(GAME_TARGETS)
+
+build: configure ## build everything of the release build
+	cmake --build --preset release -j $(JOBS)
+
+asan: deps ## build and test with the address and undefined-behaviour sanitizers
 	cmake --preset asan
 	cmake --build --preset asan -j $(JOBS)
 	ctest --preset asan -j $(JOBS)
 
-clang: deps
+clang: deps ## build with clang 14 (the compiler under the web build)
 	cmake --preset clang
 	cmake --build --preset clang -j $(JOBS)
 
-clean:
+clean: ## remove every build folder
 	rm -rf build

@@ -6,8 +6,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "engine/core/log.h"
+#include "engine/platform/platform.h"
 
 namespace tt::host {
 
@@ -21,6 +25,7 @@ struct HostOptions {
     bool offscreen = false;
     bool automation = false;
     bool help = false;
+    std::optional<engine::LogLevel> logLevel;  // what the console shows; the log file keeps every line
 };
 
 inline bool ParseSize(std::string_view text, int& w, int& h) {
@@ -39,7 +44,18 @@ inline bool ParseHostOptions(int argc, char** argv, std::string_view extra, Host
         if (arg == "--help" || arg == "-h") {
             out.help = true;
         } else if (arg == "--data-dir" && hasValue) {
-            out.dataDir = argv[++i];
+            // An empty folder name would silently mean the player's real save folder.
+            if (*argv[++i] == '\0') {
+                error = "--data-dir takes a folder name, not an empty text";
+                return false;
+            }
+            out.dataDir = argv[i];
+        } else if (arg == "--log-level" && hasValue) {
+            out.logLevel = engine::Log::ParseLevel(argv[++i]);
+            if (!out.logLevel) {
+                error = "--log-level takes error, warning or info";
+                return false;
+            }
         } else if (arg == "--seed" && hasValue) {
             char* end = nullptr;
             const unsigned long value = std::strtoul(argv[++i], &end, 10);
@@ -71,6 +87,14 @@ inline bool ParseHostOptions(int argc, char** argv, std::string_view extra, Host
         }
     }
     return true;
+}
+
+// Points the run at its data folder and starts its log file there (tumbletiles.log, the last three
+// runs kept), before anything else logs, so the file holds the whole run.
+inline void StartRunLog(const HostOptions& options) {
+    if (!options.dataDir.empty()) engine::Platform::SetDataPath(options.dataDir);
+    if (options.logLevel) engine::Log::SetConsoleLevel(*options.logLevel);
+    engine::Log::OpenFile(engine::Platform::dataPath() / "tumbletiles.log");
 }
 
 }  // namespace tt::host

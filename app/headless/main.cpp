@@ -14,12 +14,12 @@
 
 namespace {
 void Usage() {
-    std::fprintf(
-        stderr,
-        "usage: tumbletiles-headless [--data-dir DIR] [--seed N] [--frame-dt SECONDS] [--window WxH] "
-        "[--offscreen]\n"
-        "Reads one JSON command per line on standard input and answers each with one JSON line\n"
-        "(see docs/automation.md). --offscreen draws through EGL so that 'screenshot' works.\n");
+    std::fprintf(stderr,
+                 "usage: tumbletiles-headless [--data-dir DIR] [--seed N] [--frame-dt SECONDS] [--window "
+                 "WxH] [--log-level error|warning|info] "
+                 "[--offscreen]\n"
+                 "Reads one JSON command per line on standard input and answers each with one JSON line\n"
+                 "(see docs/automation.md). --offscreen draws through EGL so that 'screenshot' works.\n");
 }
 }  // namespace
 
@@ -35,6 +35,7 @@ int main(int argc, char** argv) {
         Usage();
         return 0;
     }
+    tt::host::StartRunLog(host);
     engine::ApplicationOptions options;
     options.seed = host.seed;
     options.frameDelta = host.frameDelta;

@@ -28,6 +28,7 @@ namespace {
 void Usage() {
     std::fprintf(stderr,
                  "usage: tumbletiles [--data-dir DIR] [--seed N] [--frame-dt SECONDS] [--window WxH] "
+                 "[--log-level error|warning|info] "
                  "[--automation]\n"
                  "Mouse: press and drag anywhere to run, release to stop; space jumps.\n"
                  "--automation reads one JSON command per line on standard input (docs/automation.md) and\n"
@@ -113,6 +114,7 @@ int main(int argc, char** argv) {
         Usage();
         return 0;
     }
+    tt::host::StartRunLog(host);
 
     const auto noDisplay = [&] {
         std::fprintf(stderr,

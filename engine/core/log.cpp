@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <mutex>
+#include <system_error>
 
 namespace engine {
 
@@ -18,6 +19,7 @@ std::vector<LogCapture*>& Captures() {
 }
 LogLevel g_consoleLevel = LogLevel::Info;
 bool g_consoleEnabled = true;
+std::FILE* g_file = nullptr;
 
 const char* LevelName(LogLevel level) {
     switch (level) {
@@ -48,7 +50,49 @@ void Write(LogLevel level, std::string_view text) {
     if (g_consoleEnabled && level >= g_consoleLevel) {
         std::fprintf(stderr, "%s: %.*s\n", LevelName(level), static_cast<int>(text.size()), text.data());
     }
+    if (g_file != nullptr) {
+        std::fprintf(g_file, "%s: %.*s\n", LevelName(level), static_cast<int>(text.size()), text.data());
+        std::fflush(g_file);
+    }
     for (LogCapture* capture : Captures()) capture->lines_.push_back({level, std::string(text)});
+}
+
+std::optional<LogLevel> ParseLevel(std::string_view name) {
+    if (name == "error") return LogLevel::Error;
+    if (name == "warning") return LogLevel::Warning;
+    if (name == "info") return LogLevel::Info;
+    return std::nullopt;
+}
+
+bool OpenFile(const std::filesystem::path& path, int keep) {
+    CloseFile();
+    std::error_code ec;
+    if (!path.parent_path().empty()) std::filesystem::create_directories(path.parent_path(), ec);
+    // Oldest first, so each rename lands on a name that was just freed.
+    const auto numbered = [&](int n) {
+        return n == 0 ? path : std::filesystem::path(path.string() + "." + std::to_string(n));
+    };
+    if (keep < 1) keep = 1;
+    std::filesystem::remove(numbered(keep - 1), ec);
+    for (int n = keep - 2; n >= 0; --n) {
+        if (std::filesystem::exists(numbered(n), ec))
+            std::filesystem::rename(numbered(n), numbered(n + 1), ec);
+    }
+    std::FILE* file = std::fopen(path.c_str(), "w");
+    if (file == nullptr) {
+        Write(LogLevel::Warning,
+              "[Log]: cannot write the log file " + path.string() + "; logging to the console only");
+        return false;
+    }
+    std::lock_guard lock(LogMutex());
+    g_file = file;
+    return true;
+}
+
+void CloseFile() {
+    std::lock_guard lock(LogMutex());
+    if (g_file != nullptr) std::fclose(g_file);
+    g_file = nullptr;
 }
 
 void SetConsoleLevel(LogLevel level) {

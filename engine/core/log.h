@@ -2,6 +2,8 @@
 // what was logged. Services prefix their lines with their bracketed tag ("[Tween]: ...").
 #pragma once
 
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +25,15 @@ void Write(LogLevel level, std::string_view text);
 // Lines below this level are not written to standard error (captures still see them).
 void SetConsoleLevel(LogLevel level);
 void SetConsoleEnabled(bool enabled);
+// "error", "warning" or "info"; nothing for any other text.
+std::optional<LogLevel> ParseLevel(std::string_view name);
+
+// Every line of every level also goes to this file from now on, flushed line by line so a crash
+// keeps what came before it. The previous runs' files move to `path`.1 ... `path`.(keep-1) and the
+// oldest is dropped, so a player can attach the last few runs to a bug report. False (and no file)
+// when it cannot be opened; the console says why once.
+bool OpenFile(const std::filesystem::path& path, int keep = 3);
+void CloseFile();
 }  // namespace Log
 
 // Records every line logged while it lives (nested captures each see every line).

@@ -3,15 +3,37 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <AL/alext.h>
+#include <dlfcn.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "engine/core/log.h"
 
 namespace engine {
 
+namespace {
+void IgnoreAlsaError(const char* /*file*/, int /*line*/, const char* /*function*/, int /*err*/,
+                     const char* /*format*/, ...) {}
+
+// A machine without a sound card makes ALSA and OpenAL print a page of errors while the device is
+// probed, before our own one-line warning. OpenAL Soft stays quiet when its log level is 0 (unless
+// the user set one), and ALSA reports through a handler we can replace: the library is loaded here
+// (OpenAL would load the same one a moment later) and kept loaded so the handler stays in force.
+void SilenceDeviceProbe() {
+    setenv("ALSOFT_LOGLEVEL", "0", /*overwrite=*/0);
+    static void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL);
+    if (alsa == nullptr) return;
+    using ErrorHandler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(ErrorHandler);
+    auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"));
+    if (set != nullptr) set(&IgnoreAlsaError);
+}
+}  // namespace
+
 std::unique_ptr<AudioBackend> OpenAlAudioBackend::Create() {
     std::unique_ptr<OpenAlAudioBackend> backend(new OpenAlAudioBackend());
+    SilenceDeviceProbe();
     ALCdevice* device = alcOpenDevice(nullptr);
     if (device == nullptr) {
         Log::Warning("[Audio]: no audio device; sound is off for this run");
