@@ -88,110 +88,155 @@ std::string AutomationPort::HandleLine(std::string_view line) {
     return answer.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
+namespace {
+// Runs a hook that takes one text field and answers an empty text on success; answers the error.
+template <typename Hook>
+std::string TextHook(const json& cmd, const char* field, const Hook& hook, const char* missing) {
+    std::string text, error;
+    if (!Text(cmd, field, text, error)) return error;
+    if (!hook) return missing;
+    return hook(text);
+}
+
+bool Point(const json& cmd, double& x, double& y, std::string& error) {
+    return Number(cmd, "x", x, error) && Number(cmd, "y", y, error);
+}
+}  // namespace
+
+// Every command the port answers, by its `cmd` name. Adding a command is adding an entry here.
+const AutomationPort::Command AutomationPort::kCommands[] = {
+    {"step",
+     [](AutomationPort& port, const json& cmd) {
+         auto f = cmd.find("frames");
+         if (f == cmd.end() || !f->is_number_integer() || f->get<long long>() < 0 ||
+             f->get<long long>() > kMaxFramesPerCommand)
+             return Error("field 'frames' must be a whole number from 0 to " +
+                          std::to_string(kMaxFramesPerCommand));
+         port.app_.StepFrames(static_cast<int>(f->get<long long>()));
+         return port.Ok();
+     }},
+    {"wait",
+     [](AutomationPort& port, const json& cmd) {
+         double seconds = 0;
+         std::string error;
+         if (!Number(cmd, "seconds", seconds, error)) return Error(error);
+         if (seconds < 0 || seconds > kMaxSecondsPerCommand) return Error("field 'seconds' is out of range");
+         port.app_.StepSeconds(seconds);
+         return port.Ok();
+     }},
+    {"down",
+     [](AutomationPort& port, const json& cmd) {
+         double x = 0, y = 0;
+         std::string error;
+         if (!Point(cmd, x, y, error)) return Error(error);
+         port.PointerAt(static_cast<int>(engine::PointerPhase::Down), x, y);
+         port.pointerDown_ = true;
+         return port.Ok();
+     }},
+    {"drag",
+     [](AutomationPort& port, const json& cmd) {
+         double x = 0, y = 0;
+         std::string error;
+         if (!Point(cmd, x, y, error)) return Error(error);
+         port.PointerAt(static_cast<int>(engine::PointerPhase::Move), x, y);
+         return port.Ok();
+     }},
+    {"up",
+     [](AutomationPort& port, const json& cmd) {
+         double x = 0, y = 0;
+         std::string error;
+         if (!Point(cmd, x, y, error)) return Error(error);
+         port.PointerAt(static_cast<int>(engine::PointerPhase::Up), x, y);
+         port.pointerDown_ = false;
+         return port.Ok();
+     }},
+    {"tap",
+     [](AutomationPort& port, const json& cmd) {
+         double x = 0, y = 0;
+         std::string error;
+         if (!Point(cmd, x, y, error)) return Error(error);
+         port.PointerAt(static_cast<int>(engine::PointerPhase::Down), x, y);
+         port.app_.StepFrame();
+         port.PointerAt(static_cast<int>(engine::PointerPhase::Up), x, y);
+         port.app_.StepFrame();
+         port.pointerDown_ = false;
+         return port.Ok();
+     }},
+    {"key",
+     [](AutomationPort& port, const json& cmd) {
+         std::string key, error;
+         if (!Text(cmd, "key", key, error)) return Error(error);
+         for (const auto& k : kKeys) {
+             if (key != k.name) continue;
+             engine::Input::QueueKey(k.code, true);
+             port.app_.StepFrame();
+             engine::Input::QueueKey(k.code, false);
+             return port.Ok();
+         }
+         return Error("unknown key '" + key + "'");
+     }},
+    {"stick",
+     [](AutomationPort& port, const json& cmd) {
+         double x = 0, y = 0;
+         std::string error;
+         if (!Point(cmd, x, y, error)) return Error(error);
+         if (std::fabs(x) > 1.0 || std::fabs(y) > 1.0) return Error("stick deflection must be within -1..1");
+         if (!port.hooks_.stick) return Error("stick: no touch stick in this build");
+         port.hooks_.stick(static_cast<float>(x), static_cast<float>(y));
+         return port.Ok();
+     }},
+    {"press",
+     [](AutomationPort& port, const json& cmd) {
+         const std::string error =
+             TextHook(cmd, "button", port.hooks_.press, "press: no pages in this build");
+         return error.empty() ? port.Ok() : Error(error);
+     }},
+    {"nickname",
+     [](AutomationPort& port, const json& cmd) {
+         const std::string error =
+             TextHook(cmd, "text", port.hooks_.nickname, "nickname: no nickname field in this build");
+         return error.empty() ? port.Ok() : Error(error);
+     }},
+    {"autoplay",
+     [](AutomationPort& port, const json& cmd) {
+         auto on = cmd.find("on");
+         if (on == cmd.end() || !on->is_boolean()) return Error("field 'on' must be true or false");
+         if (!port.hooks_.autoplay) return Error("autoplay: no bot in this build");
+         port.hooks_.autoplay(on->get<bool>());
+         return port.Ok();
+     }},
+    {"state",
+     [](AutomationPort& port, const json&) {
+         json state = port.hooks_.state ? port.hooks_.state() : json::object();
+         if (!state.is_object()) state = json::object();
+         state["time"] = engine::World::Current().time().time;
+         state["frame"] = engine::World::Current().time().frameCount;
+         return json{{"ok", true}, {"state", std::move(state)}};
+     }},
+    {"screenshot",
+     [](AutomationPort& port, const json& cmd) {
+         std::string path, error;
+         if (!Text(cmd, "path", path, error)) return Error(error);
+         if (path.empty()) return Error("field 'path' must not be empty");
+         if (!port.hooks_.screenshot)
+             return Error("screenshot: this host draws nothing (start it with --offscreen)");
+         if (std::string why = port.hooks_.screenshot(path); !why.empty()) return Error(why);
+         return port.Ok();
+     }},
+    {"quit",
+     [](AutomationPort& port, const json&) {
+         port.quit_ = true;
+         return json{{"ok", true}};
+     }},
+};
+
 json AutomationPort::Handle(const json& cmd) {
     if (!cmd.is_object()) return Error("a command must be a JSON object");
     auto it = cmd.find("cmd");
     if (it == cmd.end() || !it->is_string()) return Error("field 'cmd' must be a text");
-    const std::string name = it->get<std::string>();
-    std::string error;
-
-    if (name == "step") {
-        auto f = cmd.find("frames");
-        if (f == cmd.end() || !f->is_number_integer() || f->get<long long>() < 0 ||
-            f->get<long long>() > kMaxFramesPerCommand)
-            return Error("field 'frames' must be a whole number from 0 to " +
-                         std::to_string(kMaxFramesPerCommand));
-        app_.StepFrames(static_cast<int>(f->get<long long>()));
-        return Ok();
-    }
-    if (name == "wait") {
-        double seconds = 0;
-        if (!Number(cmd, "seconds", seconds, error)) return Error(error);
-        if (seconds < 0 || seconds > kMaxSecondsPerCommand) return Error("field 'seconds' is out of range");
-        app_.StepSeconds(seconds);
-        return Ok();
-    }
-    if (name == "down" || name == "drag" || name == "up" || name == "tap") {
-        double x = 0, y = 0;
-        if (!Number(cmd, "x", x, error) || !Number(cmd, "y", y, error)) return Error(error);
-        if (name == "down") {
-            PointerAt(static_cast<int>(engine::PointerPhase::Down), x, y);
-            pointerDown_ = true;
-        } else if (name == "drag") {
-            PointerAt(static_cast<int>(engine::PointerPhase::Move), x, y);
-        } else if (name == "up") {
-            PointerAt(static_cast<int>(engine::PointerPhase::Up), x, y);
-            pointerDown_ = false;
-        } else {
-            PointerAt(static_cast<int>(engine::PointerPhase::Down), x, y);
-            app_.StepFrame();
-            PointerAt(static_cast<int>(engine::PointerPhase::Up), x, y);
-            app_.StepFrame();
-            pointerDown_ = false;
-        }
-        return Ok();
-    }
-    if (name == "key") {
-        std::string key;
-        if (!Text(cmd, "key", key, error)) return Error(error);
-        for (const auto& k : kKeys) {
-            if (key != k.name) continue;
-            engine::Input::QueueKey(k.code, true);
-            app_.StepFrame();
-            engine::Input::QueueKey(k.code, false);
-            return Ok();
-        }
-        return Error("unknown key '" + key + "'");
-    }
-    if (name == "stick") {
-        double x = 0, y = 0;
-        if (!Number(cmd, "x", x, error) || !Number(cmd, "y", y, error)) return Error(error);
-        if (std::fabs(x) > 1.0 || std::fabs(y) > 1.0) return Error("stick deflection must be within -1..1");
-        if (!hooks_.stick) return Error("stick: no touch stick in this build");
-        hooks_.stick(static_cast<float>(x), static_cast<float>(y));
-        return Ok();
-    }
-    if (name == "press") {
-        std::string button;
-        if (!Text(cmd, "button", button, error)) return Error(error);
-        if (!hooks_.press) return Error("press: no pages in this build");
-        if (std::string why = hooks_.press(button); !why.empty()) return Error(why);
-        return Ok();
-    }
-    if (name == "nickname") {
-        std::string text;
-        if (!Text(cmd, "text", text, error)) return Error(error);
-        if (!hooks_.nickname) return Error("nickname: no nickname field in this build");
-        if (std::string why = hooks_.nickname(text); !why.empty()) return Error(why);
-        return Ok();
-    }
-    if (name == "autoplay") {
-        auto on = cmd.find("on");
-        if (on == cmd.end() || !on->is_boolean()) return Error("field 'on' must be true or false");
-        if (!hooks_.autoplay) return Error("autoplay: no bot in this build");
-        hooks_.autoplay(on->get<bool>());
-        return Ok();
-    }
-    if (name == "state") {
-        json state = hooks_.state ? hooks_.state() : json::object();
-        if (!state.is_object()) state = json::object();
-        state["time"] = engine::World::Current().time().time;
-        state["frame"] = engine::World::Current().time().frameCount;
-        return json{{"ok", true}, {"state", std::move(state)}};
-    }
-    if (name == "screenshot") {
-        std::string path;
-        if (!Text(cmd, "path", path, error)) return Error(error);
-        if (path.empty()) return Error("field 'path' must not be empty");
-        if (!hooks_.screenshot)
-            return Error("screenshot: this host draws nothing (start it with --offscreen)");
-        if (std::string why = hooks_.screenshot(path); !why.empty()) return Error(why);
-        return Ok();
-    }
-    if (name == "quit") {
-        quit_ = true;
-        return json{{"ok", true}};
-    }
+    const std::string& name = it->get_ref<const std::string&>();
+    for (const Command& command : kCommands)
+        if (command.name == name) return command.run(*this, cmd);
     return Error("unknown command '" + name + "'");
 }
 

@@ -49,6 +49,13 @@ public:
     int Serve(std::istream& in, std::ostream& out);
 
 private:
+    // One command of the protocol: its `cmd` name and what answers it.
+    struct Command {
+        std::string_view name;
+        nlohmann::json (*run)(AutomationPort& port, const nlohmann::json& command);
+    };
+    static const Command kCommands[];
+
     nlohmann::json Handle(const nlohmann::json& command);
     nlohmann::json Ok() const;
     void PointerAt(int phase, double x, double y);
