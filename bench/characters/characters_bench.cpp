@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "bench/support/alloc_counter.h"
+#include "bench/support/game_run.h"
 #include "engine/core/application.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
@@ -39,44 +40,19 @@ namespace {
 // ---------------------------------------------------------------------------------------------
 // A running match on the largest level.
 
-struct Match {
-    std::unique_ptr<engine::Application> app;
-    bool ok = false;
-};
-
-std::size_t LargestLevelIndex(const LevelsDatabase& database) {
-    std::size_t best = 0, bestCells = 0;
-    for (std::size_t i = 0; i < database.levels.size(); ++i) {
-        std::size_t cells = 0;
-        for (const auto& layer : database.levels[i].layers) cells += layer.island.activeHexes.size();
-        if (cells > bestCells) {
-            bestCells = cells;
-            best = i;
-        }
-    }
-    return best;
-}
-
-// The game scene up, the largest level built, the match started, the player running in a circle
-// held by the stick, and `warmup` seconds played so pools, routines and search buffers are warm.
-Match StartMatch(double warmup) {
-    Match m;
-    engine::Log::SetConsoleLevel(engine::LogLevel::Error);
-    engine::ApplicationOptions options;
-    options.dataDir = std::filesystem::temp_directory_path() / "tt_bench_characters";
-    m.app = std::make_unique<engine::Application>(options);
-    tt::scenes::RegisterGameScenes();
-    if (!tt::scenes::StartGame()) return m;
-    for (int i = 0; i < 600 && (GameController::instance == nullptr || !LevelController::level); ++i)
-        m.app->StepFrame();
-    const LevelsDatabase* database = GameController::LevelDatabase();
-    if (database == nullptr || database->levels.empty() || PlayerBehaviour::instance == nullptr) return m;
-    LevelController::LoadLevel(database->levels[LargestLevelIndex(*database)]);
-    m.app->StepSeconds(0.5);
-    GameController::OnGameStarted();
-    m.app->StepSeconds(warmup);
-    m.ok = LevelController::IsGameplayActive() && AIController::AliveEnemiesAmount() > 0;
-    return m;
+// The game brought up as a fresh start, the largest level built, and one whole match played to its
+// end by the autoplay bot (every pool, tween array, search buffer and Bullet cache at the peak a
+// match takes it to); then the level built again, a new match started with the player held by the
+// stick, and `warmup` seconds played.
+std::unique_ptr<tt::bench::GameRun> StartMatch(double warmup) {
+    auto run = std::make_unique<tt::bench::GameRun>();
+    const std::size_t largest = tt::bench::GameRun::LargestLevelIndex();
+    if (!run->BuildLevel(largest) || !run->StartMatch(true)) return nullptr;
+    run->PlayToEnd(400.0);
+    if (!run->BackToMenu() || !run->BuildLevel(largest) || !run->StartMatch(false)) return nullptr;
+    run->app().StepSeconds(warmup);
+    if (!LevelController::IsGameplayActive() || AIController::AliveEnemiesAmount() == 0) return nullptr;
+    return run;
 }
 
 void Steer(int frame) {
@@ -87,9 +63,8 @@ void Steer(int frame) {
 }
 
 void BM_MatchFrame(benchmark::State& state) {
-    // Ten seconds in, every pool, free list and search buffer has met its match-time high-water mark.
-    Match m = StartMatch(10.0);
-    if (!m.ok) {
+    auto m = StartMatch(2.0);
+    if (m == nullptr) {
         state.SkipWithError("the match did not start");
         return;
     }
@@ -100,29 +75,32 @@ void BM_MatchFrame(benchmark::State& state) {
     for (auto _ : state) {
         Steer(frame++);
         tt::bench::AllocationScope scope;
-        m.app->StepFrame();
+        m->app().StepFrame();
         allocations += scope.count();
         framesAllocating += scope.count() > 0 ? 1 : 0;
         ++frames;
         if (!LevelController::IsGameplayActive()) {
             // The match is over: start another, outside the timing and the count.
             state.PauseTiming();
-            m = StartMatch(10.0);
+            m = StartMatch(2.0);
             state.ResumeTiming();
+            if (m == nullptr) {
+                state.SkipWithError("the next match did not start");
+                return;
+            }
         }
     }
     state.counters["allocs/frame"] =
         benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(frames));
-    // Frames that allocated at all: the saved coin balance is written through the key-value store
-    // in the frame the player picks a coin.
+    // Frames that allocated at all.
     state.counters["frames_allocating"] = static_cast<double>(framesAllocating);
     state.counters["opponents"] = AIController::AliveEnemiesAmount();
 }
 BENCHMARK(BM_MatchFrame)->Unit(benchmark::kMicrosecond)->Iterations(900);
 
 void BM_MatchPhysicsStep(benchmark::State& state) {
-    Match m = StartMatch(10.0);
-    if (!m.ok) {
+    auto m = StartMatch(2.0);
+    if (m == nullptr) {
         state.SkipWithError("the match did not start");
         return;
     }
@@ -134,7 +112,7 @@ void BM_MatchPhysicsStep(benchmark::State& state) {
         // Keep the match moving between measured steps, outside the timing.
         state.PauseTiming();
         Steer(frame++);
-        m.app->StepFrame();
+        m->app().StepFrame();
         state.ResumeTiming();
         tt::bench::AllocationScope scope;
         physics.FixedStep(0.02f);

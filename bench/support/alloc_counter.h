@@ -1,11 +1,16 @@
-// Heap allocation counter for benchmarks: the benchmark binary replaces the global operator new
-// and delete with counting versions. Read the count before and after the measured work.
+// Heap allocation counter for benchmarks. The benchmark binary defines the C allocator itself
+// (malloc, calloc, realloc, free and the aligned forms, as glibc allows a program to), so every
+// allocation in the process is counted: the C++ runtime's operator new, Bullet, the C library's own
+// (strdup, fopen) and any other library's. Bullet's allocator hooks point at the same counter.
+// Read the count before and after the measured work.
 #pragma once
 
 #include <cstdint>
 
 namespace tt::bench {
 
+// Allocations (malloc, calloc, a realloc that is not a plain shrink or a free, the aligned forms)
+// since the process started, on every thread.
 std::uint64_t AllocationCount();
 std::uint64_t AllocatedBytes();
 

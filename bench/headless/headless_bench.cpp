@@ -1,0 +1,73 @@
+// How much faster than real time the headless game plays a whole match: levels 1, 6 and 12, the
+// autoplay bot steering the player, ten opponents, the game's own frame loop at 1/60 s frames. Each
+// seed is a fresh start; the level is built behind the main menu first (not timed), then the match
+// is played from the tap to play to its end. Prints the median over the seeds of simulated seconds
+// per wall second, next to the goal of 500x.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <vector>
+
+#include "bench/support/alloc_counter.h"
+#include "bench/support/game_run.h"
+
+namespace {
+
+constexpr std::uint32_t kSeeds[] = {1, 2, 3, 4};
+constexpr double kMatchLimitSeconds = 400.0;
+constexpr double kGoal = 500.0;
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    if (n == 0) return 0.0;
+    return n % 2 == 1 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]);
+}
+
+void BM_HeadlessMatch(benchmark::State& state) {
+    const auto level = static_cast<std::size_t>(state.range(0));
+    std::vector<double> speeds;
+    double simulated = 0.0, wall = 0.0;
+    std::uint64_t allocations = 0;
+    std::int64_t frames = 0;
+    for (auto _ : state) {
+        for (const std::uint32_t seed : kSeeds) {
+            tt::bench::GameRun run(seed);
+            if (!run.BuildLevel(level - 1) || !run.StartMatch(true)) {
+                state.SkipWithError("the match did not start");
+                return;
+            }
+            const double delta = run.app().manualClock()->frameDelta();
+            const tt::bench::AllocationScope scope;
+            const auto begin = std::chrono::steady_clock::now();
+            const std::int64_t played = run.PlayToEnd(kMatchLimitSeconds);
+            const double seconds =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+            allocations += scope.count();
+            frames += played;
+            simulated += static_cast<double>(played) * delta;
+            wall += seconds;
+            speeds.push_back(static_cast<double>(played) * delta / seconds);
+        }
+        state.SetIterationTime(wall);
+    }
+    const double median = Median(speeds);
+    state.counters["x_real_time"] = median;
+    state.counters["sim_s_per_match"] = simulated / static_cast<double>(speeds.size());
+    state.counters["allocs/frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
+    std::printf("headless match, level %zu, %zu seeds: median %.0fx real time (goal %.0fx): %s\n", level,
+                speeds.size(), median, kGoal, median >= kGoal ? "met" : "NOT met");
+}
+BENCHMARK(BM_HeadlessMatch)
+    ->Arg(1)
+    ->Arg(6)
+    ->Arg(12)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
