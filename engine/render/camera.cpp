@@ -5,7 +5,6 @@
 #include "engine/core/game_object.h"
 #include "engine/platform/platform.h"
 #include "engine/render/render_registry.h"
-#include "engine/render/renderer.h"
 
 namespace engine {
 
@@ -18,7 +17,6 @@ Camera::~Camera() {
 void Camera::OnAttached() {
     registry_ = &RenderRegistry::Of(World::Current());
     RenderRegistry::Add(registry_->cameras, this, registryIndex_);
-    ProvideCameraViewsToUi();
 }
 
 Rect Camera::pixelRect() const {

@@ -1,4 +1,5 @@
-// Every live camera, light, mesh renderer, label and particle system of one world, so that the
+// Every live camera, light, mesh renderer, label and particle system of one world (and the source
+// of its screen-space quads), so that the
 // renderer walks short lists instead of every object each frame. Components join on attach and
 // leave on destruction; the lists are unordered (removal swaps the last entry in).
 #pragma once
@@ -6,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/world.h"
+#include "engine/render/ui_draw_list.h"
 
 namespace engine {
 
@@ -25,6 +27,8 @@ public:
     std::vector<MeshRenderer*> renderers;
     std::vector<TextLabel3D*> labels;
     std::vector<ParticleSystem*> particleSystems;
+    // What draws over the cameras in screen pixels (the UI canvases); empty: nothing.
+    UiDrawSource uiSource;
 
     template <typename T>
     static void Add(std::vector<T*>& list, T* item, int& index) {

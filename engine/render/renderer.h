@@ -32,9 +32,4 @@ public:
     static Renderer* Current();
 };
 
-// Lets camera-mode UI canvases place themselves in front of our cameras (and convert between world
-// and screen) by answering the UI's camera view questions. Cameras and renderers call it; safe to
-// repeat, and a no-op in builds without the UI library.
-void ProvideCameraViewsToUi();
-
 }  // namespace engine

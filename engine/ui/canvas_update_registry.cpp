@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "engine/platform/platform.h"
+#include "engine/render/camera.h"
+#include "engine/render/render_registry.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/event_system.h"
@@ -10,6 +12,7 @@
 #include "engine/ui/layout_element.h"
 #include "engine/ui/layout_rebuilder.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_draw_list_builder.h"
 
 namespace engine {
 
@@ -26,6 +29,13 @@ void PlaceInWorld(RectTransform& rt, const Vector3& position, const Quaternion& 
     if (quat::Angle(rt.rotation(), rotation) > 0.05f) rt.SetRotation(rotation);
     if (glm::length(rt.position() - position) > 1e-4f) rt.SetPosition(position);
 }
+
+bool AnswerCameraView(const Camera& camera, CameraView& out) {
+    out.view = camera.worldToCameraMatrix();
+    out.projection = camera.projectionMatrix();
+    out.pixelRect = camera.pixelRect();
+    return true;
+}
 }  // namespace
 
 CanvasUpdateRegistry& CanvasUpdateRegistry::Get() {
@@ -33,6 +43,10 @@ CanvasUpdateRegistry& CanvasUpdateRegistry::Get() {
     if (auto* existing = world.GetSubsystem<CanvasUpdateRegistry>()) return *existing;
     auto& registry = world.GetOrAddSubsystem<CanvasUpdateRegistry>();
     world.GetOrAddSubsystem<EventSystem>();
+    // Camera-mode canvases stand in front of the render layer's cameras, and the renderer draws the
+    // canvases over every camera.
+    registry.SetCameraViewProvider(&AnswerCameraView);
+    RenderRegistry::Of(world).uiSource = &UiDrawListBuilder::Build;
     return registry;
 }
 

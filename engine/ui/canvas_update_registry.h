@@ -1,5 +1,5 @@
 // Per-world bookkeeping of the UI: the enabled canvases, the enabled layout controllers, the live
-// buttons, and the camera view the render layer provides for camera-mode canvases. Once a frame
+// buttons, and the camera views of the render layer for camera-mode canvases. Once a frame
 // (before pointer events and again before drawing) it sizes the root canvases to the screen and
 // rebuilds the layouts whose inputs changed; when nothing changed that costs one pass of cheap
 // checks. It also produces the draw list the renderer walks: back to front, which is the reverse of
@@ -32,7 +32,8 @@ struct CameraView {
     Rect pixelRect;
     Matrix4x4 viewProjection() const { return projection * view; }
 };
-// The render layer answers for its cameras; false when it cannot (the canvas then acts as an overlay).
+// Answers for the render layer's cameras (set on creation; tests may stand in); false when it
+// cannot (the canvas then acts as an overlay).
 using CameraViewProvider = std::function<bool(const Camera& camera, CameraView& out)>;
 
 // One graphic to draw, with what the walk of its canvas worked out for it.

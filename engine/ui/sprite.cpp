@@ -10,11 +10,6 @@ Rect Sprite::uvRect() const {
     return {region_.x / w, region_.y / h, region_.width / w, region_.height / h};
 }
 
-SpriteAtlas::SpriteAtlas(int width, int height)
-    : width_(std::max(width, 1)),
-      height_(std::max(height, 1)),
-      pixels_(static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4u, 0) {}
-
 void SpriteAtlas::SetPixel(int x, int y, const Color& c) {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
     auto to8 = [](float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/math/math.h"
+#include "engine/render/texture_image.h"
 
 namespace engine {
 
@@ -35,20 +36,15 @@ private:
     Rect region_;
 };
 
-class SpriteAtlas {
+// The pixels (RGBA8, rows bottom to top), their size and version come from TextureImage.
+class SpriteAtlas : public TextureImage {
 public:
-    SpriteAtlas(int width, int height);
-    int width() const { return width_; }
-    int height() const { return height_; }
-    // RGBA8, rows bottom to top.
-    const std::vector<std::uint8_t>& pixels() const { return pixels_; }
-    std::uint32_t version() const { return version_; }
+    SpriteAtlas(int width, int height) : TextureImage(width, height) {}
 
     void SetPixel(int x, int y, const Color& c);
     Color GetPixel(int x, int y) const;
     void Fill(const Rect& region, const Color& c);
-    // Marks the pixels changed for the renderer (SetPixel and Fill do it themselves).
-    void Touch() { ++version_; }
+    // Touch() marks the pixels changed for the renderer; SetPixel and Fill do it themselves.
 
     // A new sprite over `region` (clipped to the atlas); lives as long as the atlas.
     Sprite& AddSprite(std::string name, Rect region);
@@ -56,10 +52,7 @@ public:
     Sprite* FindSprite(std::string_view name) const;
 
 private:
-    int width_, height_;
-    std::vector<std::uint8_t> pixels_;
     std::vector<std::unique_ptr<Sprite>> sprites_;
-    std::uint32_t version_ = 1;
 };
 
 }  // namespace engine

@@ -16,16 +16,12 @@
 #include "engine/render/camera.h"
 #include "engine/render/gles3/egl_offscreen_surface.h"
 #include "engine/render/gles3/shaders.h"
-#include "engine/render/gles3/ui_pass.h"
 #include "engine/render/glyph_atlas.h"
 #include "engine/render/light.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/render_registry.h"
 #include "engine/render/text_label_3d.h"
-#if __has_include("engine/ui/sprite.h")
-#include "engine/ui/sprite.h"
-#define TT_HAVE_SPRITES 1
-#endif
+#include "engine/render/texture_image.h"
 
 namespace engine {
 
@@ -114,7 +110,6 @@ std::unique_ptr<Gles3Renderer> Gles3Renderer::CreateOffscreen(int width, int hei
 
 Gles3Renderer::~Gles3Renderer() {
     if (!initialised_ || !surface_->MakeCurrent()) return;
-    ui_.reset();
     for (auto& [uid, m] : meshes_) {
         glDeleteVertexArrays(1, &m.vao);
         glDeleteBuffers(1, &m.vbo);
@@ -173,7 +168,6 @@ void Gles3Renderer::Init() {
     glBindVertexArray(0);
 
     UploadAtlas();
-    ui_ = std::make_unique<gles3::UiPass>();
     ok_ = true;
 }
 
@@ -190,26 +184,21 @@ void Gles3Renderer::UploadAtlas() {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 }
 
-std::uint32_t Gles3Renderer::SpriteTexture(const SpriteAtlas& atlas) {
-#ifdef TT_HAVE_SPRITES
-    AtlasTexture& t = spriteTextures_[&atlas];
-    if (t.texture != 0 && t.version == atlas.version()) return t.texture;
+std::uint32_t Gles3Renderer::ImageTexture(const TextureImage& image) {
+    AtlasTexture& t = spriteTextures_[&image];
+    if (t.texture != 0 && t.version == image.version()) return t.texture;
     if (t.texture == 0) glGenTextures(1, &t.texture);
     glBindTexture(GL_TEXTURE_2D, t.texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     // Rows run bottom to top, which is where GL puts texture coordinate 0.
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, atlas.width(), atlas.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 atlas.pixels().data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width(), image.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 image.pixels().data());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    t.version = atlas.version();
+    t.version = image.version();
     return t.texture;
-#else
-    (void)atlas;
-    return 0;
-#endif
 }
 
 bool Gles3Renderer::EnsureTarget(int width, int height) {
@@ -524,7 +513,6 @@ void Gles3Renderer::Render() {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     World* world = World::CurrentOrNull();
-    ProvideCameraViewsToUi();
     if (world != nullptr) {
         const RenderRegistry& registry = RenderRegistry::Of(*world);
         static thread_local std::vector<const Camera*> cameras;
@@ -538,8 +526,19 @@ void Gles3Renderer::Render() {
         // The UI goes over every camera, in screen pixels.
         glViewport(0, 0, size.x, size.y);
         quads_.Clear();
-        ui_->Collect(quads_, size.x, size.y,
-                     [this](const SpriteAtlas& atlas) { return SpriteTexture(atlas); });
+        uiList_.quads.clear();
+        if (registry.uiSource) registry.uiSource(uiList_);
+        for (const UiQuad& q : uiList_.quads) {
+            const Vector3 corners[4] = {
+                {q.corners[0], 0.0f}, {q.corners[1], 0.0f}, {q.corners[2], 0.0f}, {q.corners[3], 0.0f}};
+            gles3::QuadShape shape;
+            shape.shaped = q.shaped;
+            shape.radius = q.radius;
+            shape.ring = q.ring;
+            const bool rgba = q.image != nullptr;
+            quads_.Add(corners, q.uvMin, q.uvMax, q.color, rgba ? ImageTexture(*q.image) : 0, rgba, false,
+                       shape, q.halfSize);
+        }
         stats_.uiQuads = quads_.quadCount();
         // The canvas lays out in engine screen pixels; should the host's screen size and the drawable
         // differ, the UI still covers the whole frame.

@@ -1,8 +1,8 @@
 // The OpenGL ES 3.0 renderer. Each frame, for every enabled camera in depth order: the sky
 // gradient, opaque meshes (one instanced call per mesh), outlines (back faces pushed out along the
 // normals), transparent meshes back to front (fading tiles, water), particles and 3D labels; then
-// the UI canvases on top. It draws into its own framebuffer object, so Screenshot() can read the
-// last frame at any time, and copies the frame to the window when its surface has one.
+// the screen-space quads of the UI on top. It draws into its own framebuffer object, so Screenshot() can read
+// the last frame at any time, and copies the frame to the window when its surface has one.
 #pragma once
 
 #include <memory>
@@ -14,16 +14,13 @@
 #include "engine/render/gles3/gl_surface.h"
 #include "engine/render/gles3/quad_batch.h"
 #include "engine/render/renderer.h"
+#include "engine/render/ui_draw_list.h"
 
 namespace engine {
 
 class Camera;
 class RenderRegistry;
-class SpriteAtlas;
-
-namespace gles3 {
-class UiPass;
-}
+class TextureImage;
 
 class Gles3Renderer final : public Renderer {
 public:
@@ -69,7 +66,7 @@ private:
     void CollectLabels(const RenderRegistry& registry, const Vector3& right, const Vector3& up);
     void DrawQuads(gles3::QuadBatch& batch, const Matrix4x4& viewProj);
     void UploadAtlas();
-    std::uint32_t SpriteTexture(const SpriteAtlas& atlas);
+    std::uint32_t ImageTexture(const TextureImage& image);
     static std::uint32_t Compile(const char* vertex, const char* fragment, std::string& error);
 
     std::unique_ptr<GlSurface> ownedSurface_;
@@ -91,12 +88,12 @@ private:
     std::vector<float> instanceData_;
     FrameBuilder frame_;
     gles3::QuadBatch quads_;
-    std::unique_ptr<gles3::UiPass> ui_;
+    UiDrawList uiList_;
     struct AtlasTexture {
         std::uint32_t texture = 0;
         std::uint32_t version = 0;
     };
-    // Sprite atlases live for the whole run, so they are keyed by address.
+    // Sprite atlases live for the whole run, so their images are keyed by address.
     std::unordered_map<const void*, AtlasTexture> spriteTextures_;
 };
 

@@ -5,7 +5,6 @@
 namespace engine {
 
 void NullRenderer::Render() {
-    ProvideCameraViewsToUi();
     ++stats_.frames;
 }
 

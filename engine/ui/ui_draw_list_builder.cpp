@@ -1,8 +1,7 @@
-#include "engine/render/gles3/ui_pass.h"
+#include "engine/ui/ui_draw_list_builder.h"
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
 #include <vector>
 
 #include "engine/core/game_object.h"
@@ -14,57 +13,57 @@
 #include "engine/ui/shadow.h"
 #include "engine/ui/text.h"
 
-namespace engine::gles3 {
+namespace engine {
 
 namespace {
 // Glyphs are baked at the size a letter covers on screen; the em size is about 1.2 of that.
 constexpr float kEmToPixelHeight = 1.17f;
 
-Vector3 V3(const Vector2& v) {
-    return {v.x, v.y, 0.0f};
-}
-
-void DrawImage(QuadBatch& out, const Image& image, const Vector2 corners[4], Vector2 offset,
-               const Color& color, const UiPass::TextureFor& textureFor) {
-    // Corners come lower-left, upper-left, upper-right, lower-right; the batch wants them
+void DrawImage(UiDrawList& out, const Image& image, const Vector2 corners[4], Vector2 offset,
+               const Color& color) {
+    UiQuad& quad = out.quads.emplace_back();
+    // Corners come lower-left, upper-left, upper-right, lower-right; the list wants them
     // counter-clockwise from lower-left.
-    const Vector3 quad[4] = {V3(corners[0] + offset), V3(corners[3] + offset), V3(corners[2] + offset),
-                             V3(corners[1] + offset)};
+    quad.corners[0] = corners[0] + offset;
+    quad.corners[1] = corners[3] + offset;
+    quad.corners[2] = corners[2] + offset;
+    quad.corners[3] = corners[1] + offset;
+    quad.color = color;
     const float pixelWidth = glm::length(corners[3] - corners[0]);
     const float pixelHeight = glm::length(corners[1] - corners[0]);
     const Rect r = image.rectTransform().rect();
     const float scale = r.width > 0.0f ? pixelWidth / r.width : 1.0f;
-    QuadShape shape;
     const Vector2 half(pixelWidth * 0.5f, pixelHeight * 0.5f);
+    quad.halfSize = half;
     switch (image.shape()) {
         case ImageShape::Rectangle:
             break;
         case ImageShape::RoundedRectangle:
-            shape.shaped = image.EffectiveCornerRadius() > 0.0f;
-            shape.radius = std::min(image.EffectiveCornerRadius() * scale, std::min(half.x, half.y));
+            quad.shaped = image.EffectiveCornerRadius() > 0.0f;
+            quad.radius = std::min(image.EffectiveCornerRadius() * scale, std::min(half.x, half.y));
             break;
         case ImageShape::Circle:
-            shape.shaped = true;
-            shape.radius = std::min(half.x, half.y);
+            quad.shaped = true;
+            quad.radius = std::min(half.x, half.y);
             break;
         case ImageShape::Ring:
-            shape.shaped = true;
-            shape.radius = std::min(half.x, half.y);
-            shape.ring = std::max(1.0f, image.ringThickness() * scale);
+            quad.shaped = true;
+            quad.radius = std::min(half.x, half.y);
+            quad.ring = std::max(1.0f, image.ringThickness() * scale);
             break;
     }
     const Sprite* sprite = image.sprite();
     if (sprite != nullptr && sprite->atlas() != nullptr) {
         const Rect uv = sprite->uvRect();
-        out.Add(quad, {uv.x, uv.y}, {uv.x + uv.width, uv.y + uv.height}, color, textureFor(*sprite->atlas()),
-                true, false, shape, half);
+        quad.uvMin = {uv.x, uv.y};
+        quad.uvMax = {uv.x + uv.width, uv.y + uv.height};
+        quad.image = sprite->atlas();
         return;
     }
-    const Vector2 white = GlyphAtlas::Shared().whiteUv();
-    out.Add(quad, white, white, color, 0, false, false, shape, half);
+    quad.uvMin = quad.uvMax = GlyphAtlas::Shared().whiteUv();
 }
 
-void DrawText(QuadBatch& out, const Text& text, Vector2 offset, const Color& color) {
+void DrawText(UiDrawList& out, const Text& text, Vector2 offset, const Color& color) {
     const TextLayout& layout = text.layout();
     if (layout.glyphs.empty()) return;
     const GlyphAtlas& atlas = GlyphAtlas::Shared();
@@ -76,28 +75,26 @@ void DrawText(QuadBatch& out, const Text& text, Vector2 offset, const Color& col
         if (g.box.width <= 0.0f || g.box.height <= 0.0f) continue;
         Vector2 uvMin, uvMax;
         if (!atlas.GlyphUv(font, pixelHeight, g.codepoint, uvMin, uvMax)) continue;
-        const Vector3 quad[4] = {V3(text.LocalToScreenPoint({g.box.xMin(), g.box.yMin()}) + offset),
-                                 V3(text.LocalToScreenPoint({g.box.xMax(), g.box.yMin()}) + offset),
-                                 V3(text.LocalToScreenPoint({g.box.xMax(), g.box.yMax()}) + offset),
-                                 V3(text.LocalToScreenPoint({g.box.xMin(), g.box.yMax()}) + offset)};
-        out.Add(quad, uvMin, uvMax, color);
+        UiQuad& quad = out.quads.emplace_back();
+        quad.corners[0] = text.LocalToScreenPoint({g.box.xMin(), g.box.yMin()}) + offset;
+        quad.corners[1] = text.LocalToScreenPoint({g.box.xMax(), g.box.yMin()}) + offset;
+        quad.corners[2] = text.LocalToScreenPoint({g.box.xMax(), g.box.yMax()}) + offset;
+        quad.corners[3] = text.LocalToScreenPoint({g.box.xMin(), g.box.yMax()}) + offset;
+        quad.uvMin = uvMin;
+        quad.uvMax = uvMax;
+        quad.color = color;
     }
 }
 }  // namespace
 
-struct UiPass::State {
-    std::vector<UIDrawItem> items;
-};
-
-UiPass::UiPass() : state_(std::make_unique<State>()) {}
-UiPass::~UiPass() = default;
-
-void UiPass::Collect(QuadBatch& out, int, int, const TextureFor& textureFor) {
+void UiDrawListBuilder::Build(UiDrawList& out) {
+    out.quads.clear();
     CanvasUpdateRegistry* registry = CanvasUpdateRegistry::GetIfExists();
     if (registry == nullptr) return;
     registry->PerformUpdate();
-    registry->CollectDrawList(state_->items);
-    for (const UIDrawItem& item : state_->items) {
+    static thread_local std::vector<UIDrawItem> items;
+    registry->CollectDrawList(items);
+    for (const UIDrawItem& item : items) {
         const Graphic* graphic = item.graphic;
         const Color color = graphic->finalColor();
         const Shadow* shadow = graphic->gameObject().GetComponent<Shadow>();
@@ -106,9 +103,8 @@ void UiPass::Collect(QuadBatch& out, int, int, const TextureFor& textureFor) {
             Vector2 corners[4];
             image->GetScreenCorners(corners);
             if (withShadow)
-                DrawImage(out, *image, corners, shadow->ScreenOffset(*image), shadow->FinalColor(*image),
-                          textureFor);
-            if (color.a > 0.0f) DrawImage(out, *image, corners, {0.0f, 0.0f}, color, textureFor);
+                DrawImage(out, *image, corners, shadow->ScreenOffset(*image), shadow->FinalColor(*image));
+            if (color.a > 0.0f) DrawImage(out, *image, corners, {0.0f, 0.0f}, color);
         } else if (const auto* text = dynamic_cast<const Text*>(graphic)) {
             if (withShadow) DrawText(out, *text, shadow->ScreenOffset(*text), shadow->FinalColor(*text));
             if (color.a > 0.0f) DrawText(out, *text, {0.0f, 0.0f}, color);
@@ -116,4 +112,4 @@ void UiPass::Collect(QuadBatch& out, int, int, const TextureFor& textureFor) {
     }
 }
 
-}  // namespace engine::gles3
+}  // namespace engine
