@@ -21,6 +21,7 @@
 #include "engine/core/application.h"
 #include "engine/core/log.h"
 #include "engine/platform/glfw/window_host.h"
+#include "engine/render/gles3/gles3_renderer.h"
 #include "game/scenes/game_scenes.h"
 
 namespace {
@@ -128,6 +129,7 @@ int main(int argc, char** argv) {
     if ((x11 == nullptr || *x11 == '\0') && (wayland == nullptr || *wayland == '\0')) return noDisplay();
 
     engine::WindowOptions windowOptions;
+    windowOptions.installRenderer = &engine::Gles3Renderer::InstallOn;
     if (host.width > 0) {
         windowOptions.width = host.width;
         windowOptions.height = host.height;

@@ -9,7 +9,6 @@
 #include "engine/core/log.h"
 #include "engine/input/input.h"
 #include "engine/platform/platform.h"
-#include "engine/render/gles3/gles3_renderer.h"
 
 namespace engine {
 
@@ -166,6 +165,7 @@ std::unique_ptr<WindowHost> WindowHost::Open(const WindowOptions& options) {
     glfwSetWindowUserPointer(host->window_, host.get());
     glfwMakeContextCurrent(host->window_);
     glfwSwapInterval(options.vsync ? 1 : 0);
+    host->installRenderer_ = options.installRenderer;
     host->InstallCallbacks();
     return host;
 }
@@ -222,9 +222,7 @@ void WindowHost::Attach(Application& app) {
     quitDone_ = false;
     ReportScreen();
     app.world().MakeCurrent();
-    auto renderer = std::make_unique<Gles3Renderer>(static_cast<GlSurface&>(*this));
-    renderer_ = renderer.get();
-    app.world().SetSubsystem<Renderer>(std::unique_ptr<Renderer>(std::move(renderer)));
+    if (installRenderer_) installRenderer_(app.world(), *this);
     nextFrameAt_ = glfwGetTime();
 }
 

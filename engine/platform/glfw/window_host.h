@@ -5,20 +5,23 @@
 // close button ends the run after the application's quit callbacks. The host keeps the frame rate
 // itself (engine::Platform::targetFrameRate, else the monitor's refresh rate), because a swap
 // interval does not limit everywhere (Xvfb). The renderer it installs draws into this window, so
-// the window must outlive the application it runs.
+// the window must outlive the application it runs. Which renderer draws is the caller's choice
+// (WindowOptions::installRenderer): the host only offers its context as a GlSurface.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "engine/core/application.h"
-#include "engine/render/gles3/gl_surface.h"
+#include "engine/platform/gl_surface.h"
 
 struct GLFWwindow;
 
 namespace engine {
 
-class Gles3Renderer;
+// Puts a renderer drawing on `surface` on `world` (for instance Gles3Renderer::InstallOn).
+using RendererInstaller = std::function<void(World& world, GlSurface& surface)>;
 
 struct WindowOptions {
     int width = 540;
@@ -27,6 +30,8 @@ struct WindowOptions {
     bool resizable = true;
     bool vsync = true;
     bool visible = true;
+    // Empty: frames run, but nothing draws into the window.
+    RendererInstaller installRenderer;
 };
 
 class WindowHost final : public GlSurface {
@@ -37,7 +42,7 @@ public:
     WindowHost(const WindowHost&) = delete;
     WindowHost& operator=(const WindowHost&) = delete;
 
-    // Puts a GLES3 renderer drawing into this window on the application's world and reports the
+    // Puts the options' renderer drawing into this window on the application's world and reports the
     // screen (size, dpi, refresh rate). Run() does this itself for an application not yet attached.
     // The application should use a real clock (ApplicationOptions::realClock).
     void Attach(Application& app);
@@ -50,7 +55,6 @@ public:
     bool closing() const;
 
     GLFWwindow* window() const { return window_; }
-    Gles3Renderer* renderer() const { return renderer_; }
 
     // GlSurface.
     bool MakeCurrent() override;
@@ -70,7 +74,7 @@ private:
 
     GLFWwindow* window_ = nullptr;
     Application* attached_ = nullptr;
-    Gles3Renderer* renderer_ = nullptr;
+    RendererInstaller installRenderer_;
     bool mouseHeld_ = false;
     bool quitDone_ = false;
     double nextFrameAt_ = 0.0;

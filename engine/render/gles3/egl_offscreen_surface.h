@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/render/gles3/gl_surface.h"
+#include "engine/platform/gl_surface.h"
 
 namespace engine {
 

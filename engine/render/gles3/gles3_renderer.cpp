@@ -497,6 +497,13 @@ void Gles3Renderer::DrawCamera(const Camera& camera, const RenderRegistry& regis
     ++stats_.cameras;
 }
 
+Gles3Renderer& Gles3Renderer::InstallOn(World& world, GlSurface& surface) {
+    auto renderer = std::make_unique<Gles3Renderer>(surface);
+    Gles3Renderer& ref = *renderer;
+    world.SetSubsystem<Renderer>(std::unique_ptr<Renderer>(std::move(renderer)));
+    return ref;
+}
+
 void Gles3Renderer::Render() {
     if (!ok_ || !surface_->MakeCurrent()) return;
     const Vector2Int size = surface_->framebufferSize();

@@ -10,8 +10,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/platform/gl_surface.h"
 #include "engine/render/frame_builder.h"
-#include "engine/render/gles3/gl_surface.h"
 #include "engine/render/gles3/quad_batch.h"
 #include "engine/render/renderer.h"
 #include "engine/render/ui_draw_list.h"
@@ -24,6 +24,8 @@ class TextureImage;
 
 class Gles3Renderer final : public Renderer {
 public:
+    // Makes a renderer on `surface` the world's renderer (a window host's RendererInstaller).
+    static Gles3Renderer& InstallOn(World& world, GlSurface& surface);
     // Draws on `surface`, which must outlive the renderer.
     explicit Gles3Renderer(GlSurface& surface);
     // Draws on a surface it owns.

@@ -54,6 +54,7 @@ protected:
         engine::WindowOptions options;
         options.width = 540;
         options.height = 960;
+        options.installRenderer = &engine::Gles3Renderer::InstallOn;
         window_ = engine::WindowHost::Open(options);
         if (window_ == nullptr) GTEST_SKIP() << "no OpenGL ES 3 window on this display";
         window_->Attach(app());
@@ -69,7 +70,8 @@ protected:
 
     Pixels Read() {
         Pixels p;
-        EXPECT_TRUE(window_->renderer()->ReadPixels(p.rgba, p.width, p.height));
+        EXPECT_TRUE(dynamic_cast<engine::Gles3Renderer&>(*world().GetSubsystem<engine::Renderer>())
+                        .ReadPixels(p.rgba, p.width, p.height));
         return p;
     }
     static ScreenRect RectOf(const engine::RectTransform& rect, const Pixels& p) {

@@ -31,7 +31,9 @@ protected:
         ApplicationOptions options;
         options.realClock = true;
         options.dataDir = folder_.path();
-        host_ = WindowHost::Open();
+        WindowOptions windowOptions;
+        windowOptions.installRenderer = &Gles3Renderer::InstallOn;
+        host_ = WindowHost::Open(windowOptions);
         ASSERT_NE(host_, nullptr);
         app_ = std::make_unique<Application>(options);
         GameObject& cam = GameObject::Create("Main Camera");
@@ -62,12 +64,13 @@ TEST_F(WindowHostTest, OpensPortraitDrawsFramesTakesAScreenshotAndCloses) {
     EXPECT_EQ(quits_, 1);
     EXPECT_EQ(Screen::width(), 540);
     EXPECT_EQ(Screen::height(), 960);
-    ASSERT_NE(host_->renderer(), nullptr);
-    EXPECT_EQ(host_->renderer()->lastFrameStats().frames, 4);
+    const Renderer* renderer = app_->world().GetSubsystem<Renderer>();
+    ASSERT_NE(renderer, nullptr);
+    EXPECT_EQ(renderer->lastFrameStats().frames, 4);
     EXPECT_GT(app_->world().time().unscaledTime, 0.0);  // the real clock moved
 
     const auto path = folder_.path() / "window.png";
-    ASSERT_TRUE(host_->renderer()->Screenshot(path));
+    ASSERT_TRUE(app_->world().GetSubsystem<Renderer>()->Screenshot(path));
     int w = 0, h = 0, channels = 0;
     stbi_uc* image = stbi_load(path.string().c_str(), &w, &h, &channels, 4);
     ASSERT_NE(image, nullptr);

@@ -1,6 +1,7 @@
-// Where the GLES3 renderer draws: a window (GLFW) or an offscreen EGL context. The renderer always
-// draws into its own framebuffer object first, so the last frame stays readable for screenshots;
-// a surface that presents gets the picture copied to its window afterwards.
+// A drawable with an OpenGL ES context, as a host offers it to a renderer: a window (GLFW) or an
+// offscreen EGL context. The host knows no renderer and the renderer no host; they meet here. The
+// GLES3 renderer draws into its own framebuffer object first, so the last frame stays readable for
+// screenshots; a surface that presents gets the picture copied to its window afterwards.
 #pragma once
 
 #include "engine/math/math.h"
