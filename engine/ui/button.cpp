@@ -1,6 +1,7 @@
 #include "engine/ui/button.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/game_object.h"
 #include "engine/ui/canvas.h"
@@ -23,6 +24,17 @@ bool Button::IsShown() const {
     if (!isActiveAndEnabled()) return false;
     const Canvas* c = Canvas::FindInParents(&transform());
     return c == nullptr || c->IsVisibleInHierarchy();
+}
+
+bool Button::IsVisible() const {
+    if (CanvasGroup::InheritedAlpha(gameObject()) < kMinVisibleAlpha) return false;
+    // The root canvas carries the screen's scale; the button's own scale is everything below it.
+    const Canvas* canvas = Canvas::FindInParents(&transform());
+    const Transform* root = canvas != nullptr ? &canvas->rootCanvas().transform() : nullptr;
+    float scale = 1.0f;
+    for (const Transform* t = &transform(); t != nullptr && t != root; t = t->parent())
+        scale *= std::min(std::abs(t->localScale().x), std::abs(t->localScale().y));
+    return scale >= kMinVisibleScale;
 }
 
 Graphic* Button::targetGraphic() const {
@@ -63,7 +75,7 @@ bool Button::HasListener(std::string_view handlerName) const {
 }
 
 bool Button::Press() {
-    if (!isActiveAndEnabled() || !IsInteractable()) return false;
+    if (!isActiveAndEnabled() || !IsInteractable() || !IsVisible()) return false;
     onClick_.Invoke();
     return true;
 }

@@ -3,6 +3,10 @@
 // colour block: normal, pressed, or disabled while not interactable. The tint multiplies the
 // graphic's own colour, so the game can still colour the image freely.
 //
+// A button that cannot be seen yet takes no click: while it fades or pops in from nothing (see
+// IsVisible), a tap or a Press does nothing, so a page's buttons cannot act before the player sees
+// them.
+//
 // Listeners may be added under a handler name; the automation port finds the shown button whose
 // click runs a given handler and presses it with Press().
 #pragma once
@@ -43,6 +47,11 @@ public:
     bool IsInteractable() const;
     // Active, enabled, and on a canvas that is drawn.
     bool IsShown() const;
+    // Opacity (the canvas groups above) and scale (its own and its parents' up to the root canvas)
+    // at least these: below them the button is still appearing or already vanishing.
+    static constexpr float kMinVisibleAlpha = 0.2f;
+    static constexpr float kMinVisibleScale = 0.2f;
+    bool IsVisible() const;
 
     // The graphic tinted by the transition; the object's own graphic when not set.
     Graphic* targetGraphic() const;
@@ -59,7 +68,8 @@ public:
     bool HasListener(std::string_view handlerName) const;
     const std::vector<std::string>& listenerNames() const { return listenerNames_; }
 
-    // Clicks the button from code: runs onClick when it is interactable and active. False otherwise.
+    // Clicks the button from code: runs onClick when it is interactable, active and visible. False
+    // otherwise.
     bool Press();
 
     void OnPointerDown(PointerEventData& eventData) override;

@@ -44,7 +44,7 @@ json PlayerState() {
 json AutomationState() {
     json state = json::object();
     const bool inGame = GameController::instance != nullptr;
-    state["page"] = UIController::instance != nullptr ? UIController::CurrentPageName() : std::string();
+    state["page"] = UIController::instance != nullptr ? UIController::LastShownPageName() : std::string();
     state["displayed"] =
         UIController::instance != nullptr ? UIController::DisplayedPageNames() : std::vector<std::string>{};
     state["levelId"] = inGame ? GameController::LevelNumber() : 0;

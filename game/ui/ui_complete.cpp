@@ -135,11 +135,13 @@ void UIComplete::HideImmediately() {
 }
 
 void UIComplete::NextButton() {
+    if (!TakePress()) return;
     GameController::NextLevel();
     PlayButtonSound();
 }
 
 void UIComplete::HomeButton() {
+    if (!TakePress()) return;
     GameController::OnHomeButtonPressed();
     PlayButtonSound();
 }
@@ -148,6 +150,8 @@ UIComplete& UIComplete::Build(engine::Transform& rootCanvas) {
     using namespace ui_style;
     engine::RectTransform& pageRect = PageCanvas("Complete", rootCanvas);
     auto& page = pageRect.gameObject().AddComponent<UIComplete>();
+    page.MarkOncePerShowing("NextButton");
+    page.MarkOncePerShowing("HomeButton");
 
     // The whole page fades with its background, so hiding it fades everything.
     const ResultFrame frame = MakeResultFrame(pageRect, "LevelCompleteLabel", "COMPLETE!", kGold);

@@ -26,6 +26,7 @@ UIController::OnPageOpenedCallback UIController::OnPageOpenedEvent;
 UIController::OnPageClosedCallback UIController::OnPageClosedEvent;
 std::unordered_map<std::type_index, UIPage*> UIController::pagesLink;
 std::type_index UIController::currentPage_ = std::type_index(typeid(UIMainMenu));
+std::type_index UIController::lastShownPage_ = std::type_index(typeid(UIMainMenu));
 bool UIController::isTablet = false;
 engine::Canvas* UIController::mainCanvas = nullptr;
 engine::CanvasScaler* UIController::canvasScaler = nullptr;
@@ -45,6 +46,7 @@ void UIController::ResetStatics() {
     OnPageClosedEvent.Clear();
     pagesLink.clear();
     currentPage_ = std::type_index(typeid(UIMainMenu));
+    lastShownPage_ = std::type_index(typeid(UIMainMenu));
     isTablet = false;
     mainCanvas = nullptr;
     canvasScaler = nullptr;
@@ -59,6 +61,7 @@ void UIController::Awake() {
     if (canvasScaler != nullptr) canvasScaler->SetMatchWidthOrHeight(isTablet ? 1.0f : 0.0f);
     pagesLink.clear();
     currentPage_ = std::type_index(typeid(UIMainMenu));
+    lastShownPage_ = std::type_index(typeid(UIMainMenu));
     for (UIPage* page : pages) {
         if (page == nullptr) {
             engine::Log::Error("[UIController]: an empty entry in the page list");
@@ -114,19 +117,23 @@ void UIController::ShowPage(std::type_index type, bool immediately) {
     // A show that comes before the controller's own start still finds its page initialised.
     if (instance != nullptr) instance->InitPages();
     if (page->Canvas() != nullptr) page->Canvas()->SetEnabled(true);
+    const bool wasDisplayed = page->IsPageDisplayed();
     if (immediately) {
         page->ShowImmediately();
     } else {
         page->Show();
     }
+    if (!wasDisplayed && page->IsPageDisplayed()) page->OnShowingStarted();
     if (OnPageOpenedEvent.HasSubscribers()) OnPageOpenedEvent.Invoke(page, type);
     currentPage_ = type;
+    lastShownPage_ = type;
 }
 
 void UIController::HidePage(std::type_index type, bool immediately) {
     UIPage* page = GetPage(type);
     if (page == nullptr) return;
     if (instance != nullptr) instance->InitPages();
+    if (page->IsPageDisplayed()) page->OnLeavingStarted();
     if (immediately) {
         page->HideImmediately();
     } else {
@@ -176,8 +183,19 @@ bool UIController::PressButton(const std::string& handler, std::string& whyNot) 
                     refusal = handler + ": its page " + page->ClassName() + " is not displayed";
                 continue;
             }
+            if (page != nullptr && page->ActsOncePerShowing(handler)) {
+                if (std::string why = page->PressRefusal(); !why.empty()) {
+                    refusal = handler;
+                    refusal.append(": ").append(why);
+                    continue;
+                }
+            }
             if (!button->IsInteractable()) {
                 refusal = handler + ": the button is not interactable";
+                continue;
+            }
+            if (!button->IsVisible()) {
+                refusal = handler + ": the button is still appearing (not visible yet)";
                 continue;
             }
             if (button->Press()) return true;
@@ -198,6 +216,10 @@ std::vector<std::string> UIController::DisplayedPageNames() {
 
 std::string UIController::CurrentPageName() {
     return UIClassName(currentPage_.name());
+}
+
+std::string UIController::LastShownPageName() {
+    return UIClassName(lastShownPage_.name());
 }
 
 UIController& UIController::Build(engine::Transform* parent) {

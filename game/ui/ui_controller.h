@@ -88,6 +88,9 @@ public:
     // Class names of the displayed pages, in registration order, and of the current page.
     static std::vector<std::string> DisplayedPageNames();
     static std::string CurrentPageName();
+    // The page class last shown; unlike currentPage, hides leave it alone, so it does not read
+    // UIMainMenu in the gap between the HUD's hide and a result page's show.
+    static std::string LastShownPageName();
 
     // The scene's screens: a scaled root canvas (1080x1920 reference) holding the controller, the
     // HUD, the main menu, the shared level caption, the result pages and the store, registered in
@@ -110,6 +113,7 @@ private:
 
     static std::unordered_map<std::type_index, UIPage*> pagesLink;
     static std::type_index currentPage_;
+    static std::type_index lastShownPage_;
     static bool isTablet;
     static engine::Canvas* mainCanvas;
     static engine::CanvasScaler* canvasScaler;

@@ -114,11 +114,13 @@ void UIGameOver::HideImmediately() {
 }
 
 void UIGameOver::ContinueButton() {
+    if (!TakePress()) return;
     GameController::OnContinueButtonPressed();
     PlayButtonSound();
 }
 
 void UIGameOver::NoThanksButton() {
+    if (!TakePress()) return;
     GameController::OnNoThanksButtonPressed();
     PlayButtonSound();
 }
@@ -127,6 +129,8 @@ UIGameOver& UIGameOver::Build(engine::Transform& rootCanvas) {
     using namespace ui_style;
     engine::RectTransform& pageRect = PageCanvas("GameOver", rootCanvas);
     auto& page = pageRect.gameObject().AddComponent<UIGameOver>();
+    page.MarkOncePerShowing("ContinueButton");
+    page.MarkOncePerShowing("NoThanksButton");
 
     // The whole page fades with its background, so hiding it fades everything.
     const ResultFrame frame = MakeResultFrame(pageRect, "LevelFailed", "FAILED", kRed);

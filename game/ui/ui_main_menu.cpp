@@ -27,6 +27,17 @@ using Korvane::Tween;
 using Korvane::TweenExtensions::DOPingPongScale;
 using Korvane::TweenExtensions::DOPushScale;
 
+std::string UIMainMenu::PressRefusal() const {
+    if (std::string why = UIPage::PressRefusal(); !why.empty()) return why;
+    // Another page coming in (the store after a tap on STORE) owns the screen; one on its way out
+    // (a result page fading) does not.
+    if (UIController::instance == nullptr) return {};
+    for (const UIPage* page : UIController::instance->pages)
+        if (page != nullptr && page != this && page->IsPageDisplayed() && !page->IsPageLeaving())
+            return "the page " + page->ClassName() + " is coming in";
+    return {};
+}
+
 void UIMainMenu::Kill(std::shared_ptr<Korvane::TweenCase>& tweenCase) {
     if (tweenCase != nullptr && tweenCase->isActive) tweenCase->Kill();
     tweenCase.reset();
@@ -162,11 +173,13 @@ void UIMainMenu::HideTapToPlayText(bool immediately) {
 }
 
 void UIMainMenu::TapToPlayButton() {
+    if (!TakePress()) return;
     GameController::OnGameStarted();
     PlayButtonSound();
 }
 
 void UIMainMenu::StoreButton() {
+    if (!TakePress()) return;
     UIController::HidePage<UIMainMenu>(false);
     UILevelNumberText::Hide(false);
     Tween::DelayedCall(HIDDEN_PAGE_DELAY, [] { UIController::ShowPage<UIStore>(false); });
@@ -177,6 +190,8 @@ UIMainMenu& UIMainMenu::Build(engine::Transform& rootCanvas) {
     using namespace ui_style;
     engine::RectTransform& pageRect = PageCanvas("MainMenu", rootCanvas);
     auto& menu = pageRect.gameObject().AddComponent<UIMainMenu>();
+    menu.MarkOncePerShowing("TapToPlayButton");
+    menu.MarkOncePerShowing("StoreButton");
 
     // The whole screen is the tap-to-play button; every other control lies above it.
     engine::RectTransform& tapArea = Child("TapToPlayButton", pageRect);

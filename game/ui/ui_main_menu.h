@@ -44,6 +44,8 @@ public:
     void Hide() override;
     void ShowImmediately() override;
     void HideImmediately() override;
+    // Also refuses while another page is coming in.
+    std::string PressRefusal() const override;
 
     // The saved coin balance as a plain integer.
     void UpdateCashLabel();

@@ -2,6 +2,7 @@
 
 #include <cxxabi.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <typeinfo>
@@ -25,6 +26,35 @@ void UIPage::Init() {
 
 std::string UIPage::ClassName() const {
     return UIClassName(typeid(*this).name());
+}
+
+std::string UIPage::PressRefusal() const {
+    if (pressTaken_) return "its page " + ClassName() + " has already acted on a press since it was shown";
+    if (!isPageDisplayed || leaving_) return "its page " + ClassName() + " is changing";
+    return {};
+}
+
+bool UIPage::TakePress() {
+    if (!PressRefusal().empty()) return false;
+    pressTaken_ = true;
+    return true;
+}
+
+bool UIPage::ActsOncePerShowing(std::string_view handler) const {
+    return std::find(oncePerShowing_.begin(), oncePerShowing_.end(), handler) != oncePerShowing_.end();
+}
+
+void UIPage::OnShowingStarted() {
+    pressTaken_ = false;
+    leaving_ = false;
+}
+
+void UIPage::OnLeavingStarted() {
+    leaving_ = true;
+}
+
+void UIPage::MarkOncePerShowing(std::string handler) {
+    oncePerShowing_.push_back(std::move(handler));
 }
 
 void UIPage::SetCanvasEnabled(bool enabled) {

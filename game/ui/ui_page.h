@@ -9,9 +9,16 @@
 //                    end disables the canvas and clears the flag
 //   ShowImmediately / HideImmediately reach the same end states at once (HideImmediately does nothing
 //                    on a page that is not displayed)
+//
+// The buttons that move the game on (TAP TO PLAY, STORE, NEXT, HOME, CONTINUE, NO THANKS) act once
+// per showing of their page, and not at all while the page is on its way out: a second tap on NEXT
+// would otherwise load one level more, and a tap while the menu slides away would start a match
+// behind the store. Their handlers take the page's one press with TakePress.
 #pragma once
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "engine/core/component.h"
 
@@ -22,6 +29,8 @@ class Canvas;
 class UIPage : public engine::Behaviour {
 public:
     bool IsPageDisplayed() const { return isPageDisplayed; }
+    // A hide has started and no show since.
+    bool IsPageLeaving() const { return leaving_; }
     engine::Canvas* Canvas() const { return canvas; }
 
     // Looks up the page's canvas; pages that override it call the base first.
@@ -34,12 +43,30 @@ public:
     // The page's class name as the automation port reports it ("UIMainMenu").
     std::string ClassName() const;
 
+    // Why a once-per-showing button of this page takes no press now, or empty when it may act.
+    virtual std::string PressRefusal() const;
+    // Takes this showing's one press: false, and the handler does nothing, while PressRefusal has a
+    // reason.
+    bool TakePress();
+    // Whether the button handler of that name acts once per showing (the automation port asks).
+    bool ActsOncePerShowing(std::string_view handler) const;
+    // The controller's marks: a show that starts a new showing, a hide that starts the way out.
+    void OnShowingStarted();
+    void OnLeavingStarted();
+
 protected:
+    void MarkOncePerShowing(std::string handler);
+
     // Guarded against a page whose canvas is missing (logged once by Init).
     void SetCanvasEnabled(bool enabled);
 
     bool isPageDisplayed = false;
     engine::Canvas* canvas = nullptr;
+
+private:
+    bool pressTaken_ = false;
+    bool leaving_ = false;
+    std::vector<std::string> oncePerShowing_;
 };
 
 // Readable name of a class from its type's (mangled) name.
