@@ -69,34 +69,56 @@ std::uint64_t ChainStamp(const Transform* t, const Transform* stopAt) {
 // pushes it back and up.
 constexpr btScalar kTileRimBand = 0.05f;
 
-bool IsFlatTile(const btCollisionObject* o) {
-    return o->getUserIndex() == kKindStatic && static_cast<const ColliderData*>(o->getUserPointer())->flatTop;
+// The tile a wrapper stands for, or nullptr: a child of a tile group (the wrapper carries the
+// child's shape and world pose), or a flat-topped static collider of its own.
+const ColliderData* FlatTileOf(const btCollisionObjectWrapper* w) {
+    const btCollisionObject* o = w->getCollisionObject();
+    const int kind = o->getUserIndex();
+    const ColliderData* c = nullptr;
+    if (kind == kKindTileGroup) {
+        c = static_cast<const ColliderData*>(w->getCollisionShape()->getUserPointer());
+    } else if (kind == kKindStatic) {
+        c = static_cast<const ColliderData*>(o->getUserPointer());
+    }
+    return c != nullptr && c->flatTop ? c : nullptr;
 }
 
 bool FlattenTileRimContact(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
                            const btCollisionObjectWrapper* w1, int, int) {
-    const btCollisionObject* o0 = w0->getCollisionObject();
-    const btCollisionObject* o1 = w1->getCollisionObject();
-    const bool tileIsA = IsFlatTile(o0), tileIsB = IsFlatTile(o1);
+    const ColliderData* tile0 = FlatTileOf(w0);
+    const ColliderData* tile1 = FlatTileOf(w1);
+    const bool tileIsA = tile0 != nullptr, tileIsB = tile1 != nullptr;
     if (tileIsA == tileIsB) return false;
-    const btCollisionObject* tile = tileIsB ? o1 : o0;
+    const btCollisionObjectWrapper* tile = tileIsB ? w1 : w0;
     // Sensors see the tile as it is.
-    if (!(tileIsB ? o0 : o1)->hasContactResponse()) return false;
+    if (!(tileIsB ? w0 : w1)->getCollisionObject()->hasContactResponse()) return false;
     const btTransform& pose = tile->getWorldTransform();
     if (pose.getBasis().getColumn(1).y() < 0.999f) return false;
-    const btScalar top =
-        pose.getOrigin().y() + static_cast<const ColliderData*>(tile->getUserPointer())->halfHeight;
+    const btScalar top = pose.getOrigin().y() + (tileIsB ? tile1 : tile0)->halfHeight;
     btVector3& onTile = tileIsB ? cp.m_positionWorldOnB : cp.m_positionWorldOnA;
     const btVector3 towardBody = tileIsB ? cp.m_normalWorldOnB : -cp.m_normalWorldOnB;
     if (onTile.y() < top - kTileRimBand || towardBody.y() <= 0.0f || towardBody.y() > 0.9999f) return false;
     onTile.setY(top);
     cp.m_normalWorldOnB = tileIsB ? btVector3(0, 1, 0) : btVector3(0, -1, 0);
     cp.m_distance1 = (cp.m_positionWorldOnA - cp.m_positionWorldOnB).dot(cp.m_normalWorldOnB);
+    // Local points are kept in the collision object's frame, as Bullet keeps them.
+    const btTransform& objectPose = tile->getCollisionObject()->getWorldTransform();
     if (tileIsB)
-        cp.m_localPointB = pose.invXform(onTile);
+        cp.m_localPointB = objectPose.invXform(onTile);
     else
-        cp.m_localPointA = pose.invXform(onTile);
+        cp.m_localPointA = objectPose.invXform(onTile);
     return true;
+}
+
+// Tiles are grouped by storey and by square patches of this size on the ground.
+constexpr btScalar kTilePatch = 4.0f;
+constexpr btScalar kTileStoreyStep = 0.5f;
+
+std::int64_t TileGroupKey(const btVector3& p) {
+    const auto cell = [](btScalar v, btScalar size) {
+        return static_cast<std::int64_t>(std::floor(v / size)) & 0xFFFFF;
+    };
+    return (cell(p.y(), kTileStoreyStep) << 40) | (cell(p.x(), kTilePatch) << 20) | cell(p.z(), kTilePatch);
 }
 
 Vector3 AbsScale(const Transform& t) {
@@ -174,6 +196,13 @@ BulletWorld::~BulletWorld() {
         c->inSim = false;
         c->body = nullptr;
         c->world = nullptr;
+    }
+    for (const auto& g : groups_) {
+        dynamics_->removeCollisionObject(g->object.get());
+        for (ColliderData* c : g->tiles) {
+            c->group = nullptr;
+            c->groupIndex = -1;
+        }
     }
     for (BodyData* b : bodies_) {
         if (b->inSim) dynamics_->removeRigidBody(b->body.get());
@@ -285,6 +314,13 @@ void BulletWorld::Refresh(ColliderData& c, bool poseChanged) {
             if (reshape) replaced = EnsureShape(c, scale);
             if (c.body != nullptr && !c.asTrigger) {
                 RebuildCompound(*c.body);
+            } else if (c.group != nullptr) {
+                if (reshape) {
+                    RemoveTile(c);
+                    InsertTile(c);
+                } else {
+                    MoveTile(c);
+                }
             } else {
                 btCollisionObject* obj = c.object.get();
                 if (reshape) {
@@ -311,6 +347,8 @@ void BulletWorld::Insert(ColliderData& c, BodyData* body, bool trigger) {
     if (!trigger && body != nullptr) {
         body->children.push_back(&c);
         RebuildCompound(*body);
+    } else if (!trigger && c.flatTop) {
+        InsertTile(c);
     } else {
         if (!c.object) c.object = std::make_unique<btCollisionObject>();
         btCollisionObject* obj = c.object.get();
@@ -357,6 +395,10 @@ void BulletWorld::Remove(ColliderData& c) {
         RebuildCompound(*body);
         return;
     }
+    if (c.group != nullptr) {
+        RemoveTile(c);
+        return;
+    }
     if (body != nullptr) {
         body->triggers.erase(std::remove(body->triggers.begin(), body->triggers.end(), &c),
                              body->triggers.end());
@@ -378,8 +420,13 @@ void BulletWorld::Unpark(ColliderData& c, int group, int mask) {
     proxy->m_collisionFilterMask = mask;
     c.parked = false;
     dynamics_->updateSingleAabb(obj);
+    PairWithBodies(*obj);
+}
+
+void BulletWorld::PairWithBodies(btCollisionObject& obj) {
     // The broadphase pairs a resting proxy only when something moves; pair it with the bodies
     // and sensors that overlap it now, as adding it would.
+    btBroadphaseProxy* proxy = obj.getBroadphaseHandle();
     btOverlappingPairCache* cache = broadphase_->getOverlappingPairCache();
     auto pairWith = [&](btCollisionObject* other) {
         btBroadphaseProxy* p = other->getBroadphaseHandle();
@@ -392,6 +439,100 @@ void BulletWorld::Unpark(ColliderData& c, int group, int mask) {
         pairWith(b->body.get());
         for (ColliderData* t : b->triggers) pairWith(t->object.get());
     }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Tile groups
+
+TileGroup& BulletWorld::GroupAt(const btVector3& point) {
+    const std::int64_t key = TileGroupKey(point);
+    auto found = groupByKey_.find(key);
+    if (found != groupByKey_.end()) return *found->second;
+    auto g = std::make_unique<TileGroup>();
+    g->key = key;
+    g->compound = std::make_unique<btCompoundShape>(true, 32);
+    g->object = std::make_unique<btCollisionObject>();
+    btCollisionObject* obj = g->object.get();
+    obj->setCollisionShape(g->compound.get());
+    obj->setUserPointer(g.get());
+    obj->setUserIndex(kKindTileGroup);
+    obj->setFriction(kFriction);
+    obj->setRestitution(0.0f);
+    obj->setWorldTransform(btTransform::getIdentity());
+    obj->setInterpolationWorldTransform(obj->getWorldTransform());
+    obj->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
+                           btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
+    obj->forceActivationState(ISLAND_SLEEPING);
+    // Empty, it waits parked: no filter bit matches it until its first tile arrives.
+    dynamics_->addCollisionObject(obj, 0, 0);
+    TileGroup& group = *g;
+    groupByKey_.emplace(key, g.get());
+    groups_.push_back(std::move(g));
+    return group;
+}
+
+void BulletWorld::InsertTile(ColliderData& c) {
+    const btTransform pose = ColliderPose(c);
+    TileGroup& g = GroupAt(pose.getOrigin());
+    c.group = &g;
+    c.groupIndex = static_cast<int>(g.tiles.size());
+    g.compound->addChildShape(pose, c.shape.get());
+    g.tiles.push_back(&c);
+    if (!g.dirty) dirtyGroups_.push_back(&g);
+    g.dirty = true;
+}
+
+void BulletWorld::RemoveTile(ColliderData& c) {
+    TileGroup& g = *c.group;
+    const auto index = static_cast<std::size_t>(c.groupIndex);
+    // The compound moves its last child into the gap; so do the tiles.
+    g.compound->removeChildShapeByIndex(c.groupIndex);
+    g.tiles[index] = g.tiles.back();
+    g.tiles[index]->groupIndex = c.groupIndex;
+    g.tiles.pop_back();
+    c.group = nullptr;
+    c.groupIndex = -1;
+    if (!g.dirty) dirtyGroups_.push_back(&g);
+    g.dirty = true;
+}
+
+void BulletWorld::MoveTile(ColliderData& c) {
+    const btTransform pose = ColliderPose(c);
+    if (TileGroupKey(pose.getOrigin()) != c.group->key) {
+        RemoveTile(c);
+        InsertTile(c);
+        return;
+    }
+    TileGroup& g = *c.group;
+    g.compound->updateChildTransform(c.groupIndex, pose, false);
+    if (!g.dirty) dirtyGroups_.push_back(&g);
+    g.dirty = true;
+}
+
+void BulletWorld::FlushTileGroups() {
+    for (TileGroup* g : dirtyGroups_) {
+        g->dirty = false;
+        btCollisionObject* obj = g->object.get();
+        btBroadphaseProxy* proxy = obj->getBroadphaseHandle();
+        if (g->tiles.empty()) {
+            if (g->parked) continue;
+            proxy->m_collisionFilterGroup = 0;
+            proxy->m_collisionFilterMask = 0;
+            broadphase_->getOverlappingPairCache()->removeOverlappingPairsContainingProxy(proxy,
+                                                                                          dispatcher_.get());
+            g->parked = true;
+            continue;
+        }
+        g->compound->recalculateLocalAabb();
+        dynamics_->updateSingleAabb(obj);
+        if (g->parked) {
+            proxy->m_collisionFilterGroup = kGroupStatic;
+            proxy->m_collisionFilterMask = kMaskStatic;
+            g->parked = false;
+            PairWithBodies(*obj);
+        }
+    }
+    dirtyGroups_.clear();
 }
 
 void BulletWorld::RemoveObjectForGood(ColliderData& c) {
@@ -429,8 +570,12 @@ void BulletWorld::SyncColliders() {
         if (structure == c.structure && c.body == nullptr && !c.shapeDirty &&
             AbsScale(*c.transform) == c.builtScale) {
             // Only moved (a spinning coin, a tile placed by its pool): move the Bullet object.
-            c.object->setWorldTransform(ColliderPose(c));
-            dynamics_->updateSingleAabb(c.object.get());
+            if (c.group != nullptr) {
+                MoveTile(c);
+            } else {
+                c.object->setWorldTransform(ColliderPose(c));
+                dynamics_->updateSingleAabb(c.object.get());
+            }
             c.stamp = stamp;
             continue;
         }
@@ -438,6 +583,7 @@ void BulletWorld::SyncColliders() {
         c.stamp = ColliderStamp(c);
         c.structure = structure;
     }
+    FlushTileGroups();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -770,6 +916,11 @@ ColliderData* BulletWorld::ColliderOf(const btCollisionObject* object, int child
     const int kind = object->getUserIndex();
     if (kind == kKindStatic || kind == kKindTrigger)
         return static_cast<ColliderData*>(object->getUserPointer());
+    if (kind == kKindTileGroup) {
+        const auto* g = static_cast<const TileGroup*>(object->getUserPointer());
+        if (childIndex < 0 || childIndex >= static_cast<int>(g->tiles.size())) return nullptr;
+        return g->tiles[static_cast<std::size_t>(childIndex)];
+    }
     if (kind != kKindBody) return nullptr;
     const auto* b = static_cast<const BodyData*>(object->getUserPointer());
     if (childIndex >= 0 && childIndex < static_cast<int>(b->children.size()))
@@ -910,11 +1061,30 @@ void BulletWorld::Deliver(const Event& e) {
 // Queries
 
 namespace {
+struct TileCollector : btDbvt::ICollide {
+    const TileGroup* group = nullptr;
+    std::vector<ColliderData*>* out = nullptr;
+    void Process(const btDbvtNode* leaf) override {
+        out->push_back(group->tiles[static_cast<std::size_t>(leaf->dataAsInt)]);
+    }
+};
+
 struct AabbCollector : btBroadphaseAabbCallback {
     std::vector<ColliderData*>* out = nullptr;
+    btDbvtVolume box;
     bool process(const btBroadphaseProxy* proxy) override {
         const auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
         const int kind = obj->getUserIndex();
+        if (kind == kKindTileGroup) {
+            // Child bounds are world bounds: the group sits at the origin.
+            TileCollector tiles;
+            tiles.group = static_cast<const TileGroup*>(obj->getUserPointer());
+            tiles.out = out;
+            const btDbvt* tree =
+                static_cast<const btCompoundShape*>(obj->getCollisionShape())->getDynamicAabbTree();
+            if (tree != nullptr && !tiles.group->tiles.empty()) tree->collideTV(tree->m_root, box, tiles);
+            return true;
+        }
         if (kind != kKindStatic && kind != kKindTrigger) return true;
         auto* c = static_cast<ColliderData*>(obj->getUserPointer());
         if (c->body == nullptr) out->push_back(c);  // carried triggers are tested with their body
@@ -928,10 +1098,12 @@ int BulletWorld::OverlapSphere(const Vector3& center, float radius, std::vector<
     results.clear();
     if (!(radius >= 0.0f)) return 0;
     candidates_.clear();
+    FlushTileGroups();
     AabbCollector collect;
     collect.out = &candidates_;
     const btVector3 c = ToBt(center);
     const btVector3 r(radius, radius, radius);
+    collect.box = btDbvtVolume::FromMM(c - r, c + r);
     broadphase_->aabbTest(c - r, c + r, collect);
     for (const BodyData* b : bodies_) {
         if (!b->inSim) continue;

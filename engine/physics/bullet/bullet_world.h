@@ -1,9 +1,12 @@
 // The Bullet side of the physics layer. Only the sources of engine/physics include this file.
 //
-// Layout: every static collider and every trigger is its own btCollisionObject; the solid colliders
-// of a body are the children of that body's btCompoundShape. Tiles are btConvexHullShape with the
-// points pulled in by the margin, so that a body rests on the true top. Disabled colliders are
-// taken out of the Bullet world, so neither the solver nor the broadphase ever sees them.
+// Layout: tiles (static solid hexagonal prisms) are children of one static btCompoundShape per patch
+// of a storey (a tile group), so the Bullet world holds a few dozen static objects however many
+// tiles stand, and a tile switched off simply leaves its group. Every other static collider and
+// every trigger is its own btCollisionObject; the solid colliders of a body are the children of that
+// body's btCompoundShape. Tiles are btConvexHullShape with the points pulled in by the margin, so
+// that a body rests on the true top. Disabled colliders are taken out of the Bullet world, so
+// neither the solver nor the broadphase ever sees them.
 // Triggers are confirmed from the narrowphase manifolds by a contact at distance <= 0 (manifolds
 // also keep near misses a little outside).
 #pragma once
@@ -12,6 +15,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/game_object.h"
@@ -23,7 +27,9 @@ namespace engine::detail {
 
 struct BodyData;
 
-enum ObjectKind : int { kKindStatic = 1, kKindTrigger = 2, kKindBody = 3 };
+enum ObjectKind : int { kKindStatic = 1, kKindTrigger = 2, kKindBody = 3, kKindTileGroup = 4 };
+
+struct TileGroup;
 
 struct ColliderData {
     Collider* owner = nullptr;
@@ -46,6 +52,19 @@ struct ColliderData {
     bool parked = false;
     std::uint64_t stamp = 0;      // of the local poses above it, as last synchronised
     std::uint64_t structure = 0;  // of its chain of parents, as last synchronised
+    TileGroup* group = nullptr;   // a tile in the simulation: its group, and its child index there
+    int groupIndex = -1;
+};
+
+// The standing tiles of one patch of a storey, as the children of one static compound shape placed
+// at the origin (child poses are world poses). Child i is tiles[i].
+struct TileGroup {
+    std::int64_t key = 0;
+    std::unique_ptr<btCompoundShape> compound;
+    std::unique_ptr<btCollisionObject> object;
+    std::vector<ColliderData*> tiles;
+    bool parked = true;  // empty: in the Bullet world with an empty filter
+    bool dirty = false;  // children changed since its bounds were last brought up to date
 };
 
 struct BodyData {
@@ -118,6 +137,15 @@ private:
     void Remove(ColliderData& c);
     void Unpark(ColliderData& c, int group, int mask);
     void RemoveObjectForGood(ColliderData& c);
+    // Pairs a proxy that took part in nothing with the bodies and sensors it overlaps now.
+    void PairWithBodies(btCollisionObject& obj);
+
+    void InsertTile(ColliderData& c);
+    void RemoveTile(ColliderData& c);
+    void MoveTile(ColliderData& c);
+    TileGroup& GroupAt(const btVector3& point);
+    // Brings the bounds of changed groups up to date (before a step or a query).
+    void FlushTileGroups();
     // Builds the shape if its description or scale changed; hands back the one it replaced, which
     // the caller keeps until Bullet no longer refers to it.
     std::unique_ptr<btCollisionShape> EnsureShape(ColliderData& c, const Vector3& scale);
@@ -149,8 +177,11 @@ private:
     std::unique_ptr<btDiscreteDynamicsWorld> dynamics_;
     Vector3 gravity_{0.0f, -9.81f, 0.0f};
 
-    std::vector<ColliderData*> colliders_;  // every attached collider, in attach order
-    std::vector<BodyData*> bodies_;         // every attached body, in attach order
+    std::vector<ColliderData*> colliders_;            // every attached collider, in attach order
+    std::vector<BodyData*> bodies_;                   // every attached body, in attach order
+    std::vector<std::unique_ptr<TileGroup>> groups_;  // in creation order
+    std::vector<TileGroup*> dirtyGroups_;
+    std::unordered_map<std::int64_t, TileGroup*> groupByKey_;
 
     std::vector<Pair> pairs_;    // trigger contacts now, sorted by (ida, idb)
     std::vector<Pair> current_;  // scratch: contacts found by this step
