@@ -2,10 +2,15 @@
 // labels (the player outlined), bricks and coins, a water plane, a particle burst and a full UI
 // canvas. Reports draw calls per frame; runs offscreen through EGL on Mesa's software rasteriser,
 // so the frame time includes the rasterising that a GPU would do.
+#include <GLES3/gl3.h>
 #include <benchmark/benchmark.h>
+#include <dirent.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <string>
 
 #include "bench/support/alloc_counter.h"
 #include "engine/core/application.h"
@@ -15,6 +20,7 @@
 #include "engine/render/animator.h"
 #include "engine/render/camera.h"
 #include "engine/render/frame_builder.h"
+#include "engine/render/gles3/egl_offscreen_surface.h"
 #include "engine/render/gles3/gles3_renderer.h"
 #include "engine/render/light.h"
 #include "engine/render/mesh_renderer.h"
@@ -195,6 +201,54 @@ void BM_BuildDrawLists(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildDrawLists)->Unit(benchmark::kMicrosecond);
 
+// Threads of this process whose name starts with `prefix`.
+int ThreadsNamed(const char* prefix) {
+    DIR* tasks = opendir("/proc/self/task");
+    if (tasks == nullptr) return -1;
+    int count = 0;
+    while (const dirent* entry = readdir(tasks)) {
+        if (entry->d_name[0] == '.') continue;
+        const std::string path = std::string("/proc/self/task/") + entry->d_name + "/comm";
+        if (FILE* f = std::fopen(path.c_str(), "r")) {
+            char name[32] = {};
+            if (std::fgets(name, sizeof(name), f) != nullptr &&
+                std::strncmp(name, prefix, std::strlen(prefix)) == 0)
+                ++count;
+            std::fclose(f);
+        }
+    }
+    closedir(tasks);
+    return count;
+}
+
+// The driver, its rasteriser threads and what it can count, from a throwaway context.
+void NoteContext() {
+    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+    auto surface = EglOffscreenSurface::Create(16, 16);
+    if (surface == nullptr || !surface->MakeCurrent()) {
+        benchmark::AddCustomContext("gl", "no EGL offscreen context");
+        return;
+    }
+    glClear(GL_COLOR_BUFFER_BIT);
+    glFinish();
+    const auto text = [](GLenum name) {
+        const auto* s = reinterpret_cast<const char*>(glGetString(name));
+        return std::string(s != nullptr ? s : "?");
+    };
+    benchmark::AddCustomContext("gl_renderer", text(GL_RENDERER));
+    benchmark::AddCustomContext("gl_version", text(GL_VERSION));
+    benchmark::AddCustomContext("llvmpipe_threads", std::to_string(ThreadsNamed("llvmpipe")));
+    const char* lp = std::getenv("LP_NUM_THREADS");
+    benchmark::AddCustomContext("LP_NUM_THREADS", lp != nullptr ? lp : "unset");
+}
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    NoteContext();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -22,7 +22,7 @@ bool MenuUp() {
 }
 }  // namespace
 
-GameRun::GameRun(std::uint32_t seed) {
+GameRun::GameRun(std::uint32_t seed, int screenWidth, int screenHeight) {
     engine::Log::SetConsoleLevel(engine::LogLevel::Error);
     dataDir_ = std::filesystem::temp_directory_path() /
                ("tt_bench_game_" + std::to_string(seed) + "_" + std::to_string(::getpid()));
@@ -31,6 +31,8 @@ GameRun::GameRun(std::uint32_t seed) {
     engine::ApplicationOptions options;
     options.seed = seed;
     options.dataDir = dataDir_;
+    options.screenWidth = screenWidth;
+    options.screenHeight = screenHeight;
     app_ = std::make_unique<engine::Application>(options);
     scenes::RegisterGameScenes();
     ok_ = scenes::StartGame() && StepUntil(&MenuUp, 20.0);

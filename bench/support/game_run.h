@@ -14,8 +14,9 @@ namespace tt::bench {
 
 class GameRun {
 public:
-    // A fresh start with an empty data folder of its own; ok() says whether the main menu came up.
-    explicit GameRun(std::uint32_t seed = 1);
+    // A fresh start with an empty data folder of its own, on a screen of the given size; ok() says
+    // whether the main menu came up.
+    explicit GameRun(std::uint32_t seed = 1, int screenWidth = 1080, int screenHeight = 1920);
     ~GameRun();
     GameRun(const GameRun&) = delete;
     GameRun& operator=(const GameRun&) = delete;

@@ -107,6 +107,10 @@ TEST_F(RenderOffscreen, SkyTilesFadedTileCharacterAndLabelLandWhereProjected) {
     const Rgb sky = Pixel({kWidth / 2.0f, kHeight - 2.0f, 0.0f});
     EXPECT_GT(sky.b, sky.r + 40);
     EXPECT_GT(sky.b, 150);
+    const Color top = camera_->skyTopColor();
+    EXPECT_NEAR(sky.r, top.r * 255.0f, 3.0f);
+    EXPECT_NEAR(sky.g, top.g * 255.0f, 3.0f);
+    EXPECT_NEAR(sky.b, top.b * 255.0f, 3.0f);
 
     const Rgb red = At({-1.5f, 0.0f, 0.0f}), green = At({0.0f, 0.0f, 0.0f});
     EXPECT_GT(red.r, red.g + 80);
