@@ -17,7 +17,8 @@ void TextLabel3D::OnAttached() {
 }
 
 bool TextLabel3D::isVisible() const {
-    return enabled_ && !text_.empty() && !IsDestroyPending() && gameObject().activeInHierarchy();
+    return enabled_ && opacity_ > 0.0f && !text_.empty() && !IsDestroyPending() &&
+           gameObject().activeInHierarchy();
 }
 
 }  // namespace engine

@@ -1,5 +1,8 @@
 // A line of text placed in the world and drawn facing the camera: the nicknames over characters.
 // Its size is the height of a line in world units; the text is centred on the object's position.
+// A backing colour puts a rounded plate behind the letters (readable over bright and dark ground
+// alike); opacity fades plate and letters together. Labels are drawn back to front, so a nearer
+// label's plate covers a farther one's letters.
 #pragma once
 
 #include <string>
@@ -34,6 +37,12 @@ public:
     // Off: the label is drawn over everything (not hidden behind tiles).
     bool depthTest() const { return depthTest_; }
     void SetDepthTest(bool on) { depthTest_ = on; }
+    // Clear (the default): no plate.
+    const Color& backingColor() const { return backingColor_; }
+    void SetBackingColor(const Color& c) { backingColor_ = c; }
+    // Multiplies the alpha of letters, rim and plate; 0 draws nothing.
+    float opacity() const { return opacity_; }
+    void SetOpacity(float value) { opacity_ = value < 0.0f ? 0.0f : (value > 1.0f ? 1.0f : value); }
 
 private:
     friend class RenderRegistry;
@@ -44,6 +53,8 @@ private:
     Color color_ = Color::white();
     Color outlineColor_{0.0f, 0.0f, 0.0f, 0.6f};
     bool bold_ = true;
+    Color backingColor_ = Color::clear();
+    float opacity_ = 1.0f;
     bool depthTest_ = false;
     bool enabled_ = true;
     RenderRegistry* registry_ = nullptr;

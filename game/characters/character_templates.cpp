@@ -77,6 +77,10 @@ Character& BuildCharacter(engine::Transform* parent, std::string_view name, cons
     label.transform().SetLocalPosition({0.0f, tt::visuals::CharacterModel::kHeight + 0.45f, 0.0f});
     auto& text = label.AddComponent<engine::TextLabel3D>();
     text.SetSize(0.3f);
+    // White on a dark plate reads over pale and dark tiles alike; hidden behind a storey in front.
+    text.SetOutlineColor(engine::Color::clear());
+    text.SetBackingColor({0.06f, 0.08f, 0.14f, 0.72f});
+    text.SetDepthTest(true);
 
     const CharacterSettings& settings = CharacterSettings::Current();
     auto& character = root.AddComponent<Character>();

@@ -20,6 +20,7 @@
 #include "game/flow/game_controller.h"
 #include "game/flow/level_controller.h"
 #include "game/scenes/autoplay_bot.h"
+#include "game/scenes/name_labels.h"
 #include "game/scenes/scene_dressing.h"
 #include "game/scenes/touch_stick_gate.h"
 #include "game/ui/ui_controller.h"
@@ -134,6 +135,8 @@ void BuildGameScene(const SceneContent& content) {
     game.levelsDatabase = content.levels;
 
     engine::GameObject::Create("Autoplay").AddComponent<AutoplayBot>();
+    // After the camera in the frame's late step: it places the names where the camera now looks.
+    engine::GameObject::Create("Name Labels").AddComponent<NameLabels>();
 }
 
 }  // namespace

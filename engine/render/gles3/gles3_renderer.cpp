@@ -333,12 +333,27 @@ void Gles3Renderer::CollectParticles(const RenderRegistry& registry, const Vecto
     }
 }
 
-void Gles3Renderer::CollectLabels(const RenderRegistry& registry, const Vector3& right, const Vector3& up) {
+void Gles3Renderer::CollectLabels(const RenderRegistry& registry, const Vector3& right, const Vector3& up,
+                                  const Vector3& eye) {
     const GlyphAtlas& atlas = GlyphAtlas::Shared();
     static thread_local std::vector<GlyphAtlas::Quad> glyphs;
-    for (const TextLabel3D* label : registry.labels) {
-        if (!label->isVisible()) continue;
+    static thread_local std::vector<std::pair<float, const TextLabel3D*>> order;
+    order.clear();
+    for (const TextLabel3D* label : registry.labels)
+        if (label->isVisible())
+            order.emplace_back(vec::SqrMagnitude(label->transform().position() - eye), label);
+    // Back to front: a nearer plate covers the letters behind it instead of mixing with them.
+    std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    gles3::QuadShape plate;
+    plate.shaped = true;
+    plate.soft = 1.5f;
+    for (const auto& [distance, label] : order) {
         const int font = label->bold() ? 1 : 0;
+        const float opacity = label->opacity();
+        const auto faded = [opacity](Color c) {
+            c.a *= opacity;
+            return c;
+        };
         glyphs.clear();
         const float width = atlas.MeasureWidth(label->text(), font, kLabelPixels);
         const float ascent = atlas.Ascent(font, kLabelPixels), descent = atlas.Descent(font, kLabelPixels);
@@ -346,13 +361,25 @@ void Gles3Renderer::CollectLabels(const RenderRegistry& registry, const Vector3&
         atlas.Layout(label->text(), font, kLabelPixels, {-width * 0.5f, -(ascent + descent) * 0.5f}, glyphs);
         const float scale = label->size() / kLabelPixels;
         const Vector3 origin = label->transform().position();
+        if (label->backingColor().a > 0.0f) {
+            // A pill a little wider and taller than the line, centred where the letters are.
+            const float halfH = (ascent - descent) * 0.5f + kLabelPixels * 0.12f;
+            const float halfW = width * 0.5f + kLabelPixels * 0.3f;
+            const auto at = [&](float x, float y) { return origin + right * (x * scale) + up * (y * scale); };
+            const Vector3 corners[4] = {at(-halfW, -halfH), at(halfW, -halfH), at(halfW, halfH),
+                                        at(-halfW, halfH)};
+            plate.radius = halfH;
+            const Vector2 white = atlas.whiteUv();
+            quads_.Add(corners, white, white, faded(label->backingColor()), 0, false, label->depthTest(),
+                       plate, {halfW, halfH});
+        }
         const auto emit = [&](const Color& color, Vector2 shift) {
             for (const GlyphAtlas::Quad& q : glyphs) {
                 const auto at = [&](float x, float y) {
                     return origin + right * ((x + shift.x) * scale) + up * ((y + shift.y) * scale);
                 };
                 const Vector3 corners[4] = {at(q.x0, q.y0), at(q.x1, q.y0), at(q.x1, q.y1), at(q.x0, q.y1)};
-                quads_.Add(corners, {q.u0, q.v0}, {q.u1, q.v1}, color, 0, false, label->depthTest());
+                quads_.Add(corners, {q.u0, q.v0}, {q.u1, q.v1}, faded(color), 0, false, label->depthTest());
             }
         };
         if (label->outlineColor().a > 0.0f) {
@@ -490,7 +517,7 @@ void Gles3Renderer::DrawCamera(const Camera& camera, const RenderRegistry& regis
     const Vector3 right = camera.transform().right(), up = camera.transform().up();
     quads_.Clear();
     CollectParticles(registry, right, up);
-    CollectLabels(registry, right, up);
+    CollectLabels(registry, right, up, eye);
     DrawQuads(quads_, viewProj);
     glDepthMask(GL_TRUE);
     glDisable(GL_SCISSOR_TEST);

@@ -65,7 +65,8 @@ private:
     void DrawBatches(const std::vector<DrawInstance>& instances, const std::vector<DrawBatch>& batches,
                      bool outline);
     void CollectParticles(const RenderRegistry& registry, const Vector3& right, const Vector3& up);
-    void CollectLabels(const RenderRegistry& registry, const Vector3& right, const Vector3& up);
+    void CollectLabels(const RenderRegistry& registry, const Vector3& right, const Vector3& up,
+                       const Vector3& eye);
     void DrawQuads(gles3::QuadBatch& batch, const Matrix4x4& viewProj);
     void UploadAtlas();
     std::uint32_t ImageTexture(const TextureImage& image);

@@ -157,6 +157,56 @@ TEST_F(RenderOffscreen, SkyTilesFadedTileCharacterAndLabelLandWhereProjected) {
     EXPECT_GE(renderer_->lastFrameStats().drawCalls, 3);
 }
 
+TEST_F(RenderOffscreen, ALabelSitsOnItsPlateAndHidesBehindAFloorInFrontWhenDepthTested) {
+    const Vector3 at{0.0f, 0.5f, 1.0f};
+    GameObject& nick = GameObject::Create("Nickname");
+    nick.transform().SetPosition(at);
+    auto& label = nick.AddComponent<TextLabel3D>();
+    label.SetText("Juno");
+    label.SetSize(0.5f);
+    label.SetColor({1.0f, 1.0f, 0.0f, 1.0f});
+    label.SetOutlineColor(Color::clear());
+    label.SetBackingColor({0.0f, 0.0f, 0.0f, 1.0f});
+    // Halfway between the camera and the label: a storey above, seen from behind.
+    MeshRenderer& floor = Tile({0.0f, 3.25f, -1.75f}, {0.9f, 0.9f, 0.9f, 1.0f});
+    const auto yellowPixels = [&] {
+        int n = 0;
+        for (size_t i = 0; i < pixels_.size(); i += 4)
+            if (IsYellow(&pixels_[i])) ++n;
+        return n;
+    };
+    struct Case {
+        bool floorInFront;
+        bool depthTest;
+        bool seen;
+    };
+    for (const Case c : {Case{false, true, true}, Case{true, false, true}, Case{true, true, false}}) {
+        SCOPED_TRACE(std::string(c.floorInFront ? "floor in front" : "open view") +
+                     (c.depthTest ? ", depth-tested" : ", drawn over"));
+        floor.SetEnabled(c.floorInFront);
+        label.SetDepthTest(c.depthTest);
+        Draw();
+        if (!c.seen) {
+            EXPECT_EQ(yellowPixels(), 0);
+            continue;
+        }
+        EXPECT_GT(yellowPixels(), 30);
+        // The plate reaches past the letters: just left of the first one it is black.
+        const float unit = camera_->WorldToScreenPoint(at + camera_->transform().right()).x -
+                           camera_->WorldToScreenPoint(at).x;
+        const float halfText =
+            GlyphAtlas::Shared().MeasureWidth("Juno", 1, 56.0f) / 56.0f * 0.5f * 0.5f * unit;
+        const Rgb plate =
+            Pixel(camera_->WorldToScreenPoint(at) - Vector3(halfText + 0.05f * unit, 0.0f, 0.0f));
+        EXPECT_LT(plate.r + plate.g + plate.b, 30);
+    }
+    // Faded out, it draws nothing at all.
+    floor.SetEnabled(false);
+    label.SetOpacity(0.0f);
+    Draw();
+    EXPECT_EQ(yellowPixels(), 0);
+}
+
 TEST_F(RenderOffscreen, OutlineSwitchesOnAndOffPerModel) {
     const auto darkPixels = [&] {
         int n = 0;
