@@ -29,6 +29,7 @@
 #include "game/world/level_loader.h"
 #include "game/world/levels_database.h"
 #include "game/world/platform_behaviour.h"
+#include "monetization/monetization.h"
 
 namespace tt::scenes {
 
@@ -142,6 +143,8 @@ void BuildGameScene(const SceneContent& content) {
 }  // namespace
 
 void RegisterGameScenes() {
+    // First: the start-up list names the ads and analytics module kinds.
+    Korvane::Monetization::Register();
     auto content = std::make_shared<SceneContent>();
     content->levels = std::make_shared<const LevelsDatabase>(LevelsDatabase::Load());
     content->spawnLayer = Korvane::LevelLoader::LoadSpawnLayer();

@@ -11,7 +11,9 @@
 
 #include "app/automation/automation_port.h"
 #include "app/headless/game_hooks.h"
+#include "engine/platform/key_value_store.h"
 #include "game/scenes/game_scenes.h"
+#include "monetization/ads_manager.h"
 #include "tests/support/headless_world.h"
 
 namespace tt::test {
@@ -23,8 +25,11 @@ protected:
         if (begin) Begin();
     }
 
-    // The game as a fresh start would bring it up (again after Restart()).
-    void Begin() {
+    // The game as a fresh start would bring it up (again after Restart()). Unless `askConsent`, the
+    // player has already answered the consent panel (declined), so it does not cover the menu.
+    void Begin(bool askConsent = false) {
+        if (!askConsent && !engine::PlayerPrefs::HasKey(Korvane::AdsManager::GDPR_PREF_NAME))
+            engine::PlayerPrefs::SetInt(Korvane::AdsManager::GDPR_PREF_NAME, 1);
         scenes::RegisterGameScenes();
         ASSERT_TRUE(scenes::StartGame());
         port_ = std::make_unique<automation::AutomationPort>(app(), host::MakeGameHooks());

@@ -180,8 +180,9 @@ TEST_F(InitialiserTest, ShippedModuleListLoadsEveryFrameworkEntry) {
     std::vector<std::string> names;
     for (const auto& module : settings->InitModules()) names.push_back(module->moduleName());
     // Kinds of higher layers (ads) are not registered in this binary and are reported.
-    const std::vector<std::string> expected = {"Prefs Settings",   "Tween",        "Audio Controller",
-                                               "Floating Message", "Scene Loader", "Frame Rate Manager"};
+    const std::vector<std::string> expected = {
+        "Prefs Settings",   "Tween",        "Audio Controller",  "Consent Panel",
+        "Floating Message", "Scene Loader", "Frame Rate Manager"};
     EXPECT_EQ(names, expected);
 }
 

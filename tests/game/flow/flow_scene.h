@@ -34,6 +34,9 @@
 #include "game/world/level.h"
 #include "game/world/platform_behaviour.h"
 #include "game/world/pool_handler.h"
+#include "monetization/ads_manager.h"
+#include "monetization/ads_manager_init_module.h"
+#include "monetization/providers/dummy_handler.h"
 #include "tests/game/support/map_queries.h"
 
 namespace tt::test {
@@ -45,6 +48,31 @@ inline Korvane::Layer RingLayer(float offsetY, Korvane::HexType centre = Korvane
     std::vector<std::pair<engine::Vector2Int, Korvane::HexType>> cells{{{0, 0}, centre}};
     for (const auto& offset : Korvane::HexGrid::NeighbourCoordsEven) cells.push_back({offset, ringType});
     return MakeLayer(offsetY, cells);
+}
+
+// The ads front with the test provider and a loaded video (no consent asked), as the shipped game
+// has it once the player chose; Continue then shows the test panel.
+inline void StartTestAds() {
+    Korvane::AdsManagerInitModule module;
+    std::string error;
+    module.settings = Korvane::AdsData::FromJson(
+        R"({"bannerType": "Disable", "interstitialType": "Disable", "rewardedVideoType": "Dummy"})", error);
+    Korvane::AdsManager::Init(module, false);
+    Korvane::AdsManager::RequestRewardBasedVideo();
+}
+
+// The test panel's reward (true) or close (false) button, while it shows.
+inline bool AnswerTestVideo(bool reward) {
+    auto* dummy = dynamic_cast<Korvane::DummyHandler*>(
+        Korvane::AdsManager::GetHandler(Korvane::AdvertisingModules::Dummy));
+    Korvane::AdsDummyController* panel = dummy != nullptr ? dummy->DummyController() : nullptr;
+    if (panel == nullptr || !panel->IsShowing()) return false;
+    if (reward) {
+        panel->GetRewardButton();
+    } else {
+        panel->CloseRewardedVideoButton();
+    }
+    return true;
 }
 
 struct FlowSceneSetup {

@@ -14,6 +14,9 @@
 
 namespace {
 
+using tt::test::AnswerTestVideo;
+using tt::test::StartTestAds;
+
 using Korvane::HexType;
 using Korvane::Level;
 using Korvane::PrefsSettings;
@@ -131,9 +134,11 @@ TEST_F(GameFlowTest, RewardCountsTheWholeSecondsSurvivedBeforeAndAfterARevive) {
     StepSeconds(2.0);
     EXPECT_EQ(LevelController::survivedSeconds, beforeDeath) << "the timer stops with the match";
 
-    Korvane::AdsManager::SetRewardedVideoResultForTests(true);
+    StartTestAds();
     GameController::OnContinueButtonPressed();
-    StepSeconds(0.3);
+    ASSERT_TRUE(AnswerTestVideo(true));
+    // The answer comes with the next drain of the ads queue, then the page takes 0.3 s to go.
+    StepSeconds(0.35);
     ASSERT_TRUE(LevelController::IsGameplayActive());
     EXPECT_FALSE(scene().gameOver->IsPageDisplayed());
     EXPECT_TRUE(scene().game->IsPageDisplayed());
@@ -237,16 +242,24 @@ TEST_F(GameFlowTest, NoThanksRebuildsTheSameLevelBehindTheMainMenu) {
 }
 
 TEST_F(GameFlowTest, ContinueWithoutAFinishedVideoTakesTheNoThanksPath) {
-    Build();
-    Play();
-    Lose();
-    GameController::OnContinueButtonPressed();
-    StepFrame();
-    EXPECT_TRUE(log.Contains(Korvane::AdsManager::kNetworkErrorMessage));
-    StepSeconds(0.3);
-    EXPECT_TRUE(scene().mainMenu->IsPageDisplayed());
-    EXPECT_FALSE(scene().game->IsPageDisplayed());
-    EXPECT_FALSE(LevelController::IsGameplayActive());
+    // No ads front at all (the network-error message), and the test video closed early.
+    for (const bool withTestAds : {false, true}) {
+        SCOPED_TRACE(withTestAds);
+        Restart();
+        log.Clear();
+        Build();
+        if (withTestAds) StartTestAds();
+        Play();
+        Lose();
+        GameController::OnContinueButtonPressed();
+        if (withTestAds) ASSERT_TRUE(AnswerTestVideo(false));
+        StepFrame();
+        EXPECT_EQ(log.Contains(Korvane::AdsManager::kNetworkErrorMessage), !withTestAds);
+        StepSeconds(0.3);
+        EXPECT_TRUE(scene().mainMenu->IsPageDisplayed());
+        EXPECT_FALSE(scene().game->IsPageDisplayed());
+        EXPECT_FALSE(LevelController::IsGameplayActive());
+    }
     EXPECT_EQ(GameController::LevelNumber(), 0);
 }
 
@@ -257,9 +270,11 @@ TEST_F(GameFlowTest, ReviveWithNoTileOnTheBottomStoreyRebuildsTheLevelInstead) {
     Build(setup);
     Play();
     Lose();
-    Korvane::AdsManager::SetRewardedVideoResultForTests(true);
+    StartTestAds();
     GameController::OnContinueButtonPressed();
-    StepSeconds(0.3);
+    ASSERT_TRUE(AnswerTestVideo(true));
+    // The answer comes with the next drain of the ads queue, then the page takes 0.3 s to go.
+    StepSeconds(0.35);
     EXPECT_TRUE(log.Contains("[LevelController]: the bottom storey has no tile to revive on"));
     EXPECT_FALSE(LevelController::IsGameplayActive());
     EXPECT_FALSE(scene().game->IsPageDisplayed()) << "no HUD over a stopped match";

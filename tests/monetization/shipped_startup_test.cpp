@@ -1,4 +1,5 @@
-// The shipped module list brings every framework service up and opens the first game scene.
+// The shipped module list brings every service up (framework, ads front with the consent panel, the
+// inert analytics modules) and opens the first game scene.
 #include <gtest/gtest.h>
 
 #include "engine/core/game_object.h"
@@ -11,6 +12,9 @@
 #include "framework/startup/scene_loader.h"
 #include "framework/startup/startup_scene.h"
 #include "framework/tween/tween.h"
+#include "monetization/ads_manager.h"
+#include "monetization/gdpr_panel.h"
+#include "monetization/monetization.h"
 #include "tests/support/headless_world.h"
 
 namespace {
@@ -22,6 +26,7 @@ TEST_F(ShippedStartupTest, BringsUpEveryServiceAndOpensTheGameBehindTheFade) {
     engine::SceneManager::RegisterScene("Game",
                                         [](engine::Scene&) { engine::GameObject::Create("Game Root"); });
     Korvane::SceneLoader::OnSceneOpened("Game", [&] { ++gameOpened; });
+    Korvane::Monetization::Register();
     Korvane::StartupScene::Register();
     ASSERT_TRUE(engine::SceneManager::LoadScene("Init"));
 
@@ -32,6 +37,8 @@ TEST_F(ShippedStartupTest, BringsUpEveryServiceAndOpensTheGameBehindTheFade) {
     EXPECT_NE(Korvane::FloatingMessage::floatingMessage(), nullptr);
     EXPECT_NE(Korvane::SceneLoader::Instance(), nullptr);
     EXPECT_EQ(engine::Platform::targetFrameRate(), 60);
+    EXPECT_TRUE(Korvane::AdsManager::IsModuleInitialized());
+    EXPECT_TRUE(Korvane::GDPRPanel::IsPanelOpened()) << "first start, consent on, nothing stored";
 
     StepSeconds(1.2);
     EXPECT_EQ(engine::SceneManager::GetActiveScene().name(), "Game");
@@ -39,6 +46,7 @@ TEST_F(ShippedStartupTest, BringsUpEveryServiceAndOpensTheGameBehindTheFade) {
     EXPECT_TRUE(Korvane::Initialiser::IsStartInitialized());
     EXPECT_FALSE(Korvane::SceneLoader::FadePanel()->activeSelf());
     EXPECT_TRUE(Korvane::AudioController::audioController()->activeMusic()[0]->isPlaying());
+    EXPECT_TRUE(Korvane::GDPRPanel::IsPanelOpened()) << "kept across the scene load";
     EXPECT_EQ(log.ErrorCount(), 0);
 }
 

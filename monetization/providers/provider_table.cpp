@@ -1,0 +1,13 @@
+#include "monetization/providers/provider_table.h"
+
+#include "monetization/providers/dummy_handler.h"
+
+namespace Korvane {
+
+std::vector<std::unique_ptr<AdvertisingHandler>> MakeProviderTable() {
+    std::vector<std::unique_ptr<AdvertisingHandler>> table;
+    table.push_back(std::make_unique<DummyHandler>(AdvertisingModules::Dummy));
+    return table;
+}
+
+}  // namespace Korvane
