@@ -52,11 +52,13 @@ engine::Template AdsDummyController::MakeTemplate() {
         PlaceCentre(note, {0.0f, 200.0f}, {860.0f, 120.0f});
         Label(note, "A stand-in for a real video ad", 44, {1.0f, 1.0f, 1.0f, 0.7f}, false);
 
+        // Away from where the game-over page's buttons were, so a second tap on Continue lands on
+        // nothing.
         engine::Button& reward =
-            MakeButton("GetRewardButton", panel, "Get reward", kGreen, {0.0f, -80.0f}, {640.0f, 180.0f}, 64);
+            MakeButton("GetRewardButton", panel, "Get reward", kGreen, {0.0f, -650.0f}, {640.0f, 180.0f}, 64);
         reward.AddListener("GetRewardButton", [&controller] { controller.GetRewardButton(); });
-        engine::Button& close = MakeButton("CloseRewardedVideoButton", panel, "Close", kGrey, {0.0f, -320.0f},
-                                           {480.0f, 140.0f}, 54);
+        engine::Button& close = MakeButton("CloseRewardedVideoButton", panel, "Close", kGrey,
+                                           {330.0f, 800.0f}, {300.0f, 120.0f}, 48);
         close.AddListener("CloseRewardedVideoButton",
                           [&controller] { controller.CloseRewardedVideoButton(); });
 
