@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/core/application.h"
+#include "engine/platform/application.h"
 
 namespace tt::automation {
 

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "bench/support/alloc_counter.h"
-#include "engine/core/application.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/platform/application.h"
 #include "framework/audio/audio_controller.h"
 #include "framework/audio/audio_controller_init_module.h"
 #include "framework/prefs/prefs_settings.h"

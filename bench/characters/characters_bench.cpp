@@ -13,10 +13,10 @@
 
 #include "bench/support/alloc_counter.h"
 #include "bench/support/game_run.h"
-#include "engine/core/application.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/physics/physics_world.h"
+#include "engine/platform/application.h"
 #include "game/characters/ai_controller.h"
 #include "game/characters/enemy_behaviour.h"
 #include "game/characters/floating_joystick.h"

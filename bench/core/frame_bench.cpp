@@ -2,9 +2,9 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/support/alloc_counter.h"
-#include "engine/core/application.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/platform/application.h"
 
 namespace {
 

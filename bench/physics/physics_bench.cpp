@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "bench/support/alloc_counter.h"
-#include "engine/core/application.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/physics/box_collider.h"
@@ -18,6 +17,7 @@
 #include "engine/physics/hex_prism_collider.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/platform/application.h"
 #include "game/world/hex_grid.h"
 
 namespace {

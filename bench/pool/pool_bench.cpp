@@ -3,9 +3,9 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/support/alloc_counter.h"
-#include "engine/core/application.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/platform/application.h"
 #include "framework/pool/pool.h"
 #include "framework/pool/pool_manager.h"
 

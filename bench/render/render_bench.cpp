@@ -13,9 +13,9 @@
 #include <string>
 
 #include "bench/support/alloc_counter.h"
-#include "engine/core/application.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/platform/application.h"
 #include "engine/platform/platform.h"
 #include "engine/render/animator.h"
 #include "engine/render/camera.h"

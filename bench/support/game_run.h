@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "engine/core/application.h"
+#include "engine/platform/application.h"
 
 namespace tt::bench {
 

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "bench/support/alloc_counter.h"
-#include "engine/core/application.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/platform/application.h"
 #include "framework/tween/tween.h"
 #include "framework/tween/tween_cases.h"
 #include "framework/tween/tween_extensions.h"

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "bench/support/alloc_counter.h"
-#include "engine/core/application.h"
 #include "engine/core/content.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "engine/platform/application.h"
 #include "game/world/hex_map.h"
 #include "game/world/level_loader.h"
 #include "game/world/levels_database.h"

@@ -91,7 +91,7 @@ void World::Frame(double rawDelta) {
     RunStarts();
     RunFixedSteps();
 
-    input_.BeginFrame();
+    for (size_t si = 0; si < subsystems_.size(); ++si) subsystems_[si].second->LatchInput();
     for (size_t si = 0; si < subsystems_.size(); ++si) subsystems_[si].second->DeliverInput();
 
     for (size_t i = 0, n = behaviours_.size(); i < n; ++i) {

@@ -4,8 +4,10 @@
 //
 // One frame, in this order: advance the clock; Start for behaviours that need it; fixed steps (for
 // each whole fixedDeltaTime in the accumulator: FixedUpdate of every behaviour, then the subsystems'
-// fixed step, physics among them); input; Update; routines; LateUpdate; render; end-of-frame
-// destroys; a pending scene load; subsystems' end of frame (saving the key-value store).
+// fixed step, physics among them); input (every subsystem latches what its host queued, then
+// delivers it: the input system first makes it this frame's input, the event system routes it); Update;
+// routines; LateUpdate; render; end-of-frame destroys; a pending scene load; subsystems' end of frame (saving
+// the key-value store).
 #pragma once
 
 #include <functional>
@@ -21,15 +23,16 @@
 #include "engine/core/scene.h"
 #include "engine/core/template.h"
 #include "engine/core/time.h"
-#include "engine/input/input.h"
 
 namespace engine {
 
-// Engine services that take part in the frame (physics, event system, renderer, audio, store).
+// Engine services that take part in the frame (physics, input, event system, renderer, audio, store).
 class Subsystem {
 public:
     virtual ~Subsystem() = default;
     virtual void FixedStep(float /*dt*/) {}
+    // Input phase: every subsystem's LatchInput runs before any subsystem's DeliverInput.
+    virtual void LatchInput() {}
     virtual void DeliverInput() {}
     virtual void Render() {}
     virtual void EndFrame() {}
@@ -63,7 +66,6 @@ public:
     void Quit();
 
     TimeState& time() { return time_; }
-    InputState& input() { return input_; }
 
     template <typename T>
     T* GetSubsystem() const {
@@ -139,7 +141,6 @@ private:
     void ReleaseObject(GameObject& object);
 
     TimeState time_;
-    InputState input_;
     std::vector<std::pair<std::type_index, std::unique_ptr<Subsystem>>> subsystems_;
 
     std::vector<std::unique_ptr<GameObject>> objects_;

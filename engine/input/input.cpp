@@ -1,7 +1,5 @@
 #include "engine/input/input.h"
 
-#include "engine/core/world.h"
-
 namespace engine {
 
 void InputState::BeginFrame() {
@@ -38,7 +36,7 @@ void InputState::BeginFrame() {
 namespace Input {
 namespace {
 InputState& State() {
-    return World::Current().input();
+    return InputSystem::Of(World::Current()).state;
 }
 bool Valid(KeyCode key) {
     return key > KeyCode::None && key < KeyCode::Count;

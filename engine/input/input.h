@@ -1,7 +1,7 @@
 // Input of the running world: pointer events with ids (the mouse is pointer 0), keys and typed
-// text. Hosts queue raw input at any time; the frame loop makes it "this frame's" input in its
-// input phase, just before Update. Screen positions are pixels with the origin at the bottom-left
-// corner and y up, like the UI canvas; hosts that get top-left positions flip them.
+// text. Hosts queue raw input at any time; the world's input subsystem (made on first use) makes it
+// "this frame's" input in the frame's input phase, just before Update. Screen positions are pixels with the
+// origin at the bottom-left corner and y up, like the UI canvas; hosts that get top-left positions flip them.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/world.h"
 #include "engine/math/math.h"
 
 namespace engine {
@@ -50,6 +51,15 @@ struct InputState {
 
     // Makes everything queued since the last call this frame's input.
     void BeginFrame();
+};
+
+class InputSystem final : public Subsystem {
+public:
+    // The input of `world`, created on first use.
+    static InputSystem& Of(World& world) { return world.GetOrAddSubsystem<InputSystem>(); }
+    void LatchInput() override { state.BeginFrame(); }
+
+    InputState state;
 };
 
 namespace Input {

@@ -1,20 +1,12 @@
 // An authored curve: keyframes with time, value and in/out tangents, evaluated with cubic Hermite
 // interpolation between neighbouring keys and held flat outside the first and last key. The tween
-// engine uses it for custom easing; designers author the keys in content JSON.
-//
-// Never throws: a bad file is reported through the content Fields reader ("<file>: field 'x': ...").
+// engine uses it for custom easing; designers author the keys in content JSON, which
+// engine/core/animation_curve_content.h reads.
 #pragma once
 
-#include <nlohmann/json_fwd.hpp>
-#include <string>
-#include <string_view>
 #include <vector>
 
 namespace engine {
-
-namespace content {
-class Fields;
-}
 
 struct Keyframe {
     float time = 0.0f;
@@ -43,14 +35,5 @@ public:
 private:
     std::vector<Keyframe> keys_;
 };
-
-// Reads a list of keys {"time":..,"value":..,"inTangent":..,"outTangent":..} from field `name`
-// of the reader's object. Tangents are optional (0); times must increase strictly. On a problem the
-// reader records "<file>: field '<name>[i].time': ..." and `out` is left as it was.
-bool ReadAnimationCurve(content::Fields& fields, std::string_view name, AnimationCurve& out,
-                        bool required = true);
-// Same for a file (or sub-document) that is the list itself; `file` names it in the error.
-bool ReadAnimationCurve(const std::string& file, const nlohmann::json& keys, AnimationCurve& out,
-                        std::string& error);
 
 }  // namespace engine

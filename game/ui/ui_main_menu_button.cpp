@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/animation_curve_content.h"
 #include "engine/core/content.h"
 #include "engine/core/log.h"
 #include "engine/math/animation_curve.h"

@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "engine/core/application.h"
 #include "engine/core/log.h"
+#include "engine/platform/application.h"
 
 namespace tt::test {
 

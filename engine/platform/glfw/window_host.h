@@ -13,7 +13,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/core/application.h"
+#include "engine/platform/application.h"
 #include "engine/platform/gl_surface.h"
 
 struct GLFWwindow;

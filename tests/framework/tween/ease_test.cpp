@@ -7,6 +7,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/animation_curve_content.h"
 #include "engine/core/content.h"
 #include "engine/math/animation_curve.h"
 #include "framework/tween/tween.h"

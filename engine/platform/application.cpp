@@ -1,4 +1,4 @@
-#include "engine/core/application.h"
+#include "engine/platform/application.h"
 
 #include <chrono>
 
