@@ -18,7 +18,7 @@
 
 #include "bench/support/alloc_counter.h"
 #include "bench/support/game_run.h"
-#include "engine/core/application.h"
+#include "engine/platform/application.h"
 #include "engine/render/gles3/gles3_renderer.h"
 #include "engine/render/null/null_renderer.h"
 #include "game/characters/ai_controller.h"
