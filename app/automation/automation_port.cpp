@@ -55,6 +55,14 @@ constexpr KeyName kKeys[] = {
     {"home", engine::KeyCode::Home},
     {"end", engine::KeyCode::End},
     {"tab", engine::KeyCode::Tab},
+    {"w", engine::KeyCode::W},
+    {"a", engine::KeyCode::A},
+    {"s", engine::KeyCode::S},
+    {"d", engine::KeyCode::D},
+    {"f11", engine::KeyCode::F11},
+    {"pad_a", engine::KeyCode::GamepadSouth},
+    {"pad_b", engine::KeyCode::GamepadEast},
+    {"pad_start", engine::KeyCode::GamepadStart},
 };
 }  // namespace
 
@@ -100,6 +108,19 @@ std::string TextHook(const json& cmd, const char* field, const Hook& hook, const
 
 bool Point(const json& cmd, double& x, double& y, std::string& error) {
     return Number(cmd, "x", x, error) && Number(cmd, "y", y, error);
+}
+
+// The key a command names in its "key" field; the error text, empty when found.
+std::string KeyOf(const json& cmd, engine::KeyCode& code) {
+    std::string key, error;
+    if (!Text(cmd, "key", key, error)) return error;
+    for (const auto& k : kKeys) {
+        if (key == k.name) {
+            code = k.code;
+            return {};
+        }
+    }
+    return "unknown key '" + key + "'";
 }
 }  // namespace
 
@@ -164,16 +185,30 @@ const AutomationPort::Command AutomationPort::kCommands[] = {
      }},
     {"key",
      [](AutomationPort& port, const json& cmd) {
-         std::string key, error;
-         if (!Text(cmd, "key", key, error)) return Error(error);
-         for (const auto& k : kKeys) {
-             if (key != k.name) continue;
-             engine::Input::QueueKey(k.code, true);
-             port.app_.StepFrame();
-             engine::Input::QueueKey(k.code, false);
-             return port.Ok();
-         }
-         return Error("unknown key '" + key + "'");
+         engine::KeyCode code = engine::KeyCode::None;
+         const std::string error = KeyOf(cmd, code);
+         if (!error.empty()) return Error(error);
+         engine::Input::QueueKey(code, true);
+         port.app_.StepFrame();
+         engine::Input::QueueKey(code, false);
+         return port.Ok();
+     }},
+    // A key held across frames (until its keyup), as a player steering with WASD or the arrows.
+    {"keydown",
+     [](AutomationPort& port, const json& cmd) {
+         engine::KeyCode code = engine::KeyCode::None;
+         const std::string error = KeyOf(cmd, code);
+         if (!error.empty()) return Error(error);
+         engine::Input::QueueKey(code, true);
+         return port.Ok();
+     }},
+    {"keyup",
+     [](AutomationPort& port, const json& cmd) {
+         engine::KeyCode code = engine::KeyCode::None;
+         const std::string error = KeyOf(cmd, code);
+         if (!error.empty()) return Error(error);
+         engine::Input::QueueKey(code, false);
+         return port.Ok();
      }},
     {"stick",
      [](AutomationPort& port, const json& cmd) {

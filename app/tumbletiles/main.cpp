@@ -21,20 +21,25 @@
 #include "engine/core/log.h"
 #include "engine/platform/application.h"
 #include "engine/platform/glfw/window_host.h"
+#include "engine/platform/platform.h"
 #include "engine/render/gles3/gles3_renderer.h"
+#include "game/scenes/desktop_controls.h"
 #include "game/scenes/game_scenes.h"
 
 namespace {
 
 void Usage() {
-    std::fprintf(stderr,
-                 "usage: tumbletiles [--data-dir DIR] [--seed N] [--frame-dt SECONDS] [--window WxH] "
-                 "[--log-level error|warning|info] "
-                 "[--automation]\n"
-                 "Mouse: press and drag anywhere to run, release to stop; space jumps.\n"
-                 "--automation reads one JSON command per line on standard input (docs/automation.md) and\n"
-                 "advances the game only on its commands, by --frame-dt per frame (default 1/60 s); without\n"
-                 "it the game runs on the real clock.\n");
+    std::fprintf(
+        stderr,
+        "usage: tumbletiles [--data-dir DIR] [--seed N] [--frame-dt SECONDS] [--window WxH] "
+        "[--log-level error|warning|info] "
+        "[--automation]\n"
+        "Mouse: press and drag anywhere to run, release to stop; or WASD / arrow keys, or a gamepad's left\n"
+        "stick. Space (pad A) jumps; Enter presses the page's main button; Escape (pad B) backs out\n"
+        "or pauses a match; F11 toggles fullscreen. The run's log is tumbletiles.log in the data folder.\n"
+        "--automation reads one JSON command per line on standard input (docs/automation.md) and\n"
+        "advances the game only on its commands, by --frame-dt per frame (default 1/60 s); without\n"
+        "it the game runs on the real clock.\n");
 }
 
 // Lines of standard input, read on their own thread so the window keeps answering meanwhile. The
@@ -133,6 +138,9 @@ int main(int argc, char** argv) {
     if (host.width > 0) {
         windowOptions.width = host.width;
         windowOptions.height = host.height;
+    } else if (!host.automation) {
+        // A player's window opens where it was left; scripted runs always open the same way.
+        windowOptions.stateFile = engine::Platform::dataPath() / "window_state.json";
     }
     std::unique_ptr<engine::WindowHost> window = engine::WindowHost::Open(windowOptions);
     if (window == nullptr) return noDisplay();
@@ -149,6 +157,8 @@ int main(int argc, char** argv) {
     app.world().SetSubsystem<engine::AudioBackend>(engine::OpenAlAudioBackend::Create());
 
     tt::scenes::RegisterGameScenes();
+    // A player who switches to another window finds the match paused; a scripted run never pauses.
+    DesktopControls::SetPauseOnFocusLoss(!host.automation);
     tt::scenes::StartGame();
 
     int status = 0;

@@ -17,6 +17,7 @@ struct TimeState {
     double levelLoadTime = 0.0;
     int frameCount = 0;
     bool inFixedStep = false;
+    bool paused = false;
     double fixedAccumulator = 0.0;
 };
 
@@ -29,6 +30,11 @@ float smoothDeltaTime();
 float maximumDeltaTime();
 float timeScale();
 void SetTimeScale(float scale);  // negative values are refused (logged) and leave the scale alone
+// A paused game is suspended as a phone app in the background is: game time, scaled and unscaled,
+// stands still (no fixed step, no timer, no tile schedule runs on), while frames still take input,
+// update and draw, so a pause panel works. Only realtimeSinceStartup goes on.
+bool paused();
+void SetPaused(bool paused);
 float time();
 float unscaledTime();
 float realtimeSinceStartup();

@@ -79,11 +79,12 @@ void World::Frame(double rawDelta) {
     inFrame_ = true;
     if (rawDelta < 0.0) rawDelta = 0.0;
     TimeState& t = time_;
+    t.realtimeSinceStartup += rawDelta;
+    if (t.paused) rawDelta = 0.0;
     const double clamped = std::min(rawDelta, static_cast<double>(t.maximumDeltaTime));
     t.frameCount++;
     t.unscaledDeltaTime = static_cast<float>(rawDelta);
     t.unscaledTime += rawDelta;
-    t.realtimeSinceStartup += rawDelta;
     t.deltaTime = static_cast<float>(clamped * t.timeScale);
     t.time += clamped * t.timeScale;
     t.fixedAccumulator += clamped * t.timeScale;
@@ -629,6 +630,12 @@ float time() {
 }
 float unscaledTime() {
     return static_cast<float>(T().unscaledTime);
+}
+bool paused() {
+    return T().paused;
+}
+void SetPaused(bool paused) {
+    T().paused = paused;
 }
 float realtimeSinceStartup() {
     return static_cast<float>(T().realtimeSinceStartup);

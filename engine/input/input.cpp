@@ -19,6 +19,8 @@ void InputState::BeginFrame() {
         }
     }
     pendingKeys.clear();
+    padConnected = pendingPadConnected;
+    padStick = pendingPadConnected ? pendingPadStick : Vector2{0.0f};
     mouseDown = mouseUp = false;
     for (const PointerEvent& e : framePointers) {
         if (e.pointerId != 0) continue;
@@ -71,6 +73,13 @@ bool GetMouseButtonUp(int button) {
     return button == 0 && State().mouseUp;
 }
 
+bool gamepadConnected() {
+    return State().padConnected;
+}
+Vector2 gamepadStick() {
+    return State().padStick;
+}
+
 void QueuePointer(PointerPhase phase, int pointerId, Vector2 position) {
     State().pendingPointers.push_back({phase, pointerId, position});
 }
@@ -79,6 +88,10 @@ void QueueKey(KeyCode key, bool down) {
 }
 void QueueText(std::string_view utf8) {
     State().pendingText.append(utf8);
+}
+void SetGamepad(bool connected, Vector2 leftStick) {
+    State().pendingPadConnected = connected;
+    State().pendingPadStick = leftStick;
 }
 }  // namespace Input
 

@@ -28,6 +28,15 @@ enum class KeyCode : std::uint8_t {
     Home,
     End,
     Tab,
+    W,
+    A,
+    S,
+    D,
+    F11,
+    // A gamepad's buttons by position, read like keys: south (A on most pads), east (B), start.
+    GamepadSouth,
+    GamepadEast,
+    GamepadStart,
     Count
 };
 
@@ -48,6 +57,9 @@ struct InputState {
     std::string pendingText, frameText;
     Vector2 mousePosition{0.0f};
     bool mouseHeld = false, mouseDown = false, mouseUp = false;
+    // The first connected gamepad's left stick (-1..1, y up), raw: the reader applies its dead zone.
+    bool pendingPadConnected = false, padConnected = false;
+    Vector2 pendingPadStick{0.0f}, padStick{0.0f};
 
     // Makes everything queued since the last call this frame's input.
     void BeginFrame();
@@ -74,11 +86,16 @@ Vector2 mousePosition();
 bool GetMouseButton(int button);
 bool GetMouseButtonDown(int button);
 bool GetMouseButtonUp(int button);
+bool gamepadConnected();
+// The gamepad's left stick this frame, (0, 0) without a pad.
+Vector2 gamepadStick();
 
 // Host side.
 void QueuePointer(PointerPhase phase, int pointerId, Vector2 position);
 void QueueKey(KeyCode key, bool down);
 void QueueText(std::string_view utf8);
+// The pad's state as last polled; the frame reads the latest one at its input phase.
+void SetGamepad(bool connected, Vector2 leftStick);
 }  // namespace Input
 
 }  // namespace engine

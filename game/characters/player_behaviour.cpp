@@ -124,7 +124,9 @@ void PlayerBehaviour::OnRevived(const engine::Vector3& revivePosition) {
 }
 
 void PlayerBehaviour::Update() {
-    if (engine::Input::GetKeyDown(engine::KeyCode::Space)) Jump();
+    if (engine::Input::GetKeyDown(engine::KeyCode::Space) ||
+        engine::Input::GetKeyDown(engine::KeyCode::GamepadSouth))
+        Jump();
 }
 
 void PlayerBehaviour::FixedUpdate() {

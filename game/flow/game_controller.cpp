@@ -195,6 +195,16 @@ void GameController::OnNoThanksButtonPressed() {
     });
 }
 
+void GameController::AbandonMatch() {
+    if (!LevelController::IsGameplayActive()) return;
+    LevelController::OnGameplayKill();
+    UIController::HidePage<UIGame>(false);
+    Tween::DelayedCall(GamePageHideDelay(), [] {
+        LoadCurrentLevel();
+        UIController::ShowPage<UIMainMenu>(false);
+    });
+}
+
 void GameController::OnPlayerRevived() {
     UIController::HidePage<UIGameOver>(false);
     Tween::DelayedCall(GameOverPageHideDelay(), [] {

@@ -60,6 +60,9 @@ public:
     static void OnHomeButtonPressed();
     static void OnContinueButtonPressed();
     static void OnNoThanksButtonPressed();
+    // HOME on the pause panel: the running match ends with no result page and the same level is
+    // built again behind the main menu. Nothing when no match runs.
+    static void AbandonMatch();
     // After a rewarded video that finished. When the bottom storey offers no tile to revive on, the
     // match cannot go on: the same level is rebuilt behind the main menu, as with No thanks.
     static void OnPlayerRevived();

@@ -9,6 +9,8 @@
 #include "engine/core/scene.h"
 #include "engine/core/template.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
 #include "framework/pool/pool_manager.h"
 #include "framework/pool/pool_settings.h"
 #include "framework/startup/data_assets.h"
@@ -20,10 +22,13 @@
 #include "game/flow/game_controller.h"
 #include "game/flow/level_controller.h"
 #include "game/scenes/autoplay_bot.h"
+#include "game/scenes/desktop_controls.h"
 #include "game/scenes/name_labels.h"
 #include "game/scenes/scene_dressing.h"
 #include "game/scenes/touch_stick_gate.h"
 #include "game/ui/ui_controller.h"
+#include "game/ui/ui_pause.h"
+#include "game/ui/ui_style.h"
 #include "game/world/colors_database.h"
 #include "game/world/hex_map.h"
 #include "game/world/level_loader.h"
@@ -129,6 +134,20 @@ void BuildGameScene(const SceneContent& content) {
     auto& gate = stick.gameObject().AddComponent<TouchStickGate>();
     gate.stick = &stick;
     gate.stickCanvas = stick.gameObject().GetComponent<engine::Canvas>();
+    UIPause::Build(screens.transform());
+    auto& desktop = stick.gameObject().AddComponent<DesktopControls>();
+    desktop.stick = &stick;
+    if (stick.pointerObject != nullptr) {
+        // The hint under the start ring: the controls of the device last used.
+        engine::RectTransform& hint =
+            engine::CreateUIObject("ControlsHint", &stick.pointerObject->transform());
+        ui_style::Place(hint, {0.5f, 0.5f}, {0.5f, 1.0f}, {0.0f, -70.0f}, {760.0f, 80.0f});
+        engine::Text& text =
+            ui_style::AddText(hint, DesktopControls::HintFor(DesktopControls::Device::Touch), 46);
+        text.SetRaycastTarget(false);
+        ui_style::AddTextShadow(text);
+        desktop.hint = engine::Ref<engine::Text>(text);
+    }
 
     // Last: its start builds the first level, when every page and pool is in place.
     engine::GameObject& gameObject = engine::GameObject::Create("Game Controller");

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <optional>
 #include <thread>
 
 #include "engine/core/log.h"
@@ -46,6 +47,16 @@ KeyCode MapKey(int key) {
             return KeyCode::End;
         case GLFW_KEY_TAB:
             return KeyCode::Tab;
+        case GLFW_KEY_W:
+            return KeyCode::W;
+        case GLFW_KEY_A:
+            return KeyCode::A;
+        case GLFW_KEY_S:
+            return KeyCode::S;
+        case GLFW_KEY_D:
+            return KeyCode::D;
+        case GLFW_KEY_F11:
+            return KeyCode::F11;
         default:
             return KeyCode::None;
     }
@@ -102,9 +113,12 @@ struct WindowCallbacks {
         if (host == nullptr || !host->mouseHeld_) return;
         Input::QueuePointer(PointerPhase::Move, 0, CursorToEngine(window, x, y));
     }
-    static void Key(GLFWwindow*, int key, int, int action, int) {
+    static void Key(GLFWwindow* window, int key, int, int action, int) {
         const KeyCode code = MapKey(key);
         if (code == KeyCode::None) return;
+        if (code == KeyCode::F11 && action == GLFW_PRESS) {
+            if (WindowHost* host = HostOf(window)) host->ToggleFullscreen();
+        }
         if (action == GLFW_PRESS) {
             Input::QueueKey(code, true);
         } else if (action == GLFW_RELEASE) {
@@ -148,15 +162,23 @@ std::unique_ptr<WindowHost> WindowHost::Open(const WindowOptions& options) {
         glfwWindowHint(GLFW_RESIZABLE, options.resizable ? GLFW_TRUE : GLFW_FALSE);
         glfwWindowHint(GLFW_VISIBLE, options.visible ? GLFW_TRUE : GLFW_FALSE);
         glfwWindowHint(GLFW_DEPTH_BITS, 0);  // the renderer draws into its own target
+        // On a high-dpi screen the window grows with the monitor's scale and the framebuffer
+        // gets every pixel, so the game stays sharp.
+        glfwWindowHint(GLFW_SCALE_TO_MONITOR, GLFW_TRUE);
     };
+    // The size and place the player left the window at, unless the host asked for a size.
+    std::optional<WindowState> saved;
+    if (!options.stateFile.empty()) saved = LoadWindowState(options.stateFile);
+    host->stateFile_ = options.stateFile;
+    const int width = saved ? saved->width : options.width;
+    const int height = saved ? saved->height : options.height;
     hints(GLFW_NATIVE_CONTEXT_API);
     glfwSetErrorCallback(nullptr);  // the first try may fail where GLX has no ES contexts
-    host->window_ = glfwCreateWindow(options.width, options.height, options.title.c_str(), nullptr, nullptr);
+    host->window_ = glfwCreateWindow(width, height, options.title.c_str(), nullptr, nullptr);
     glfwSetErrorCallback(OnGlfwError);
     if (host->window_ == nullptr) {
         hints(GLFW_EGL_CONTEXT_API);
-        host->window_ =
-            glfwCreateWindow(options.width, options.height, options.title.c_str(), nullptr, nullptr);
+        host->window_ = glfwCreateWindow(width, height, options.title.c_str(), nullptr, nullptr);
     }
     if (host->window_ == nullptr) {
         Log::Error("[Window]: cannot open a window with an OpenGL ES 3.0 context");
@@ -167,10 +189,67 @@ std::unique_ptr<WindowHost> WindowHost::Open(const WindowOptions& options) {
     glfwSwapInterval(options.vsync ? 1 : 0);
     host->installRenderer_ = options.installRenderer;
     host->InstallCallbacks();
+    if (saved) {
+        glfwSetWindowPos(host->window_, saved->x, saved->y);
+        if (saved->fullscreen) host->ToggleFullscreen();
+    }
     return host;
 }
 
+void WindowHost::ToggleFullscreen() {
+    GLFWmonitor* monitor = glfwGetWindowMonitor(window_);
+    if (monitor != nullptr) {
+        glfwSetWindowMonitor(window_, nullptr, windowed_.x, windowed_.y, windowed_.width, windowed_.height,
+                             GLFW_DONT_CARE);
+        return;
+    }
+    monitor = glfwGetPrimaryMonitor();
+    const GLFWvidmode* mode = monitor != nullptr ? glfwGetVideoMode(monitor) : nullptr;
+    if (mode == nullptr) return;
+    glfwGetWindowPos(window_, &windowed_.x, &windowed_.y);
+    glfwGetWindowSize(window_, &windowed_.width, &windowed_.height);
+    glfwSetWindowMonitor(window_, monitor, 0, 0, mode->width, mode->height, mode->refreshRate);
+}
+
+void WindowHost::SaveState() {
+    if (stateFile_.empty() || window_ == nullptr) return;
+    WindowState state = windowed_;
+    state.fullscreen = glfwGetWindowMonitor(window_) != nullptr;
+    if (!state.fullscreen) {
+        glfwGetWindowPos(window_, &state.x, &state.y);
+        glfwGetWindowSize(window_, &state.width, &state.height);
+    }
+    if (state.width >= kWindowStateMinSize && state.height >= kWindowStateMinSize)
+        SaveWindowState(stateFile_, state);
+}
+
+void WindowHost::PollGamepad() {
+    // The first pad GLFW knows a mapping for; one plugged in mid-game is picked up at the next poll.
+    for (int id = GLFW_JOYSTICK_1; id <= GLFW_JOYSTICK_LAST; ++id) {
+        GLFWgamepadstate pad;
+        if (!glfwJoystickIsGamepad(id) || !glfwGetGamepadState(id, &pad)) continue;
+        Input::SetGamepad(true, {pad.axes[GLFW_GAMEPAD_AXIS_LEFT_X], -pad.axes[GLFW_GAMEPAD_AXIS_LEFT_Y]});
+        const std::pair<int, KeyCode> buttons[] = {{GLFW_GAMEPAD_BUTTON_A, KeyCode::GamepadSouth},
+                                                   {GLFW_GAMEPAD_BUTTON_B, KeyCode::GamepadEast},
+                                                   {GLFW_GAMEPAD_BUTTON_START, KeyCode::GamepadStart}};
+        for (const auto& [button, code] : buttons) {
+            const bool down = pad.buttons[button] == GLFW_PRESS;
+            bool& was = padButtons_[static_cast<int>(code) - static_cast<int>(KeyCode::GamepadSouth)];
+            if (down != was) Input::QueueKey(code, down);
+            was = down;
+        }
+        return;
+    }
+    Input::SetGamepad(false, {0.0f, 0.0f});
+    for (int i = 0; i < 3; ++i) {
+        if (padButtons_[i])
+            Input::QueueKey(static_cast<KeyCode>(static_cast<int>(KeyCode::GamepadSouth) + i), false);
+        padButtons_[i] = false;
+    }
+}
+
 WindowHost::~WindowHost() {
+    SaveState();
     if (window_ != nullptr) {
         glfwSetWindowUserPointer(window_, nullptr);
         glfwDestroyWindow(window_);
@@ -248,6 +327,7 @@ bool WindowHost::RunFrame(Application& app) {
     if (attached_ != &app) Attach(app);
     glfwPollEvents();
     if (closing()) return false;
+    PollGamepad();
     app.StepFrame();
     WaitForNextFrame();
     return true;

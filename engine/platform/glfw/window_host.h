@@ -9,12 +9,14 @@
 // (WindowOptions::installRenderer): the host only offers its context as a GlSurface.
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 
 #include "engine/platform/application.h"
 #include "engine/platform/gl_surface.h"
+#include "engine/platform/window_state.h"
 
 struct GLFWwindow;
 
@@ -32,6 +34,9 @@ struct WindowOptions {
     bool visible = true;
     // Empty: frames run, but nothing draws into the window.
     RendererInstaller installRenderer;
+    // Where the window's size, place and fullscreen flag are kept between runs; empty: nowhere
+    // (tests, scripted runs and an explicit size open at `width` x `height`).
+    std::filesystem::path stateFile;
 };
 
 class WindowHost final : public GlSurface {
@@ -53,6 +58,11 @@ public:
     bool RunFrame(Application& app);
     void RequestClose();
     bool closing() const;
+    // F11: the primary monitor's full screen, and back to the window as it was.
+    void ToggleFullscreen();
+    // Polls the first gamepad into engine::Input (RunFrame does it each frame; a scripted host
+    // that steps frames itself calls it).
+    void PollGamepad();
 
     GLFWwindow* window() const { return window_; }
 
@@ -71,6 +81,7 @@ private:
     void InstallCallbacks();
     void ReportScreen();
     void WaitForNextFrame();
+    void SaveState();
 
     GLFWwindow* window_ = nullptr;
     Application* attached_ = nullptr;
@@ -78,6 +89,9 @@ private:
     bool mouseHeld_ = false;
     bool quitDone_ = false;
     double nextFrameAt_ = 0.0;
+    std::filesystem::path stateFile_;
+    WindowState windowed_;  // the window's place while fullscreen, to return to
+    bool padButtons_[3] = {};
 
     friend struct WindowCallbacks;
 };
