@@ -1,5 +1,9 @@
 #include "game/characters/camera_behavior.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/time.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
 
@@ -37,6 +41,21 @@ void CameraBehavior::OnDestroy() {
 }
 
 void CameraBehavior::LateUpdate() {
-    if (engine::Transform* target = target_.get())
-        transform().SetPosition(target->position() + positionOffset);
+    engine::Transform* target = target_.get();
+    if (target == nullptr) {
+        following_ = false;
+        return;
+    }
+    const engine::Vector3 at = target->position();
+    if (!following_ || engine::vec::Distance(at, lastTarget_) > kTeleportDistance ||
+        at.y > followedHeight_ + kHopHeight) {
+        followedHeight_ = at.y;
+    } else if (at.y < followedHeight_) {
+        const float t = 1.0f - std::exp(-kFallFollowRate * engine::Time::deltaTime());
+        followedHeight_ += (at.y - followedHeight_) * t;
+    }
+    followedHeight_ = std::max(followedHeight_, lowestFollowHeight_);
+    following_ = true;
+    lastTarget_ = at;
+    transform().SetPosition(engine::Vector3(at.x, followedHeight_, at.z) + positionOffset);
 }

@@ -25,6 +25,7 @@
 #include "game/scenes/desktop_controls.h"
 #include "game/scenes/name_labels.h"
 #include "game/scenes/scene_dressing.h"
+#include "game/scenes/storeys_above.h"
 #include "game/scenes/touch_stick_gate.h"
 #include "game/ui/ui_controller.h"
 #include "game/ui/ui_pause.h"
@@ -156,6 +157,7 @@ void BuildGameScene(const SceneContent& content) {
 
     engine::GameObject::Create("Autoplay").AddComponent<AutoplayBot>();
     // After the camera in the frame's late step: it places the names where the camera now looks.
+    engine::GameObject::Create("Storeys Above").AddComponent<StoreysAbove>();
     engine::GameObject::Create("Name Labels").AddComponent<NameLabels>();
 }
 

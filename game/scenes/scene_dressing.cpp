@@ -31,18 +31,6 @@ const engine::Vector2 kStickAreaSize{2400.0f, 3600.0f};
 // Under every page, so the pages' buttons take their taps first.
 constexpr int kStickSortingOrder = -10;
 
-// The distance along the view at which the lower screen edge meets the player's floor, less a
-// margin: nothing of the player's own storey is nearer than that.
-float NearPlaneFor(const engine::Vector3& offset, float pitchDegrees, float fieldOfView) {
-    constexpr float kMargin = 0.6f;
-    constexpr float kDefaultNear = 0.3f;
-    const float height = offset.y;
-    const float lowest = (pitchDegrees + fieldOfView * 0.5f) * engine::math::Deg2Rad;
-    if (height <= 0.0f || lowest <= 0.0f || lowest >= engine::math::PI * 0.5f) return kDefaultNear;
-    const float alongRay = height / std::sin(lowest);
-    const float depth = alongRay * std::cos(fieldOfView * 0.5f * engine::math::Deg2Rad) - kMargin;
-    return depth > kDefaultNear ? depth : kDefaultNear;
-}
 }  // namespace
 
 SceneDressing BuildSceneDressing() {
@@ -56,11 +44,10 @@ SceneDressing BuildSceneDressing() {
 
     CameraBehavior& follow = CharacterTemplates::BuildCamera();
     auto& camera = *follow.gameObject().GetComponent<engine::Camera>();
-    camera.SetFieldOfView(55.0f);
-    // Tiles of the storeys above the player would hang between the camera and the player once it
-    // has dropped a floor; the near plane sits just short of the player's own storey, so they are
-    // cut away where they would hide it.
-    camera.SetNearClipPlane(NearPlaneFor(follow.positionOffset, follow.transform().eulerAngles().x, 55.0f));
+    camera.SetFieldOfView(50.0f);
+    // The storeys above a player who dropped a floor fade out of the way (StoreysAbove), so the near
+    // plane can stay close and cut nothing.
+    camera.SetNearClipPlane(0.3f);
     camera.SetClearFlags(engine::CameraClearFlags::Skybox);
     camera.SetSkyTopColor(kSkyTop);
     camera.SetSkyHorizonColor(kSkyHorizon);

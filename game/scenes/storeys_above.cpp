@@ -1,0 +1,68 @@
+#include "game/scenes/storeys_above.h"
+
+#include <algorithm>
+
+#include "engine/core/game_object.h"
+#include "engine/core/transform.h"
+#include "game/characters/camera_behavior.h"
+#include "game/characters/player_behaviour.h"
+#include "game/world/hex.h"
+#include "game/world/hex_map.h"
+#include "game/world/map_layer.h"
+#include "game/world/platform_behaviour.h"
+
+void StoreysAbove::HideTiles(const Korvane::MapLayer& layer) {
+    for (Korvane::Hex* hex : layer.Map()) {
+        PlatformBehaviour* platform = hex != nullptr ? hex->platform : nullptr;
+        if (platform == nullptr || platform->graphicsTransform == nullptr) continue;
+        engine::Ref<engine::GameObject> graphics(&platform->graphicsTransform->gameObject());
+        if (!platform->isActiveAndEnabled()) {
+            graphics->SetActive(false);
+            continue;
+        }
+        platform->ChangeTransparency(0.0f, false, [graphics] {
+            if (engine::GameObject* g = graphics.get()) g->SetActive(false);
+        });
+    }
+}
+
+void StoreysAbove::LateUpdate() {
+    const std::vector<Korvane::MapLayer*>& layers = Korvane::HexMap::MapLayersList();
+    // A new level brings new storeys; what was hidden belonged to the old one.
+    hidden_.erase(std::remove_if(hidden_.begin(), hidden_.end(),
+                                 [&](const Korvane::MapLayer* layer) {
+                                     return std::find(layers.begin(), layers.end(), layer) == layers.end();
+                                 }),
+                  hidden_.end());
+
+    float bottom = 0.0f;
+    bool any = false;
+    for (const Korvane::MapLayer* layer : layers) {
+        if (layer == nullptr || layer->Map().size() == 0) continue;
+        bottom = any ? std::min(bottom, layer->OffsetY()) : layer->OffsetY();
+        any = true;
+    }
+    if (CameraBehavior::instance != nullptr)
+        CameraBehavior::instance->SetLowestFollowHeight(any ? bottom - kCameraFloorBelowBottom
+                                                            : CameraBehavior::kNoLowestFollowHeight);
+
+    PlayerBehaviour* player = PlayerBehaviour::instance;
+    if (player == nullptr) return;
+    const float feet = player->transform().position().y;
+    for (const Korvane::MapLayer* layer : layers) {
+        if (layer == nullptr) continue;
+        const bool above = feet < layer->OffsetY() - kBelowMargin;
+        const auto it = std::find(hidden_.begin(), hidden_.end(), layer);
+        if (above && it == hidden_.end()) {
+            HideTiles(*layer);
+            hidden_.push_back(layer);
+        } else if (!above && it != hidden_.end()) {
+            // The player is back on or over it (the level was built again under the same storey):
+            // a pooled tile's reset shows it, this makes sure.
+            for (Korvane::Hex* hex : layer->Map())
+                if (hex != nullptr && hex->platform != nullptr && hex->platform->graphicsTransform != nullptr)
+                    hex->platform->graphicsTransform->gameObject().SetActive(true);
+            hidden_.erase(it);
+        }
+    }
+}

@@ -1,0 +1,32 @@
+// Keeps the storeys above the player out of the way of the camera. Once the player has dropped
+// below a storey, that storey's tiles fade out quickly and stay hidden, so what remains of it no
+// longer hangs between the camera and the player (and no near plane has to slice through it). The
+// tiles keep their colliders: opponents still running up there keep their ground. A tile's next use
+// from the pool shows it again. It also tells the follow camera how far down it may go: to the
+// bottom storey and no further.
+#pragma once
+
+#include <vector>
+
+#include "engine/core/component.h"
+
+namespace Korvane {
+class MapLayer;
+}
+
+class StoreysAbove : public engine::Behaviour {
+public:
+    // The player counts as below a storey once this far under its floor (a hop never gets there).
+    static constexpr float kBelowMargin = 0.75f;
+    // How far under the bottom storey's floor the camera still follows a falling player.
+    static constexpr float kCameraFloorBelowBottom = 1.0f;
+
+    void LateUpdate() override;
+
+    // The storeys hidden so far in this level.
+    const std::vector<const Korvane::MapLayer*>& Hidden() const { return hidden_; }
+
+private:
+    static void HideTiles(const Korvane::MapLayer& layer);
+    std::vector<const Korvane::MapLayer*> hidden_;
+};
