@@ -95,7 +95,10 @@ UIGame& UIGame::Build(engine::Transform& rootCanvas) {
     page.cashAmountsText = coins.amount;
 
     PillParts players = MakePlayersPill("PlayerAmountsLabel", safe);
-    Place(*players.rect, {1.0f, 1.0f}, {0.5f, 0.5f}, {-40.0f - 150.0f, -40.0f - 55.0f}, {300.0f, 110.0f});
+    // Left of the corner where the menu's settings gear sits, so the two never cover each other
+    // while the menu hands over to the HUD.
+    Place(*players.rect, {1.0f, 1.0f}, {0.5f, 0.5f}, {-40.0f - 120.0f - 30.0f - 150.0f, -40.0f - 55.0f},
+          {300.0f, 110.0f});
     players.rect->SetLocalScale(engine::Vector3(0.0f));
     page.playerAmountsLabel = UIScalableObject(players.rect);
     page.playerAmountsText = players.amount;

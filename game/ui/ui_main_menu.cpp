@@ -239,19 +239,26 @@ UIMainMenu& UIMainMenu::Build(engine::Transform& rootCanvas) {
     nickname.SetLocalScale(engine::Vector3(0.0f));
     menu.nicknameScalable = UIScalableObject(&nickname);
 
-    ButtonParts store = MakeButton("StoreButton", safe, "STORE", kOrange, {240.0f, 240.0f}, 50);
-    Place(*store.rect, {1.0f, 0.5f}, {1.0f, 0.5f}, {-30.0f, 60.0f}, {240.0f, 240.0f});
-    Place(*store.captionRect, {0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, 22.0f}, {240.0f, 70.0f});
-    engine::RectTransform& bag = Child("Bag", *store.rect);
-    Place(bag, {0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -62.0f}, {104.0f, 92.0f});
-    AddRounded(bag, kWhite, 20.0f).SetRaycastTarget(false);
-    engine::RectTransform& handle = Child("Handle", bag);
-    Place(handle, {0.5f, 1.0f}, {0.5f, 0.5f}, {0.0f, 6.0f}, {60.0f, 60.0f});
-    auto& ring = handle.gameObject().AddComponent<engine::Image>();
-    ring.SetShape(engine::ImageShape::Ring);
-    ring.SetRingThickness(11.0f);
-    ring.SetRaycastTarget(false);
-    MakeCoinIcon(bag, 46.0f);
+    // In the bottom bar, right of the prompt's row and below it: the start ring in the middle of the
+    // screen stays clear. It slides in from the right edge it is anchored to.
+    ButtonParts store = MakeButton("StoreButton", safe, "STORE", kOrange, {230.0f, 200.0f}, 50);
+    Place(*store.rect, {1.0f, 0.0f}, {0.5f, 0.5f}, {-40.0f - 115.0f, 40.0f + 100.0f}, {230.0f, 200.0f});
+    Place(*store.captionRect, {0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, 16.0f}, {230.0f, 66.0f});
+    // A T-shirt: what the store sells (colours and hats), where a bag with a clasp read as a lock.
+    engine::RectTransform& shirt = Child("Shirt", *store.rect);
+    Place(shirt, {0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -26.0f}, {120.0f, 100.0f});
+    engine::RectTransform& body = Child("Body", shirt);
+    Place(body, {0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, 0.0f}, {66.0f, 92.0f});
+    AddRounded(body, kWhite, 8.0f).SetRaycastTarget(false);
+    for (const float side : {-1.0f, 1.0f}) {
+        engine::RectTransform& sleeve = Child("Sleeve", shirt);
+        Place(sleeve, {0.5f, 1.0f}, {0.5f, 0.5f}, {side * 40.0f, -24.0f}, {46.0f, 34.0f});
+        sleeve.SetLocalEulerAngles({0.0f, 0.0f, side * -28.0f});
+        AddRounded(sleeve, kWhite, 8.0f).SetRaycastTarget(false);
+    }
+    engine::RectTransform& collar = Child("Collar", shirt);
+    Place(collar, {0.5f, 1.0f}, {0.5f, 0.5f}, {0.0f, -2.0f}, {34.0f, 34.0f});
+    AddCircle(collar, kOrange).SetRaycastTarget(false);
     store.button->AddListener("StoreButton", [&menu] { menu.StoreButton(); });
     menu.storeButtonRect.rect = store.rect;
     menu.storeButtonRect.LoadCurves();

@@ -63,6 +63,12 @@ TEST_P(LayoutTest, HudAndMenuStayOnScreenAndClearOfTheNotch) {
             Inside(ScreenRect(*button->targetGraphic()), {0, 0, float(size.width), float(size.height)}))
             << handler << " at " << at;
     }
+    // The store button sits in the bottom bar, below the start ring in the middle of the screen and
+    // beside the prompt; the gear never covers the players-left pill.
+    const engine::Rect store = ScreenRect(GraphicOf(menu->storeButtonRect.rect));
+    EXPECT_LT(store.yMax(), size.height * 0.25f) << at;
+    const engine::Rect gear = ScreenRect(*ButtonNamed(*menu, "SettingsButton")->targetGraphic());
+    EXPECT_TRUE(gear.xMin() >= players.xMax() || gear.yMax() <= players.yMin()) << at;
     // Hidden, the store button is entirely off the right edge.
     menu->storeButtonRect.Hide(true);
     EXPECT_GT(ScreenRect(GraphicOf(menu->storeButtonRect.rect)).xMin(), float(size.width)) << at;
