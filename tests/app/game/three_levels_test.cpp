@@ -91,7 +91,9 @@ TEST_F(ThreeLevelsTest, PlaysThreeMatchesInARowAndTheCounterCoinsAndPagesFollow)
             EXPECT_EQ(end["player"]["dead"], false);
             EXPECT_EQ(end["playersLeft"], 1);
             EXPECT_EQ(end["opponentsAlive"], 0);
-            if (coinsBeforeReward >= 0) EXPECT_EQ(end["coins"], coinsBeforeReward + survived);
+            if (coinsBeforeReward >= 0) {
+                EXPECT_EQ(end["coins"], coinsBeforeReward + survived);
+            }
             coins = end["coins"];
             ASSERT_EQ(PressWhenShown("NextButton")["ok"], true);
             ++levelId;

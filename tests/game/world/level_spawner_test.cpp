@@ -141,7 +141,9 @@ TEST_F(LevelSpawnerTest, SeededDrawsGiveEveryKindOfCellItsOutcomeInIslandOrder) 
         const bool brick = r < 0.3f;
         const bool coin = expected.Value() < 0.3f && !brick;
         EXPECT_EQ(cell->HasBrick(), brick);
-        if (brick) EXPECT_EQ(cell->brick->IsMulty(), r < 0.1f);
+        if (brick) {
+            EXPECT_EQ(cell->brick->IsMulty(), r < 0.1f);
+        }
         EXPECT_EQ(HasCoinAt(cell->worldPos), coin);
         multy += brick && r < 0.1f;
         single += brick && r >= 0.1f;
@@ -210,7 +212,9 @@ TEST_F(LevelSpawnerTest, StartStoreyWearsTheBottomStoreysColoursAndBordersTheirB
         SCOPED_TRACE(testing::Message() << "storey " << i);
         EXPECT_EQ(FlowScene::Cell(i, {0, 0})->platform->Color(), expected[i]->layerColor);
         EXPECT_EQ(FlowScene::Cell(i, {1, 0})->platform->Color(), expected[i]->borderColor);
-        if (i > 0) EXPECT_EQ(FlowScene::Cell(i, {2, 0})->platform->Color(), expected[i]->layerColor);
+        if (i > 0) {
+            EXPECT_EQ(FlowScene::Cell(i, {2, 0})->platform->Color(), expected[i]->layerColor);
+        }
     }
 }
 
