@@ -14,47 +14,9 @@
 
 namespace Korvane {
 
-// One loop's static fields, seen through references so that every algorithm is written once.
-struct Tween::Loop {
-    std::vector<std::shared_ptr<TweenCase>>& tweens;
-    int& count;
-    bool& hasActive;
-    bool& requiresReorganization;
-    int& reorganizeFromID;
-    int& maxActiveLookupID;
-    std::vector<TweenCase*>& killingTweens;
-    int& framesCount;
-    const char* label;  // as the growth warning names the loop
-};
-
 Tween* Tween::instance = nullptr;
 
-std::vector<std::shared_ptr<TweenCase>> Tween::updateTweens;
-int Tween::updateTweensCount = 0;
-bool Tween::hasActiveUpdateTweens = false;
-bool Tween::updateRequiresActiveReorganization = false;
-int Tween::updateReorganizeFromID = -1;
-int Tween::updateMaxActiveLookupID = -1;
-std::vector<TweenCase*> Tween::updateKillingTweens;
-int Tween::updateFramesCount = 0;
-
-std::vector<std::shared_ptr<TweenCase>> Tween::fixedTweens;
-int Tween::fixedTweensCount = 0;
-bool Tween::hasActiveFixedTweens = false;
-bool Tween::fixedRequiresActiveReorganization = false;
-int Tween::fixedReorganizeFromID = -1;
-int Tween::fixedMaxActiveLookupID = -1;
-std::vector<TweenCase*> Tween::fixedKillingTweens;
-int Tween::fixedFramesCount = 0;
-
-std::vector<std::shared_ptr<TweenCase>> Tween::lateTweens;
-int Tween::lateTweensCount = 0;
-bool Tween::hasActiveLateTweens = false;
-bool Tween::lateRequiresActiveReorganization = false;
-int Tween::lateReorganizeFromID = -1;
-int Tween::lateMaxActiveLookupID = -1;
-std::vector<TweenCase*> Tween::lateKillingTweens;
-int Tween::lateFramesCount = 0;
+Tween::Loop Tween::loops[kTweenTypeCount] = {Loop("update"), Loop("fixed"), Loop("late")};
 
 const bool Tween::resetRegistered = Tween::RegisterReset();
 
@@ -66,19 +28,11 @@ bool Tween::RegisterReset() {
 void Tween::ResetStatics() {
     // Cases are released only after every field is back at its start value: a case's destructor
     // (its callbacks' captures) then sees empty loops.
-    std::vector<std::shared_ptr<TweenCase>> released[3] = {std::move(updateTweens), std::move(fixedTweens),
-                                                           std::move(lateTweens)};
+    std::vector<std::shared_ptr<TweenCase>> released[kTweenTypeCount];
     instance = nullptr;
-    for (TweenType type : {TweenType::PerFrame, TweenType::PhysicsStep, TweenType::LateFrame}) {
-        Loop loop = LoopOf(type);
-        loop.tweens = {};
-        loop.count = 0;
-        loop.hasActive = false;
-        loop.requiresReorganization = false;
-        loop.reorganizeFromID = -1;
-        loop.maxActiveLookupID = -1;
-        loop.killingTweens = {};
-        loop.framesCount = 0;
+    for (int i = 0; i < kTweenTypeCount; ++i) {
+        released[i] = std::move(loops[i].tweens);
+        loops[i] = Loop(loops[i].label);
     }
     // A caller may still hold one of these; it must read as finished.
     for (auto& tweens : released)
@@ -89,40 +43,9 @@ void Tween::ResetStatics() {
             }
 }
 
-Tween::Loop Tween::LoopOf(TweenType tweenType) {
-    switch (tweenType) {
-        case TweenType::PhysicsStep:
-            return {fixedTweens,
-                    fixedTweensCount,
-                    hasActiveFixedTweens,
-                    fixedRequiresActiveReorganization,
-                    fixedReorganizeFromID,
-                    fixedMaxActiveLookupID,
-                    fixedKillingTweens,
-                    fixedFramesCount,
-                    "fixed"};
-        case TweenType::LateFrame:
-            return {lateTweens,
-                    lateTweensCount,
-                    hasActiveLateTweens,
-                    lateRequiresActiveReorganization,
-                    lateReorganizeFromID,
-                    lateMaxActiveLookupID,
-                    lateKillingTweens,
-                    lateFramesCount,
-                    "late"};
-        case TweenType::PerFrame:
-        default:
-            return {updateTweens,
-                    updateTweensCount,
-                    hasActiveUpdateTweens,
-                    updateRequiresActiveReorganization,
-                    updateReorganizeFromID,
-                    updateMaxActiveLookupID,
-                    updateKillingTweens,
-                    updateFramesCount,
-                    "update"};
-    }
+Tween::Loop& Tween::LoopOf(TweenType tweenType) {
+    // An unknown value is the per-frame loop; callers check IsValidTweenType where it matters.
+    return IsValidTweenType(tweenType) ? loops[static_cast<int>(tweenType)] : loops[0];
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -148,7 +71,7 @@ void Tween::Init(int perFrame, int physicsStep, int late, bool systemLogs) {
     systemLogs_ = systemLogs;
     const int capacities[3] = {perFrame, physicsStep, late};
     for (int i = 0; i < kTweenTypeCount; ++i) {
-        Loop loop = LoopOf(static_cast<TweenType>(i));
+        Loop& loop = LoopOf(static_cast<TweenType>(i));
         const std::size_t capacity = capacities[i] > 0 ? static_cast<std::size_t>(capacities[i]) : 0;
         if (loop.maxActiveLookupID < 0) {
             loop.tweens.assign(capacity, nullptr);
@@ -193,7 +116,7 @@ void Tween::Grow(Loop& loop) {
 
 void Tween::AddTween(const std::shared_ptr<TweenCase>& tween, TweenType tweenType) {
     if (tween == nullptr || !IsValidTweenType(tweenType)) return;
-    Loop loop = LoopOf(tweenType);
+    Loop& loop = LoopOf(tweenType);
     if (loop.count == static_cast<int>(loop.tweens.size())) Grow(loop);
     if (loop.requiresReorganization) Reorganize(loop);
     tween->isActive = true;
@@ -204,7 +127,7 @@ void Tween::AddTween(const std::shared_ptr<TweenCase>& tween, TweenType tweenTyp
     ++loop.count;
 }
 
-void Tween::RunPass(Loop loop, float deltaTime, float unscaledDeltaTime) {
+void Tween::RunPass(Loop& loop, float deltaTime, float unscaledDeltaTime) {
     ++loop.framesCount;
     if (!loop.hasActive) return;
     if (loop.requiresReorganization) Reorganize(loop);
@@ -246,7 +169,7 @@ void Tween::RunPass(Loop loop, float deltaTime, float unscaledDeltaTime) {
 
 void Tween::MarkForKilling(TweenCase& tween) {
     if (!IsValidTweenType(tween.tweenType)) return;
-    Loop loop = LoopOf(tween.tweenType);
+    Loop& loop = LoopOf(tween.tweenType);
     const int id = tween.activeId;
     // Only a case that sits in this loop is queued; killing one that never started must not take
     // another case's slot.
@@ -256,7 +179,7 @@ void Tween::MarkForKilling(TweenCase& tween) {
 
 void Tween::RemoveActiveTween(TweenCase& tween) {
     if (!IsValidTweenType(tween.tweenType)) return;
-    Loop loop = LoopOf(tween.tweenType);
+    Loop& loop = LoopOf(tween.tweenType);
     const int id = tween.activeId;
     if (id < 0 || id >= static_cast<int>(loop.tweens.size()) || loop.tweens[id].get() != &tween) return;
     tween.activeId = -1;
@@ -305,17 +228,17 @@ void Tween::Reorganize(Loop& loop) {
 }
 
 void Tween::ReorganizeUpdateActiveTweens() {
-    Loop loop = LoopOf(TweenType::PerFrame);
+    Loop& loop = LoopOf(TweenType::PerFrame);
     Reorganize(loop);
 }
 
 void Tween::ReorganizeFixedActiveTweens() {
-    Loop loop = LoopOf(TweenType::PhysicsStep);
+    Loop& loop = LoopOf(TweenType::PhysicsStep);
     Reorganize(loop);
 }
 
 void Tween::ReorganizeLateActiveTweens() {
-    Loop loop = LoopOf(TweenType::LateFrame);
+    Loop& loop = LoopOf(TweenType::LateFrame);
     Reorganize(loop);
 }
 
@@ -397,19 +320,19 @@ void ForEachCase(const std::vector<std::shared_ptr<TweenCase>>& tweens, int maxA
 
 void Tween::Pause(TweenType tweenType) {
     if (!IsValidTweenType(tweenType)) return;
-    Loop loop = LoopOf(tweenType);
+    Loop& loop = LoopOf(tweenType);
     ForEachCase(loop.tweens, loop.maxActiveLookupID, [](TweenCase& tween) { tween.isPaused = true; });
 }
 
 void Tween::Resume(TweenType tweenType) {
     if (!IsValidTweenType(tweenType)) return;
-    Loop loop = LoopOf(tweenType);
+    Loop& loop = LoopOf(tweenType);
     ForEachCase(loop.tweens, loop.maxActiveLookupID, [](TweenCase& tween) { tween.isPaused = false; });
 }
 
 void Tween::Remove(TweenType tweenType) {
     if (!IsValidTweenType(tweenType)) return;
-    Loop loop = LoopOf(tweenType);
+    Loop& loop = LoopOf(tweenType);
     ForEachCase(loop.tweens, loop.maxActiveLookupID, [](TweenCase& tween) { tween.Kill(); });
 }
 

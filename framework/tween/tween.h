@@ -93,9 +93,22 @@ public:
     void OnDestroy() override;
 
 private:
-    struct Loop;
-    static Loop LoopOf(TweenType tweenType);
-    static void RunPass(Loop loop, float deltaTime, float unscaledDeltaTime);
+    // One loop: its case array and the bookkeeping of its passes.
+    struct Loop {
+        explicit Loop(const char* name) : label(name) {}
+
+        std::vector<std::shared_ptr<TweenCase>> tweens;
+        int count = 0;
+        bool hasActive = false;
+        bool requiresReorganization = false;
+        int reorganizeFromID = -1;
+        int maxActiveLookupID = -1;
+        std::vector<TweenCase*> killingTweens;
+        int framesCount = 0;
+        const char* label;  // as the growth warning names the loop
+    };
+    static Loop& LoopOf(TweenType tweenType);
+    static void RunPass(Loop& loop, float deltaTime, float unscaledDeltaTime);
     static void Reorganize(Loop& loop);
     static void Grow(Loop& loop);
     static void ResetStatics();
@@ -106,32 +119,8 @@ private:
 
     static Tween* instance;
 
-    static std::vector<std::shared_ptr<TweenCase>> updateTweens;
-    static int updateTweensCount;
-    static bool hasActiveUpdateTweens;
-    static bool updateRequiresActiveReorganization;
-    static int updateReorganizeFromID;
-    static int updateMaxActiveLookupID;
-    static std::vector<TweenCase*> updateKillingTweens;
-    static int updateFramesCount;
-
-    static std::vector<std::shared_ptr<TweenCase>> fixedTweens;
-    static int fixedTweensCount;
-    static bool hasActiveFixedTweens;
-    static bool fixedRequiresActiveReorganization;
-    static int fixedReorganizeFromID;
-    static int fixedMaxActiveLookupID;
-    static std::vector<TweenCase*> fixedKillingTweens;
-    static int fixedFramesCount;
-
-    static std::vector<std::shared_ptr<TweenCase>> lateTweens;
-    static int lateTweensCount;
-    static bool hasActiveLateTweens;
-    static bool lateRequiresActiveReorganization;
-    static int lateReorganizeFromID;
-    static int lateMaxActiveLookupID;
-    static std::vector<TweenCase*> lateKillingTweens;
-    static int lateFramesCount;
+    // The three loops, indexed by TweenType.
+    static Loop loops[kTweenTypeCount];
 
     static const bool resetRegistered;
 };
