@@ -65,23 +65,51 @@ GenericSetting<T>& RecordOf(SettingsContainer& container, Key key, FieldType exp
     return records[static_cast<std::size_t>(info.index)];
 }
 
-std::string_view Trim(std::string_view text) {
-    const auto isSpace = [](char c) {
-        return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
-    };
-    while (!text.empty() && isSpace(text.front())) text.remove_prefix(1);
-    while (!text.empty() && isSpace(text.back())) text.remove_suffix(1);
-    return text;
-}
-
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        const char x = (a[i] >= 'A' && a[i] <= 'Z') ? static_cast<char>(a[i] - 'A' + 'a') : a[i];
-        const char y = (b[i] >= 'A' && b[i] <= 'Z') ? static_cast<char>(b[i] - 'A' + 'a') : b[i];
-        if (x != y) return false;
+// What each field type keeps: its record array in the container and how its value is written to
+// the store. Bool, Long, Double and DateTime go in as their fixed text forms.
+template <FieldType Type>
+struct Field;
+template <>
+struct Field<FieldType::Bool> {
+    static constexpr auto records = &SettingsContainer::boolSettings;
+    static void Store(const std::string& k, bool v) { prefs::SetString(k, PrefsSettings::BoolToText(v)); }
+};
+template <>
+struct Field<FieldType::Float> {
+    static constexpr auto records = &SettingsContainer::floatSettings;
+    static void Store(const std::string& k, float v) { prefs::SetFloat(k, v); }
+};
+template <>
+struct Field<FieldType::Int> {
+    static constexpr auto records = &SettingsContainer::intSettings;
+    static void Store(const std::string& k, std::int32_t v) { prefs::SetInt(k, v); }
+};
+template <>
+struct Field<FieldType::Long> {
+    static constexpr auto records = &SettingsContainer::longSettings;
+    static void Store(const std::string& k, std::int64_t v) {
+        prefs::SetString(k, PrefsSettings::LongToText(v));
     }
-    return true;
+};
+template <>
+struct Field<FieldType::String> {
+    static constexpr auto records = &SettingsContainer::stringSettings;
+    static void Store(const std::string& k, std::string_view v) { prefs::SetString(k, v); }
+};
+template <>
+struct Field<FieldType::DateTime> {
+    static constexpr auto records = &SettingsContainer::dateTimeSettings;
+    static void Store(const std::string& k, std::string_view v) { prefs::SetString(k, v); }
+};
+template <>
+struct Field<FieldType::Double> {
+    static constexpr auto records = &SettingsContainer::doubleSettings;
+    static void Store(const std::string& k, double v) { prefs::SetString(k, PrefsSettings::DoubleToText(v)); }
+};
+
+template <FieldType Type>
+auto& RecordOf(SettingsContainer& container, Key key) {
+    return RecordOf(container, key, Type, Field<Type>::records);
 }
 
 std::uint32_t FloatBits(float f) {
@@ -250,18 +278,12 @@ SettingsContainer PrefsSettings::DefaultContainer() {
     return c;
 }
 
-bool PrefsSettings::ReadContainer(const nlohmann::json& json, const std::string& file, SettingsContainer& out,
-                                  std::string& error) {
-    using engine::content::Fields;
-    Fields root(file, json);
-    const nlohmann::json* settingsJson = root.Object("settings");
-    if (!root.ok()) {
-        error = root.error();
-        return false;
-    }
-    Fields fields = root.Child(*settingsJson, "settings");
-    SettingsContainer c;
+namespace {
 
+using engine::content::Fields;
+
+// The typed record arrays with their defaults.
+void ReadRecordArrays(Fields& fields, SettingsContainer& c) {
     ReadRecords(fields, "boolSettings", c.boolSettings,
                 [](Fields& f, const nlohmann::json&, bool& v) { f.Bool("defaultValue", v); });
     ReadRecords(fields, "floatSettings", c.floatSettings,
@@ -289,51 +311,78 @@ bool PrefsSettings::ReadContainer(const nlohmann::json& json, const std::string&
                     if (!d.is_number()) return f.Fail("defaultValue", "expected a number");
                     v = d.get<double>();
                 });
+}
 
+// One settingInfos entry: the key in key order, the type the game reads it as, and a record of that
+// type that no other key uses yet (`users` holds which key took each record).
+void ReadSettingInfo(Fields& entry, std::size_t i,
+                     std::array<std::vector<int>, SettingsKeys::kFieldTypeCount>& users, SettingInfo& out) {
+    std::string keyName;
+    std::string typeName;
+    int index = 0;
+    entry.String("key", keyName);
+    entry.String("fieldType", typeName);
+    entry.Int("index", index);
+    Key key{};
+    FieldType type{};
+    const auto expectedKey = kKeyNames[i];
+    if (entry.ok() && !ParseKeyName(keyName, key)) entry.Fail("key", "unknown key \"" + keyName + "\"");
+    if (entry.ok() && static_cast<std::size_t>(key) != i)
+        entry.Fail("key", "is \"" + keyName + "\"; entry " + std::to_string(i) + " must be \"" + expectedKey +
+                              "\" (entries are in key order)");
+    if (entry.ok() && !ParseFieldTypeName(typeName, type))
+        entry.Fail("fieldType", "unknown type \"" + typeName + "\"");
+    if (entry.ok() && type != kRequiredTypes[i])
+        entry.Fail("fieldType", "is \"" + typeName + "\"; the game reads " + expectedKey + " as " +
+                                    kFieldTypeNames[static_cast<std::size_t>(kRequiredTypes[i])]);
+    if (!entry.ok()) return;
+    auto& used = users[static_cast<std::size_t>(type)];
+    if (index < 0 || static_cast<std::size_t>(index) >= used.size())
+        entry.Fail("index", "is " + std::to_string(index) + "; " + ArrayName(type) + " has " +
+                                std::to_string(used.size()) + " records");
+    else if (used[static_cast<std::size_t>(index)] >= 0)
+        entry.Fail("index", std::string("record ") + std::to_string(index) + " of " + ArrayName(type) +
+                                " is already used by " +
+                                kKeyNames[static_cast<std::size_t>(used[static_cast<std::size_t>(index)])]);
+    else
+        used[static_cast<std::size_t>(index)] = static_cast<int>(i);
+    out = {key, type, index};
+}
+
+// The settingInfos array: one entry per key, in key order.
+void ReadSettingInfos(Fields& fields, SettingsContainer& c) {
     const nlohmann::json* infos = fields.Array("settingInfos");
-    if (fields.ok() && infos->size() != static_cast<std::size_t>(kKeyCount))
+    if (fields.ok() && infos->size() != static_cast<std::size_t>(SettingsKeys::kKeyCount))
         fields.Fail("settingInfos", "lists " + std::to_string(infos->size()) + " keys; expected " +
-                                        std::to_string(kKeyCount) + ", one per key in key order");
+                                        std::to_string(SettingsKeys::kKeyCount) +
+                                        ", one per key in key order");
     // Which key already uses each record, so two keys never share one.
-    std::array<std::vector<int>, kFieldTypeCount> users;
-    for (int t = 0; t < kFieldTypeCount; ++t)
+    std::array<std::vector<int>, SettingsKeys::kFieldTypeCount> users;
+    for (int t = 0; t < SettingsKeys::kFieldTypeCount; ++t)
         users[static_cast<std::size_t>(t)].assign(RecordCount(c, static_cast<FieldType>(t)), -1);
     for (std::size_t i = 0; fields.ok() && i < infos->size(); ++i) {
         Fields entry = fields.Child((*infos)[i], "settingInfos[" + std::to_string(i) + "]");
-        std::string keyName;
-        std::string typeName;
-        int index = 0;
-        entry.String("key", keyName);
-        entry.String("fieldType", typeName);
-        entry.Int("index", index);
-        Key key{};
-        FieldType type{};
-        const auto expectedKey = kKeyNames[i];
-        if (entry.ok() && !ParseKeyName(keyName, key)) entry.Fail("key", "unknown key \"" + keyName + "\"");
-        if (entry.ok() && static_cast<std::size_t>(key) != i)
-            entry.Fail("key", "is \"" + keyName + "\"; entry " + std::to_string(i) + " must be \"" +
-                                  expectedKey + "\" (entries are in key order)");
-        if (entry.ok() && !ParseFieldTypeName(typeName, type))
-            entry.Fail("fieldType", "unknown type \"" + typeName + "\"");
-        if (entry.ok() && type != kRequiredTypes[i])
-            entry.Fail("fieldType", "is \"" + typeName + "\"; the game reads " + expectedKey + " as " +
-                                        kFieldTypeNames[static_cast<std::size_t>(kRequiredTypes[i])]);
-        if (entry.ok()) {
-            auto& used = users[static_cast<std::size_t>(type)];
-            if (index < 0 || static_cast<std::size_t>(index) >= used.size())
-                entry.Fail("index", "is " + std::to_string(index) + "; " + ArrayName(type) + " has " +
-                                        std::to_string(used.size()) + " records");
-            else if (used[static_cast<std::size_t>(index)] >= 0)
-                entry.Fail("index",
-                           std::string("record ") + std::to_string(index) + " of " + ArrayName(type) +
-                               " is already used by " +
-                               kKeyNames[static_cast<std::size_t>(used[static_cast<std::size_t>(index)])]);
-            else
-                used[static_cast<std::size_t>(index)] = static_cast<int>(i);
-        }
+        SettingInfo info;
+        ReadSettingInfo(entry, i, users, info);
         fields.Merge(entry);
-        if (fields.ok()) c.settingInfos.push_back({key, type, index});
+        if (fields.ok()) c.settingInfos.push_back(info);
     }
+}
+
+}  // namespace
+
+bool PrefsSettings::ReadContainer(const nlohmann::json& json, const std::string& file, SettingsContainer& out,
+                                  std::string& error) {
+    Fields root(file, json);
+    const nlohmann::json* settingsJson = root.Object("settings");
+    if (!root.ok()) {
+        error = root.error();
+        return false;
+    }
+    Fields fields = root.Child(*settingsJson, "settings");
+    SettingsContainer c;
+    ReadRecordArrays(fields, c);
+    ReadSettingInfos(fields, c);
     if (!fields.ok()) {
         error = fields.error();
         return false;
@@ -388,33 +437,27 @@ void PrefsSettings::Load() {
         const SettingInfo& info = InfoOf(c, key);
         switch (info.fieldType) {
             case FieldType::Bool:
-                LoadFromText(RecordOf(c, key, FieldType::Bool, &SettingsContainer::boolSettings), key,
-                             info.fieldType, [](const std::string& t, bool& v) { return TextToBool(t, v); });
+                LoadFromText(RecordOf<FieldType::Bool>(c, key), key, info.fieldType,
+                             [](const std::string& t, bool& v) { return TextToBool(t, v); });
                 break;
             case FieldType::Float:
-                LoadTyped(RecordOf(c, key, FieldType::Float, &SettingsContainer::floatSettings), key,
-                          info.fieldType, StoredFloat);
+                LoadTyped(RecordOf<FieldType::Float>(c, key), key, info.fieldType, StoredFloat);
                 break;
             case FieldType::Int:
-                LoadTyped(RecordOf(c, key, FieldType::Int, &SettingsContainer::intSettings), key,
-                          info.fieldType, StoredInt);
+                LoadTyped(RecordOf<FieldType::Int>(c, key), key, info.fieldType, StoredInt);
                 break;
             case FieldType::Long:
-                LoadFromText(RecordOf(c, key, FieldType::Long, &SettingsContainer::longSettings), key,
-                             info.fieldType,
+                LoadFromText(RecordOf<FieldType::Long>(c, key), key, info.fieldType,
                              [](const std::string& t, std::int64_t& v) { return TextToLong(t, v); });
                 break;
             case FieldType::String:
-                LoadTyped(RecordOf(c, key, FieldType::String, &SettingsContainer::stringSettings), key,
-                          info.fieldType, StoredText);
+                LoadTyped(RecordOf<FieldType::String>(c, key), key, info.fieldType, StoredText);
                 break;
             case FieldType::DateTime:
-                LoadTyped(RecordOf(c, key, FieldType::DateTime, &SettingsContainer::dateTimeSettings), key,
-                          info.fieldType, StoredText);
+                LoadTyped(RecordOf<FieldType::DateTime>(c, key), key, info.fieldType, StoredText);
                 break;
             case FieldType::Double:
-                LoadFromText(RecordOf(c, key, FieldType::Double, &SettingsContainer::doubleSettings), key,
-                             info.fieldType,
+                LoadFromText(RecordOf<FieldType::Double>(c, key), key, info.fieldType,
                              [](const std::string& t, double& v) { return TextToDouble(t, v); });
                 break;
         }
@@ -443,9 +486,8 @@ void PrefsSettings::Save() {
                 SetString(key, GetString(key));
                 break;
             case FieldType::DateTime:
-                SetDateTime(key, std::string_view(RecordOf(active->settings_, key, FieldType::DateTime,
-                                                           &SettingsContainer::dateTimeSettings)
-                                                      .value));
+                SetDateTime(key,
+                            std::string_view(RecordOf<FieldType::DateTime>(active->settings_, key).value));
                 break;
             case FieldType::Double:
                 SetDouble(key, GetDouble(key));
@@ -463,52 +505,48 @@ SettingInfo PrefsSettings::GetSettingInfo(Key key) {
     return InfoOf(active->settings_, key);
 }
 
+template <SettingsKeys::FieldType Type, typename V>
+V PrefsSettings::Get(Key key, const char* operation, V fallback) {
+    PrefsSettings* a = ActiveOrLog(operation);
+    return a == nullptr ? fallback : V(RecordOf<Type>(a->settings_, key).value);
+}
+
+template <SettingsKeys::FieldType Type, typename V>
+void PrefsSettings::Set(Key key, const char* operation, V value) {
+    PrefsSettings* a = ActiveOrLog(operation);
+    if (a == nullptr) return;
+    auto& record = RecordOf<Type>(a->settings_, key);
+    record.value = std::remove_cvref_t<decltype(record.value)>(value);
+    Field<Type>::Store(StoreKey(key), value);
+}
+
 bool PrefsSettings::GetBool(Key key) {
-    PrefsSettings* a = ActiveOrLog("GetBool");
-    return a == nullptr
-               ? false
-               : RecordOf(a->settings_, key, FieldType::Bool, &SettingsContainer::boolSettings).value;
+    return Get<FieldType::Bool>(key, "GetBool", false);
 }
 
 float PrefsSettings::GetFloat(Key key) {
-    PrefsSettings* a = ActiveOrLog("GetFloat");
-    return a == nullptr
-               ? 0.0f
-               : RecordOf(a->settings_, key, FieldType::Float, &SettingsContainer::floatSettings).value;
+    return Get<FieldType::Float>(key, "GetFloat", 0.0f);
 }
 
 std::int32_t PrefsSettings::GetInt(Key key) {
-    PrefsSettings* a = ActiveOrLog("GetInt");
-    return a == nullptr ? 0
-                        : RecordOf(a->settings_, key, FieldType::Int, &SettingsContainer::intSettings).value;
+    return Get<FieldType::Int>(key, "GetInt", std::int32_t{0});
 }
 
 std::int64_t PrefsSettings::GetLong(Key key) {
-    PrefsSettings* a = ActiveOrLog("GetLong");
-    return a == nullptr
-               ? 0
-               : RecordOf(a->settings_, key, FieldType::Long, &SettingsContainer::longSettings).value;
+    return Get<FieldType::Long>(key, "GetLong", std::int64_t{0});
 }
 
 std::string PrefsSettings::GetString(Key key) {
-    PrefsSettings* a = ActiveOrLog("GetString");
-    return a == nullptr
-               ? std::string()
-               : RecordOf(a->settings_, key, FieldType::String, &SettingsContainer::stringSettings).value;
+    return Get<FieldType::String>(key, "GetString", std::string());
 }
 
 double PrefsSettings::GetDouble(Key key) {
-    PrefsSettings* a = ActiveOrLog("GetDouble");
-    return a == nullptr
-               ? 0.0
-               : RecordOf(a->settings_, key, FieldType::Double, &SettingsContainer::doubleSettings).value;
+    return Get<FieldType::Double>(key, "GetDouble", 0.0);
 }
 
 PrefsSettings::DateTimeValue PrefsSettings::GetDateTime(Key key) {
-    PrefsSettings* a = ActiveOrLog("GetDateTime");
-    if (a == nullptr) return DateTimeValue{};
-    const std::string& text =
-        RecordOf(a->settings_, key, FieldType::DateTime, &SettingsContainer::dateTimeSettings).value;
+    const std::string text = Get<FieldType::DateTime>(key, "GetDateTime", std::string());
+    if (g_active == nullptr) return DateTimeValue{};
     DateTimeValue parsed{};
     if (!TextToDateTime(text, parsed)) {
         engine::Log::Warning(std::string(kTag) + "the value of " + KeyName(key) + " (\"" + text +
@@ -519,54 +557,31 @@ PrefsSettings::DateTimeValue PrefsSettings::GetDateTime(Key key) {
 }
 
 void PrefsSettings::SetBool(Key key, bool value) {
-    PrefsSettings* a = ActiveOrLog("SetBool");
-    if (a == nullptr) return;
-    RecordOf(a->settings_, key, FieldType::Bool, &SettingsContainer::boolSettings).value = value;
-    prefs::SetString(StoreKey(key), BoolToText(value));
+    Set<FieldType::Bool>(key, "SetBool", value);
 }
 
 void PrefsSettings::SetFloat(Key key, float value) {
-    PrefsSettings* a = ActiveOrLog("SetFloat");
-    if (a == nullptr) return;
-    RecordOf(a->settings_, key, FieldType::Float, &SettingsContainer::floatSettings).value = value;
-    prefs::SetFloat(StoreKey(key), value);
+    Set<FieldType::Float>(key, "SetFloat", value);
 }
 
 void PrefsSettings::SetInt(Key key, std::int32_t value) {
-    PrefsSettings* a = ActiveOrLog("SetInt");
-    if (a == nullptr) return;
-    RecordOf(a->settings_, key, FieldType::Int, &SettingsContainer::intSettings).value = value;
-    prefs::SetInt(StoreKey(key), value);
+    Set<FieldType::Int>(key, "SetInt", value);
 }
 
 void PrefsSettings::SetLong(Key key, std::int64_t value) {
-    PrefsSettings* a = ActiveOrLog("SetLong");
-    if (a == nullptr) return;
-    RecordOf(a->settings_, key, FieldType::Long, &SettingsContainer::longSettings).value = value;
-    prefs::SetString(StoreKey(key), LongToText(value));
+    Set<FieldType::Long>(key, "SetLong", value);
 }
 
 void PrefsSettings::SetString(Key key, std::string_view value) {
-    PrefsSettings* a = ActiveOrLog("SetString");
-    if (a == nullptr) return;
-    RecordOf(a->settings_, key, FieldType::String, &SettingsContainer::stringSettings).value =
-        std::string(value);
-    prefs::SetString(StoreKey(key), value);
+    Set<FieldType::String>(key, "SetString", value);
 }
 
 void PrefsSettings::SetDouble(Key key, double value) {
-    PrefsSettings* a = ActiveOrLog("SetDouble");
-    if (a == nullptr) return;
-    RecordOf(a->settings_, key, FieldType::Double, &SettingsContainer::doubleSettings).value = value;
-    prefs::SetString(StoreKey(key), DoubleToText(value));
+    Set<FieldType::Double>(key, "SetDouble", value);
 }
 
 void PrefsSettings::SetDateTime(Key key, std::string_view value) {
-    PrefsSettings* a = ActiveOrLog("SetDateTime");
-    if (a == nullptr) return;
-    RecordOf(a->settings_, key, FieldType::DateTime, &SettingsContainer::dateTimeSettings).value =
-        std::string(value);
-    prefs::SetString(StoreKey(key), value);
+    Set<FieldType::DateTime>(key, "SetDateTime", value);
 }
 
 void PrefsSettings::SetDateTime(Key key, DateTimeValue value) {
@@ -600,128 +615,6 @@ const char* PrefsSettings::KeyName(Key key) {
 const char* PrefsSettings::FieldTypeName(FieldType type) {
     const int t = static_cast<int>(type);
     return t >= 0 && t < kFieldTypeCount ? kFieldTypeNames[static_cast<std::size_t>(t)] : "?";
-}
-
-// ---------------------------------------------------------------------------------------------
-// Text forms: std::to_chars / from_chars never look at the locale.
-
-std::string PrefsSettings::BoolToText(bool value) {
-    return value ? "True" : "False";
-}
-
-bool PrefsSettings::TextToBool(std::string_view text, bool& out) {
-    text = Trim(text);
-    if (EqualsNoCase(text, "true")) {
-        out = true;
-        return true;
-    }
-    if (EqualsNoCase(text, "false")) {
-        out = false;
-        return true;
-    }
-    return false;
-}
-
-std::string PrefsSettings::LongToText(std::int64_t value) {
-    char buffer[24];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
-}
-
-bool PrefsSettings::TextToLong(std::string_view text, std::int64_t& out) {
-    text = Trim(text);
-    if (text.size() > 1 && text.front() == '+' && text[1] != '-') text.remove_prefix(1);
-    if (text.empty()) return false;
-    std::int64_t value = 0;
-    const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (result.ec != std::errc() || result.ptr != text.data() + text.size()) return false;
-    out = value;
-    return true;
-}
-
-std::string PrefsSettings::DoubleToText(double value) {
-    if (std::isnan(value)) return "NaN";
-    if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
-    char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
-}
-
-bool PrefsSettings::TextToDouble(std::string_view text, double& out) {
-    text = Trim(text);
-    if (text.size() > 1 && text.front() == '+' && text[1] != '-') text.remove_prefix(1);
-    if (text.empty()) return false;
-    double value = 0.0;
-    const auto result =
-        std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
-    if (result.ec != std::errc() || result.ptr != text.data() + text.size()) return false;
-    out = value;
-    return true;
-}
-
-std::string PrefsSettings::DateTimeToText(DateTimeValue value) {
-    using namespace std::chrono;
-    const sys_days day = floor<days>(value);
-    const year_month_day ymd{day};
-    const hh_mm_ss<seconds> time{value - day};
-    const auto put = [](std::string& s, long long v, int width) {
-        char buffer[24];
-        const bool negative = v < 0;
-        const auto result = std::to_chars(buffer, buffer + sizeof buffer, negative ? -v : v);
-        if (negative) s += '-';
-        for (int pad = width - static_cast<int>(result.ptr - buffer); pad > 0; --pad) s += '0';
-        s.append(buffer, result.ptr);
-    };
-    std::string s;
-    put(s, static_cast<int>(ymd.year()), 4);
-    s += '-';
-    put(s, static_cast<unsigned>(ymd.month()), 2);
-    s += '-';
-    put(s, static_cast<unsigned>(ymd.day()), 2);
-    s += ' ';
-    put(s, time.hours().count(), 2);
-    s += ':';
-    put(s, time.minutes().count(), 2);
-    s += ':';
-    put(s, time.seconds().count(), 2);
-    return s;
-}
-
-bool PrefsSettings::TextToDateTime(std::string_view text, DateTimeValue& out) {
-    using namespace std::chrono;
-    text = Trim(text);
-    std::size_t pos = 0;
-    // Reads exactly `digits` digits (or at least one, up to `digits`, when !exact).
-    const auto number = [&](int digits, bool exact, int& value) {
-        std::size_t start = pos;
-        value = 0;
-        while (pos < text.size() && pos - start < static_cast<std::size_t>(digits) && text[pos] >= '0' &&
-               text[pos] <= '9')
-            value = value * 10 + (text[pos++] - '0');
-        const std::size_t n = pos - start;
-        return exact ? n == static_cast<std::size_t>(digits) : n > 0;
-    };
-    const auto expect = [&](char c) {
-        if (pos < text.size() && text[pos] == c) {
-            ++pos;
-            return true;
-        }
-        return false;
-    };
-    int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
-    if (!number(4, true, y) || !expect('-') || !number(2, false, mo) || !expect('-') || !number(2, false, d))
-        return false;
-    if (pos < text.size()) {
-        if (!expect('T') && !expect(' ')) return false;
-        if (!number(2, false, h) || !expect(':') || !number(2, false, mi)) return false;
-        if (expect(':') && !number(2, false, s)) return false;
-        expect('Z');
-    }
-    if (pos != text.size()) return false;
-    const year_month_day ymd{year{y}, month{static_cast<unsigned>(mo)}, day{static_cast<unsigned>(d)}};
-    if (!ymd.ok() || h > 23 || mi > 59 || s > 59) return false;
-    out = sys_days{ymd} + hours{h} + minutes{mi} + seconds{s};
-    return true;
 }
 
 }  // namespace Korvane

@@ -123,6 +123,13 @@ public:
     static bool TextToDateTime(std::string_view text, DateTimeValue& out);
 
 private:
+    // The active instance's value of `key` after the type check, or `fallback` (logged) before Init.
+    template <FieldType Type, typename V>
+    static V Get(Key key, const char* operation, V fallback);
+    // Sets the active instance's value after the type check and writes it through to the store.
+    template <FieldType Type, typename V>
+    static void Set(Key key, const char* operation, V value);
+
     SettingsContainer settings_;
 };
 
