@@ -2,32 +2,30 @@
 // IInitialized gets Init(); anything else is reported and passed over.
 #pragma once
 
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "engine/core/content.h"
-#include "framework/startup/init_module.h"
+#include "framework/startup/data_assets.h"
+#include "framework/startup/named_list_init_module.h"
 
 namespace Korvane {
 
-class DataAssetInitModule : public InitModule {
+class DataAssetInitModule : public NamedListInitModule<DataAssetInitModule> {
 public:
     static constexpr RegisterModuleAttribute kRegisterModule{"Helpers/Data Assets Initialization"};
 
+    // Field initObjects: a list of data asset names (DataAssets); null stands for an unset entry.
+    static constexpr const char* kField = "initObjects";
+    static constexpr const char* kThing = "data asset";
+    static constexpr const char* kNullError = "[Initialiser]: Init object can't be null!";
+    static DataAsset* Find(const std::string& name);
+    static void Use(DataAsset& asset, Initialiser& initialiser);
+
     DataAssetInitModule() { moduleName_ = "Data Assets Initialization"; }
 
-    // Field initObjects: a list of data asset names (DataAssets); null stands for an unset entry.
-    static std::unique_ptr<InitModule> Read(engine::content::Fields& fields, const nlohmann::json& entry);
-
     // Empty names are unset entries.
-    const std::vector<std::string>& initObjects() const { return initObjects_; }
-    void SetInitObjects(std::vector<std::string> names) { initObjects_ = std::move(names); }
-
-    void CreateComponent(Initialiser& initialiser) override;
-
-private:
-    std::vector<std::string> initObjects_;
+    const std::vector<std::string>& initObjects() const { return names_; }
+    void SetInitObjects(std::vector<std::string> names) { names_ = std::move(names); }
 };
 
 }  // namespace Korvane

@@ -2,33 +2,31 @@
 // process (debug overlays, helpers the game wants in every scene).
 #pragma once
 
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "engine/core/content.h"
-#include "framework/startup/init_module.h"
+#include "engine/core/template.h"
+#include "framework/startup/named_list_init_module.h"
 
 namespace Korvane {
 
-class PrefabInitModule : public InitModule {
+class PrefabInitModule : public NamedListInitModule<PrefabInitModule> {
 public:
     static constexpr RegisterModuleAttribute kRegisterModule{"Helpers/Custom Prefab Initialization"};
 
-    PrefabInitModule() { moduleName_ = "Custom Prefab Initialization"; }
-
     // Field customPrefabs: a list of template names (engine::Templates); null stands for an unset
     // entry.
-    static std::unique_ptr<InitModule> Read(engine::content::Fields& fields, const nlohmann::json& entry);
+    static constexpr const char* kField = "customPrefabs";
+    static constexpr const char* kThing = "template";
+    static constexpr const char* kNullError = "[Initialiser]: Custom prefab can't be null!";
+    static const engine::Template* Find(const std::string& name);
+    static void Use(const engine::Template& tmpl, Initialiser& initialiser);
+
+    PrefabInitModule() { moduleName_ = "Custom Prefab Initialization"; }
 
     // Empty names are unset entries.
-    const std::vector<std::string>& customPrefabs() const { return customPrefabs_; }
-    void SetCustomPrefabs(std::vector<std::string> names) { customPrefabs_ = std::move(names); }
-
-    void CreateComponent(Initialiser& initialiser) override;
-
-private:
-    std::vector<std::string> customPrefabs_;
+    const std::vector<std::string>& customPrefabs() const { return names_; }
+    void SetCustomPrefabs(std::vector<std::string> names) { names_ = std::move(names); }
 };
 
 }  // namespace Korvane
