@@ -11,7 +11,7 @@
 #include "framework/pool/pool_manager.h"
 #include "game/characters/character_settings.h"
 #include "game/characters/enemy_behaviour.h"
-#include "game/flow/level_controller.h"
+#include "game/flow/match_state.h"
 #include "game/world/hex.h"
 #include "game/world/map_layer.h"
 
@@ -128,7 +128,7 @@ Korvane::Pool* AIController::EnemiesPool() {
 }
 
 void AIController::CreateEnemies(const Level& /*level*/) {
-    const std::vector<ActiveHex>& spawnHexes = LevelController::SpawnLayer().island.activeHexes;
+    const std::vector<ActiveHex>& spawnHexes = MatchState::SpawnLayer().island.activeHexes;
     const int n = static_cast<int>(spawnHexes.size());
     const int wanted = BotsAmount();
     int amount = wanted < 1 ? 1 : std::min(wanted, n - 1);
@@ -170,7 +170,7 @@ void AIController::CreateEnemies(const Level& /*level*/) {
 void AIController::OnEnemyDied() {
     aliveEnemiesAmount -= 1;
     OnOponentsAmountChanged.Invoke();
-    if (aliveEnemiesAmount <= 0) LevelController::OnAllEnemiesDied();
+    if (aliveEnemiesAmount <= 0) MatchState::OnAllEnemiesDied();
 }
 
 void AIController::ReturnToPoolEnemies() {

@@ -6,7 +6,7 @@
 #include "game/characters/backpack_behavior.h"
 #include "game/characters/character_auto_jump.h"
 #include "game/characters/character_ground_check.h"
-#include "game/flow/level_controller.h"
+#include "game/flow/match_state.h"
 #include "game/world/hex_map.h"
 
 const int BaseCharacterBehaviour::ANIMATOR_PARAM_RUN_HASH = engine::Animator::StringToHash("Run");
@@ -59,7 +59,7 @@ void BaseCharacterBehaviour::Init() {
 }
 
 void BaseCharacterBehaviour::FixedUpdate() {
-    if (!isDied_ && transform().position().y < LevelController::DisableHeight()) OnCharacterDied();
+    if (!isDied_ && transform().position().y < MatchState::DisableHeight()) OnCharacterDied();
 }
 
 void BaseCharacterBehaviour::OnCharacterSkinSelected(StoreProduct* product) {
@@ -85,7 +85,7 @@ void BaseCharacterBehaviour::OnCharacterDied() {
     if (isDied_) return;
     isDied_ = true;
     SetIsKinematic(true);
-    LevelController::UpdatePlayersAmount(-1);
+    MatchState::UpdatePlayersAmount(-1);
 }
 
 void BaseCharacterBehaviour::OnRevived() {

@@ -4,7 +4,7 @@
 #include "engine/core/transform.h"
 #include "game/characters/base_character_behaviour.h"
 #include "game/characters/brick_behavior.h"
-#include "game/flow/level_controller.h"
+#include "game/flow/match_state.h"
 #include "game/world/hex.h"
 #include "game/world/hex_map.h"
 
@@ -68,7 +68,7 @@ void CharacterGroundCheck::Schedule(Korvane::Hex* hex) {
 }
 
 void CharacterGroundCheck::Update() {
-    if (!LevelController::IsGameplayActive()) return;
+    if (!MatchState::IsGameplayActive()) return;
     BaseCharacterBehaviour* owner = characterController;
     if (owner == nullptr || owner->IsDied() || !owner->IsGrounded()) return;
 

@@ -10,7 +10,7 @@
 #include "framework/tween/ease.h"
 #include "framework/tween/tween_case.h"
 #include "framework/tween/tween_extensions.h"
-#include "game/flow/game_controller.h"
+#include "game/flow/match_state.h"
 
 void CoinBehaviour::Awake() {
     boxCollider = GetComponent<engine::BoxCollider>();
@@ -44,7 +44,7 @@ void CoinBehaviour::OnTriggerEnter(engine::Collider& other) {
     if (layer == enemyLayer) {
         OnCoinPicked();
     } else if (layer == playerLayer) {
-        GameController::SetCoins(Korvane::PrefsSettings::GetInt(Korvane::PrefsSettings::Key::Coins) + 1);
+        MatchState::SetCoins(Korvane::PrefsSettings::GetInt(Korvane::PrefsSettings::Key::Coins) + 1);
         OnCoinPicked();
         Korvane::AudioController::PlaySound(Korvane::AudioController::sounds().coinSound, 1.0f, 1.0f);
         Korvane::Vibration::Vibrate(Korvane::AudioController::vibrations().shortVibration);

@@ -14,8 +14,7 @@
 #include "game/characters/ai_controller.h"
 #include "game/characters/backpack_behavior.h"
 #include "game/characters/camera_behavior.h"
-#include "game/flow/game_controller.h"
-#include "game/flow/level_controller.h"
+#include "game/flow/match_state.h"
 #include "game/store/store_controller.h"
 #include "game/world/hex.h"
 #include "game/world/hex_map.h"
@@ -54,7 +53,7 @@ void EnemyBehaviour::Init(const std::string& nickname) {
     transform().SetEulerAngles({0.0f, 180.0f, 0.0f});
     SetIsKinematic(false);
     if (nicknameTransform != nullptr) {
-        if (GameController::UseNicknames()) {
+        if (MatchState::UseNicknames()) {
             nicknameTransform->gameObject().SetActive(true);
             nicknameText->SetText(nickname);
             nicknameTransform->SetEulerAngles(CameraBehavior::EulerRotation());
@@ -94,7 +93,7 @@ void EnemyBehaviour::ReturnToPool() {
 
 void EnemyBehaviour::FixedUpdate() {
     BaseCharacterBehaviour::FixedUpdate();
-    if (!LevelController::IsGameplayActive() || IsDied()) return;
+    if (!MatchState::IsGameplayActive() || IsDied()) return;
 
     Korvane::MapLayer* layer = CurrentLayer();
     if (currentIndex == -1 || !hasPath || path.empty() || (lastLayer != nullptr && !lastLayer->Equals(layer)))
@@ -132,7 +131,7 @@ void EnemyBehaviour::FixedUpdate() {
             RecalculatePath();
         }
     }
-    if (GameController::UseNicknames() && nicknameTransform != nullptr)
+    if (MatchState::UseNicknames() && nicknameTransform != nullptr)
         nicknameTransform->SetEulerAngles(CameraBehavior::EulerRotation());
 }
 

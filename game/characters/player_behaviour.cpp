@@ -18,8 +18,7 @@
 #include "game/characters/backpack_behavior.h"
 #include "game/characters/camera_behavior.h"
 #include "game/characters/floating_joystick.h"
-#include "game/flow/game_controller.h"
-#include "game/flow/level_controller.h"
+#include "game/flow/match_state.h"
 #include "game/store/store_controller.h"
 #include "game/world/platform_behaviour.h"
 
@@ -83,7 +82,7 @@ void PlayerBehaviour::Init(const engine::Vector3& position) {
         StoreController::GetSelectedProduct(StoreProductType::CharacterColorProduct));
     self->OnCharacterSkinSelected(StoreController::GetSelectedProduct(StoreProductType::CharacterHatProduct));
     if (self->nicknameTransform != nullptr) {
-        if (GameController::UseNicknames()) {
+        if (MatchState::UseNicknames()) {
             self->nicknameTransform->gameObject().SetActive(true);
             InitNickname();
         } else {
@@ -151,7 +150,7 @@ void PlayerBehaviour::FixedUpdate() {
         playerAnimatorController->SetBool(ANIMATOR_PARAM_MOVEMENT_HASH, false);
     }
 
-    if (!LevelController::IsGameplayActive()) return;
+    if (!MatchState::IsGameplayActive()) return;
 
     const float now = engine::Time::timeSinceLevelLoad();
     const engine::Vector3 position = transform().position();
@@ -183,7 +182,7 @@ void PlayerBehaviour::OnCharacterDied() {
     if (IsDied()) return;
     BaseCharacterBehaviour::OnCharacterDied();
     Korvane::Vibration::Vibrate(Korvane::AudioController::vibrations().longVibration);
-    LevelController::OnPlayerDied();
+    MatchState::OnPlayerDied();
     isInputActive = false;
     if (playerAnimatorController != nullptr)
         playerAnimatorController->SetBool(ANIMATOR_PARAM_MOVEMENT_HASH, false);

@@ -1,6 +1,7 @@
 #include "game/flow/game_controller.h"
 
 #include <string>
+#include <string_view>
 
 #include "engine/core/log.h"
 #include "engine/core/random.h"
@@ -10,11 +11,7 @@
 #include "framework/tween/tween.h"
 #include "game/flow/flow_settings.h"
 #include "game/flow/level_controller.h"
-#include "game/ui/ui_complete.h"
 #include "game/ui/ui_controller.h"
-#include "game/ui/ui_game.h"
-#include "game/ui/ui_game_over.h"
-#include "game/ui/ui_main_menu.h"
 #include "monetization/ads_manager.h"
 
 using Korvane::PrefsSettings;
@@ -30,24 +27,26 @@ const bool kResetRegistered = [] {
     return true;
 }();
 
+// The pages the flow switches between, by class name.
+constexpr std::string_view kMainMenu = "UIMainMenu";
+constexpr std::string_view kGame = "UIGame";
+constexpr std::string_view kComplete = "UIComplete";
+constexpr std::string_view kGameOver = "UIGameOver";
+
 float MainMenuHideDelay() {
-    const UIMainMenu* page = UIController::GetPage<UIMainMenu>();
-    return page != nullptr ? page->HIDDEN_PAGE_DELAY : 0.0f;
+    return UIController::PageHideDelay(kMainMenu);
 }
 
 float GamePageHideDelay() {
-    const UIGame* page = UIController::GamePage();
-    return page != nullptr ? page->HiddenPageDelay : 0.0f;
+    return UIController::PageHideDelay(kGame);
 }
 
 float CompletePageHideDelay() {
-    const UIComplete* page = UIController::GetPage<UIComplete>();
-    return (page != nullptr ? page->HiddedPageDelay : 0.0f) * GameController::kResultPageDelayFactor;
+    return UIController::PageHideDelay(kComplete) * GameController::kResultPageDelayFactor;
 }
 
 float GameOverPageHideDelay() {
-    const UIGameOver* page = UIController::GetPage<UIGameOver>();
-    return (page != nullptr ? page->HiddenPageDelay : 0.0f) * GameController::kResultPageDelayFactor;
+    return UIController::PageHideDelay(kGameOver) * GameController::kResultPageDelayFactor;
 }
 
 void PlaySound(const Korvane::AudioClipPtr& clip) {
@@ -127,49 +126,49 @@ void GameController::LoadCurrentLevel() {
 
 void GameController::LoadGame() {
     LoadCurrentLevel();
-    UIController::ShowPage<UIMainMenu>(false);
+    UIController::ShowPage(kMainMenu, false);
 }
 
 void GameController::OnGameStarted() {
     LevelController::OnGameplayStarted();
-    UIController::HidePage<UIMainMenu>(false);
-    Tween::DelayedCall(MainMenuHideDelay(), [] { UIController::ShowPage<UIGame>(false); });
+    UIController::HidePage(kMainMenu, false);
+    Tween::DelayedCall(MainMenuHideDelay(), [] { UIController::ShowPage(kGame, false); });
 }
 
 void GameController::OnLevelFailed() {
     LevelController::OnGameplayKill();
-    UIController::HidePage<UIGame>(false);
+    UIController::HidePage(kGame, false);
     Tween::DelayedCall(GamePageHideDelay(), [] {
         PlaySound(Korvane::AudioController::Sounds().loseSound);
-        UIController::ShowPage<UIGameOver>(false);
+        UIController::ShowPage(kGameOver, false);
     });
 }
 
 void GameController::OnLevelCompleted() {
     LevelController::OnGameplayKill();
     LevelController::AwardLevel();
-    UIController::HidePage<UIGame>(false);
+    UIController::HidePage(kGame, false);
     Tween::DelayedCall(GamePageHideDelay(), [] {
         PlaySound(Korvane::AudioController::Sounds().winSound);
-        UIController::ShowPage<UIComplete>(false);
+        UIController::ShowPage(kComplete, false);
     });
 }
 
 void GameController::NextLevel() {
     AdvanceLevelNumber();
     LoadCurrentLevel();
-    UIController::HidePage<UIComplete>(false);
-    UIController::HidePage<UIGame>(true);
+    UIController::HidePage(kComplete, false);
+    UIController::HidePage(kGame, true);
     Korvane::AdsManager::ShowInterstitial(nullptr);
-    Tween::DelayedCall(CompletePageHideDelay(), [] { UIController::ShowPage<UIMainMenu>(false); });
+    Tween::DelayedCall(CompletePageHideDelay(), [] { UIController::ShowPage(kMainMenu, false); });
 }
 
 void GameController::OnHomeButtonPressed() {
-    UIController::HidePage<UIComplete>(false);
+    UIController::HidePage(kComplete, false);
     Tween::DelayedCall(CompletePageHideDelay(), [] {
         AdvanceLevelNumber();
         LoadCurrentLevel();
-        UIController::ShowPage<UIMainMenu>(false);
+        UIController::ShowPage(kMainMenu, false);
     });
 }
 
@@ -187,10 +186,10 @@ void GameController::OnContinueButtonPressed() {
 
 void GameController::OnNoThanksButtonPressed() {
     Korvane::AdsManager::ShowInterstitial([](bool) {
-        UIController::HidePage<UIGameOver>(false);
+        UIController::HidePage(kGameOver, false);
         Tween::DelayedCall(GameOverPageHideDelay(), [] {
             LoadCurrentLevel();
-            UIController::ShowPage<UIMainMenu>(false);
+            UIController::ShowPage(kMainMenu, false);
         });
     });
 }
@@ -206,11 +205,11 @@ void GameController::AbandonMatch() {
 }
 
 void GameController::OnPlayerRevived() {
-    UIController::HidePage<UIGameOver>(false);
+    UIController::HidePage(kGameOver, false);
     Tween::DelayedCall(GameOverPageHideDelay(), [] {
         LevelController::OnRevived();
         if (LevelController::IsGameplayActive()) {
-            UIController::ShowPage<UIGame>(false);
+            UIController::ShowPage(kGame, false);
         } else {
             // No tile to stand on: rather than a HUD over a stopped match, the level starts again.
             OnNoThanksButtonPressed();

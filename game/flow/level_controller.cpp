@@ -17,11 +17,7 @@
 LevelController* LevelController::instance = nullptr;
 std::unique_ptr<Korvane::LevelSpawner> LevelController::levelSpawner;
 std::optional<Korvane::Level> LevelController::level;
-float LevelController::disableHeight_ = 0.0f;
-bool LevelController::isGameplayActive_ = false;
-int LevelController::playersAmount_ = 0;
 int LevelController::initialPlayersAmount = 0;
-engine::SimpleEvent LevelController::OnPlayerAmountChangedEvent;
 float LevelController::survivedSeconds = 0.0f;
 float LevelController::bottomFloorHeight = 0.0f;
 
@@ -39,9 +35,9 @@ void LevelController::ResetStatics() {
     instance = nullptr;
     levelSpawner.reset();
     level.reset();
-    disableHeight_ = 0.0f;
-    isGameplayActive_ = false;
-    playersAmount_ = 0;
+    MatchState::disableHeight_ = 0.0f;
+    MatchState::isGameplayActive_ = false;
+    MatchState::playersAmount_ = 0;
     initialPlayersAmount = 0;
     OnPlayerAmountChangedEvent.Clear();
     survivedSeconds = 0.0f;
@@ -84,7 +80,7 @@ void LevelController::OnDestroy() {
 }
 
 void LevelController::Update() {
-    if (isGameplayActive_) survivedSeconds += engine::Time::deltaTime();
+    if (MatchState::isGameplayActive_) survivedSeconds += engine::Time::deltaTime();
 }
 
 void LevelController::LoadLevel(const Korvane::Level& newLevel) {
@@ -103,11 +99,12 @@ void LevelController::LoadLevel(const Korvane::Level& newLevel) {
     }
     AIController::CreateEnemies(*level);
 
-    disableHeight_ = level->GetLevelHeight() - kDisableHeightBelowLevel;
+    MatchState::disableHeight_ = level->GetLevelHeight() - kDisableHeightBelowLevel;
     if (instance != nullptr && instance->waterTransform != nullptr)
-        instance->waterTransform->SetPosition({0.0f, disableHeight_ + kWaterAboveDisableHeight, 0.0f});
+        instance->waterTransform->SetPosition(
+            {0.0f, MatchState::disableHeight_ + kWaterAboveDisableHeight, 0.0f});
 
-    initialPlayersAmount = playersAmount_ = AIController::AliveEnemiesAmount() + 1;
+    initialPlayersAmount = MatchState::playersAmount_ = AIController::AliveEnemiesAmount() + 1;
     OnPlayerAmountChangedEvent.Invoke();
 
     if (!level->layers.empty()) {
@@ -126,11 +123,11 @@ void LevelController::DissposeLevel() {
 }
 
 void LevelController::OnGameplayStarted() {
-    isGameplayActive_ = true;
+    MatchState::isGameplayActive_ = true;
 }
 
 void LevelController::OnGameplayKill() {
-    isGameplayActive_ = false;
+    MatchState::isGameplayActive_ = false;
 }
 
 void LevelController::AwardLevel() {
@@ -139,22 +136,23 @@ void LevelController::AwardLevel() {
 }
 
 void LevelController::UpdatePlayersAmount(int delta) {
-    playersAmount_ = std::clamp(playersAmount_ + delta, 0, std::max(initialPlayersAmount, 0));
+    MatchState::playersAmount_ =
+        std::clamp(MatchState::playersAmount_ + delta, 0, std::max(initialPlayersAmount, 0));
     OnPlayerAmountChangedEvent.Invoke();
-    if (playersAmount_ <= 1) OnAllEnemiesDied();
+    if (MatchState::playersAmount_ <= 1) OnAllEnemiesDied();
 }
 
 void LevelController::OnAllEnemiesDied() {
-    if (!isGameplayActive_) return;
+    if (!MatchState::isGameplayActive_) return;
     if (PlayerBehaviour::Position().y < bottomFloorHeight - kVictoryDepthBelowBottomFloor) return;
-    isGameplayActive_ = false;
+    MatchState::isGameplayActive_ = false;
     PlayerBehaviour::PlayWinAnimation();
     GameController::OnLevelCompleted();
 }
 
 void LevelController::OnPlayerDied() {
-    if (!isGameplayActive_) return;
-    isGameplayActive_ = false;
+    if (!MatchState::isGameplayActive_) return;
+    MatchState::isGameplayActive_ = false;
     GameController::OnLevelFailed();
 }
 
@@ -167,6 +165,6 @@ void LevelController::OnRevived() {
         return;
     }
     PlayerBehaviour::OnRevived(hex->GetWorldCoords());
-    isGameplayActive_ = true;
+    MatchState::isGameplayActive_ = true;
     UpdatePlayersAmount(+1);
 }

@@ -13,6 +13,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/event.h"
+#include "game/flow/match_state.h"
 #include "game/world/level.h"
 #include "game/world/level_spawner.h"
 
@@ -38,19 +39,20 @@ public:
     // The level currently built; empty before the first load.
     static std::optional<Korvane::Level> level;
     static int initialPlayersAmount;
-    static engine::SimpleEvent OnPlayerAmountChangedEvent;
+    // The match state's event, under the controller's name too.
+    static inline engine::SimpleEvent& OnPlayerAmountChangedEvent = MatchState::OnPlayerAmountChangedEvent;
     static float survivedSeconds;
     static float bottomFloorHeight;
 
     // A character whose height drops below this dies.
-    static float DisableHeight() { return disableHeight_; }
-    static void SetDisableHeight(float value) { disableHeight_ = value; }
+    static float DisableHeight() { return MatchState::disableHeight_; }
+    static void SetDisableHeight(float value) { MatchState::disableHeight_ = value; }
     // The match is running: characters move, steer, react to tiles and count as alive for victory.
-    static bool IsGameplayActive() { return isGameplayActive_; }
-    static void SetIsGameplayActive(bool value) { isGameplayActive_ = value; }
+    static bool IsGameplayActive() { return MatchState::isGameplayActive_; }
+    static void SetIsGameplayActive(bool value) { MatchState::isGameplayActive_ = value; }
     // Characters still alive, the player included.
-    static int PlayersAmount() { return playersAmount_; }
-    static void SetPlayersAmount(int value) { playersAmount_ = value; }
+    static int PlayersAmount() { return MatchState::playersAmount_; }
+    static void SetPlayersAmount(int value) { MatchState::playersAmount_ = value; }
 
     // Authored values of the current controller; 0 (and an empty layer) without one.
     static float ChanceOfSingleBrickSpawn();
@@ -90,8 +92,4 @@ public:
 
 private:
     static Korvane::LevelSpawner& Spawner();
-
-    static float disableHeight_;
-    static bool isGameplayActive_;
-    static int playersAmount_;
 };

@@ -30,6 +30,7 @@ public:
     UIFade nextButtonRef;
     // Written by Hide.
     float HiddedPageDelay = 0.0f;
+    float HideDelay() const override { return HiddedPageDelay; }
 
     void Show() override;
     void Hide() override;

@@ -106,6 +106,31 @@ UIPage* UIController::GetPage(std::type_index page) {
     return it->second;
 }
 
+const std::type_index* UIController::PageType(std::string_view pageClass) {
+    for (const auto& entry : pagesLink)
+        if (UIClassName(entry.first.name()) == pageClass) return &entry.first;
+    engine::Log::Error("[UIController]: no page of class " + std::string(pageClass) + " is registered");
+    return nullptr;
+}
+
+UIPage* UIController::GetPage(std::string_view pageClass) {
+    const std::type_index* type = PageType(pageClass);
+    return type != nullptr ? pagesLink.at(*type) : nullptr;
+}
+
+void UIController::ShowPage(std::string_view pageClass, bool immediately) {
+    if (const std::type_index* type = PageType(pageClass)) ShowPage(*type, immediately);
+}
+
+void UIController::HidePage(std::string_view pageClass, bool immediately) {
+    if (const std::type_index* type = PageType(pageClass)) HidePage(*type, immediately);
+}
+
+float UIController::PageHideDelay(std::string_view pageClass) {
+    const UIPage* page = GetPage(pageClass);
+    return page != nullptr ? page->HideDelay() : 0.0f;
+}
+
 void UIController::LogWrongType(const std::type_info& wanted) {
     engine::Log::Error("[UIController]: the page registered as " + UIClassName(wanted.name()) +
                        " is of another class");

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
@@ -69,6 +70,12 @@ public:
     // Runs the page's hide; the current page becomes the main menu whichever page was hidden.
     static void HidePage(std::type_index page, bool immediately);
     static UIPage* GetPage(std::type_index page);
+    // The same by class name ("UIMainMenu"), for the flow, which includes no page header.
+    static void ShowPage(std::string_view pageClass, bool immediately);
+    static void HidePage(std::string_view pageClass, bool immediately);
+    static UIPage* GetPage(std::string_view pageClass);
+    // The page's HideDelay; 0 (logged) when no page of that class is registered.
+    static float PageHideDelay(std::string_view pageClass);
     static UIGame* GamePage();
     // The page class last shown; every hide resets it to UIMainMenu.
     static std::type_index currentPage();
@@ -106,6 +113,8 @@ public:
 
 private:
     static void LogWrongType(const std::type_info& wanted);
+    // The registered class of that name; nullptr (logged) when there is none.
+    static const std::type_index* PageType(std::string_view pageClass);
     // Init and canvas switch-off of every page, once; the start step, or the first show before it.
     void InitPages();
 

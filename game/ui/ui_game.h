@@ -25,6 +25,7 @@ public:
     engine::Text* playerAmountsText = nullptr;
     // Written by Hide: the coins label's show-hide duration.
     float HiddenPageDelay = 0.0f;
+    float HideDelay() const override { return HiddenPageDelay; }
 
     void Init() override;
     void Show() override;

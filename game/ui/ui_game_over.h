@@ -33,6 +33,7 @@ public:
     std::shared_ptr<Korvane::TweenCase> continuePingPongCase;
     // Written by Hide.
     float HiddenPageDelay = 0.0f;
+    float HideDelay() const override { return HiddenPageDelay; }
 
     void Show() override;
     void Hide() override;

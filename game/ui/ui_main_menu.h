@@ -28,6 +28,7 @@ class TweenCase;
 class UIMainMenu : public UIPage {
 public:
     float HIDDEN_PAGE_DELAY = 0.55f;
+    float HideDelay() const override { return HIDDEN_PAGE_DELAY; }
     float STORE_AD_RIGHT_OFFSET_X = 300.0f;
 
     engine::RectTransform* tapToPlayRect = nullptr;

@@ -39,6 +39,9 @@ public:
     virtual void Hide() = 0;
     virtual void ShowImmediately() = 0;
     virtual void HideImmediately() = 0;
+    // How long the page stays up once a hide starts (its authored hidden-page delay); the flow
+    // waits this long before the next page. 0 for pages without one.
+    virtual float HideDelay() const { return 0.0f; }
 
     // The page's class name as the automation port reports it ("UIMainMenu").
     std::string ClassName() const;

@@ -12,7 +12,7 @@
 #include "framework/prefs/prefs_settings.h"
 #include "game/characters/brick_behavior.h"
 #include "game/characters/coin_behaviour.h"
-#include "game/flow/level_controller.h"
+#include "game/flow/match_state.h"
 #include "game/world/colors_database.h"
 #include "game/world/hex_dictionary.h"
 #include "game/world/hex_map.h"
@@ -41,7 +41,7 @@ float LevelSpawner::Draw() const {
 }
 
 void LevelSpawner::LoadLevel(const Level& level) {
-    const Layer& spawnLayer = LevelController::SpawnLayer();
+    const Layer& spawnLayer = MatchState::SpawnLayer();
     const int n = static_cast<int>(level.layers.size()) + 1;
     const ColorsPreset& preset =
         ColorsDatabase::GetPresetForLevel(PrefsSettings::GetInt(PrefsSettings::Key::LevelId));
@@ -53,9 +53,9 @@ void LevelSpawner::LoadLevel(const Level& level) {
 }
 
 void LevelSpawner::SpawnLayer(const Layer& layer, const LayerColors& colors) const {
-    const float chanceOfMulty = LevelController::ChanceOfMultyBrickSpawn();
-    const float chanceOfBrick = LevelController::ChanceOfSingleBrickSpawn() + chanceOfMulty;
-    const float chanceOfCoin = LevelController::ChanceOfCoinSpawn();
+    const float chanceOfMulty = MatchState::ChanceOfMultyBrickSpawn();
+    const float chanceOfBrick = MatchState::ChanceOfSingleBrickSpawn() + chanceOfMulty;
+    const float chanceOfCoin = MatchState::ChanceOfCoinSpawn();
     const bool pickupsAllowed = layer.offsetY != kNoPickupsHeight;
 
     HexDictionary map;

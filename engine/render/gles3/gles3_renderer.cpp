@@ -347,7 +347,9 @@ void Gles3Renderer::CollectLabels(const RenderRegistry& registry, const Vector3&
     gles3::QuadShape plate;
     plate.shaped = true;
     plate.soft = 1.5f;
-    for (const auto& [distance, label] : order) {
+    for (const auto& entry : order) {
+        // A plain pointer, not a structured binding: clang 14 cannot capture those in the lambdas below.
+        const TextLabel3D* const label = entry.second;
         const int font = label->bold() ? 1 : 0;
         const float opacity = label->opacity();
         const auto faded = [opacity](Color c) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <typeindex>
 #include <vector>
 
@@ -83,6 +84,35 @@ TEST_F(UIControllerTest, UnknownAndDuplicatePagesAreLoggedAndChangeNothing) {
     UIController::HidePage<StrayPage>(true);
     EXPECT_EQ(UIController::GetPage<StrayPage>(), nullptr);
     EXPECT_EQ(log.Count(engine::LogLevel::Error, "StrayPage is registered"), 3);
+    EXPECT_EQ(UIController::CurrentPageName(), "UIMainMenu");
+}
+
+TEST_F(UIControllerTest, PagesByClassNameAreTheRegisteredPagesWithTheirOwnHideDelays) {
+    BuildScreens();
+    complete->HiddedPageDelay = 0.8f;
+    gameOver->HiddenPageDelay = 0.6f;
+    hud->HiddenPageDelay = 0.3f;
+    const struct {
+        const char* name;
+        const UIPage* page;
+        float hideDelay;
+    } cases[] = {{"UIMainMenu", menu, menu->HIDDEN_PAGE_DELAY},
+                 {"UIGame", hud, 0.3f},
+                 {"UIComplete", complete, 0.8f},
+                 {"UIGameOver", gameOver, 0.6f}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(UIController::GetPage(std::string_view(c.name)), c.page) << c.name;
+        EXPECT_FLOAT_EQ(UIController::PageHideDelay(c.name), c.hideDelay) << c.name;
+        UIController::ShowPage(std::string_view(c.name), true);
+        EXPECT_TRUE(c.page->IsPageDisplayed()) << c.name;
+        EXPECT_EQ(UIController::CurrentPageName(), c.name);
+        UIController::HidePage(std::string_view(c.name), true);
+        EXPECT_FALSE(c.page->IsPageDisplayed()) << c.name;
+    }
+    log.Clear();
+    UIController::ShowPage(std::string_view("UIStray"), false);
+    EXPECT_FLOAT_EQ(UIController::PageHideDelay("UIStray"), 0.0f);
+    EXPECT_EQ(log.Count(engine::LogLevel::Error, "no page of class UIStray is registered"), 2);
     EXPECT_EQ(UIController::CurrentPageName(), "UIMainMenu");
 }
 
