@@ -197,10 +197,10 @@ void GameController::OnNoThanksButtonPressed() {
 void GameController::AbandonMatch() {
     if (!LevelController::IsGameplayActive()) return;
     LevelController::OnGameplayKill();
-    UIController::HidePage<UIGame>(false);
+    UIController::HidePage(kGame, false);
     Tween::DelayedCall(GamePageHideDelay(), [] {
         LoadCurrentLevel();
-        UIController::ShowPage<UIMainMenu>(false);
+        UIController::ShowPage(kMainMenu, false);
     });
 }
 
