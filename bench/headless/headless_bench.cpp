@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 #include "bench/support/alloc_counter.h"
@@ -19,6 +20,14 @@ constexpr std::uint32_t kSeeds[] = {1, 2, 3, 4};
 constexpr double kMatchLimitSeconds = 400.0;
 constexpr double kGoal = 500.0;
 
+// Seconds of processor time this thread used: on a shared machine it shows what a match costs
+// apart from the time other processes took the core away.
+double ThreadSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
 double Median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     const std::size_t n = values.size();
@@ -28,7 +37,7 @@ double Median(std::vector<double> values) {
 
 void BM_HeadlessMatch(benchmark::State& state) {
     const auto level = static_cast<std::size_t>(state.range(0));
-    std::vector<double> speeds;
+    std::vector<double> speeds, cpuSpeeds;
     double simulated = 0.0, wall = 0.0;
     std::uint64_t allocations = 0;
     std::int64_t frames = 0;
@@ -42,9 +51,12 @@ void BM_HeadlessMatch(benchmark::State& state) {
             const double delta = run.app().manualClock()->frameDelta();
             const tt::bench::AllocationScope scope;
             const auto begin = std::chrono::steady_clock::now();
+            const double cpuBegin = ThreadSeconds();
             const std::int64_t played = run.PlayToEnd(kMatchLimitSeconds);
+            const double cpu = ThreadSeconds() - cpuBegin;
             const double seconds =
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+            cpuSpeeds.push_back(static_cast<double>(played) * delta / cpu);
             allocations += scope.count();
             frames += played;
             simulated += static_cast<double>(played) * delta;
@@ -54,11 +66,15 @@ void BM_HeadlessMatch(benchmark::State& state) {
         state.SetIterationTime(wall);
     }
     const double median = Median(speeds);
+    const double cpuMedian = Median(cpuSpeeds);
     state.counters["x_real_time"] = median;
+    state.counters["x_cpu_time"] = cpuMedian;
     state.counters["sim_s_per_match"] = simulated / static_cast<double>(speeds.size());
     state.counters["allocs/frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
-    std::printf("headless match, level %zu, %zu seeds: median %.0fx real time (goal %.0fx): %s\n", level,
-                speeds.size(), median, kGoal, median >= kGoal ? "met" : "NOT met");
+    std::printf(
+        "headless match, level %zu, %zu seeds: median %.0fx real time (goal %.0fx): %s; %.0fx the thread's "
+        "processor time\n",
+        level, speeds.size(), median, kGoal, median >= kGoal ? "met" : "NOT met", cpuMedian);
 }
 BENCHMARK(BM_HeadlessMatch)
     ->Arg(1)

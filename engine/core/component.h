@@ -59,9 +59,12 @@ public:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void Update() {}
-    virtual void FixedUpdate() {}
-    virtual void LateUpdate() {}
+    // The frame loop calls these only on behaviours whose class overrides them: the first time the
+    // empty base version runs, the behaviour leaves that callback's list for good. An override must
+    // therefore never call Behaviour's own version of these three.
+    virtual void Update() { noCallback_ |= kNoUpdate; }
+    virtual void FixedUpdate() { noCallback_ |= kNoFixedUpdate; }
+    virtual void LateUpdate() { noCallback_ |= kNoLateUpdate; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnTriggerEnter(Collider& /*other*/) {}
@@ -87,6 +90,11 @@ private:
     bool startQueued_ = false;
     bool inBuild_ = false;  // created inside a build scope; lifecycle waits for its end
     std::uint32_t registryIndex_ = 0;
+    // Per frame callback (Update, FixedUpdate, LateUpdate): the index in its list, and whether
+    // the class turned out to leave it empty.
+    enum : std::uint8_t { kNoUpdate = 1, kNoFixedUpdate = 2, kNoLateUpdate = 4 };
+    std::uint8_t noCallback_ = 0;
+    std::uint32_t callbackIndex_[3] = {0, 0, 0};
     int hostedRoutines_ = 0;  // routines started here and not yet finished or stopped
 };
 

@@ -95,15 +95,9 @@ void World::Frame(double rawDelta) {
     for (size_t si = 0; si < subsystems_.size(); ++si) subsystems_[si].second->LatchInput();
     for (size_t si = 0; si < subsystems_.size(); ++si) subsystems_[si].second->DeliverInput();
 
-    for (size_t i = 0, n = behaviours_.size(); i < n; ++i) {
-        Behaviour* b = behaviours_[i];
-        if (b != nullptr && b->live_ && b->started_) b->Update();
-    }
+    RunCallback(kUpdate);
     RunRoutines();
-    for (size_t i = 0, n = behaviours_.size(); i < n; ++i) {
-        Behaviour* b = behaviours_[i];
-        if (b != nullptr && b->live_ && b->started_) b->LateUpdate();
-    }
+    RunCallback(kLateUpdate);
     for (size_t si = 0; si < subsystems_.size(); ++si) subsystems_[si].second->Render();
 
     ProcessDestroys();
@@ -144,16 +138,43 @@ void World::RunFixedSteps() {
         t.fixedAccumulator -= step;
         t.fixedTime += step;
         t.inFixedStep = true;
-        for (size_t i = 0, n = behaviours_.size(); i < n; ++i) {
-            Behaviour* b = behaviours_[i];
-            if (b != nullptr && b->live_ && b->started_) b->FixedUpdate();
-        }
+        RunCallback(kFixedUpdate);
         for (size_t si = 0; si < subsystems_.size(); ++si)
             subsystems_[si].second->FixedStep(static_cast<float>(step));
         t.inFixedStep = false;
     }
     if (t.fixedAccumulator < 0.0) t.fixedAccumulator = 0.0;
     t.deltaTime = frameDelta;
+}
+
+void World::RunCallback(Callback which) {
+    static constexpr std::uint8_t kEmpty[kCallbackCount] = {Behaviour::kNoUpdate, Behaviour::kNoFixedUpdate,
+                                                            Behaviour::kNoLateUpdate};
+    std::vector<Behaviour*>& list = callbackLists_[which];
+    // Behaviours registered meanwhile wait for the next pass, as they are at the end.
+    for (size_t i = 0, n = list.size(); i < n; ++i) {
+        Behaviour* b = list[i];
+        if (b == nullptr || !b->live_ || !b->started_) continue;
+        switch (which) {
+            case kUpdate:
+                b->Update();
+                break;
+            case kFixedUpdate:
+                b->FixedUpdate();
+                break;
+            case kLateUpdate:
+                b->LateUpdate();
+                break;
+            case kCallbackCount:
+                break;
+        }
+        // Still registered (not destroyed at once by its own callback) and its class has nothing
+        // here: it leaves the list.
+        if (list[i] == b && (b->noCallback_ & kEmpty[which]) != 0) {
+            list[i] = nullptr;
+            callbackListHoles_[which] = true;
+        }
+    }
 }
 
 void World::SetFocus(bool hasFocus) {
@@ -302,6 +323,10 @@ void World::ReleaseObject(GameObject& object) {
 void World::RegisterBehaviour(Behaviour& behaviour) {
     behaviour.registryIndex_ = static_cast<std::uint32_t>(behaviours_.size());
     behaviours_.push_back(&behaviour);
+    for (int k = 0; k < kCallbackCount; ++k) {
+        behaviour.callbackIndex_[k] = static_cast<std::uint32_t>(callbackLists_[k].size());
+        callbackLists_[k].push_back(&behaviour);
+    }
     if (buildDepth_ > 0) {
         behaviour.inBuild_ = true;
         builtBehaviours_.push_back(&behaviour);
@@ -314,6 +339,14 @@ void World::UnregisterBehaviour(Behaviour& behaviour) {
         behaviours_[i] = nullptr;
         behavioursHaveHoles_ = true;
     }
+    for (int k = 0; k < kCallbackCount; ++k) {
+        std::vector<Behaviour*>& list = callbackLists_[k];
+        const std::uint32_t at = behaviour.callbackIndex_[k];
+        if (at < list.size() && list[at] == &behaviour) {
+            list[at] = nullptr;
+            callbackListHoles_[k] = true;
+        }
+    }
     if (behaviour.inBuild_)
         std::replace(builtBehaviours_.begin(), builtBehaviours_.end(), &behaviour, (Behaviour*)nullptr);
     if (behaviour.startQueued_) {
@@ -324,6 +357,18 @@ void World::UnregisterBehaviour(Behaviour& behaviour) {
 }
 
 void World::CompactBehaviours() {
+    for (int k = 0; k < kCallbackCount; ++k) {
+        if (!callbackListHoles_[k]) continue;
+        std::vector<Behaviour*>& list = callbackLists_[k];
+        size_t out = 0;
+        for (Behaviour* b : list) {
+            if (b == nullptr) continue;
+            b->callbackIndex_[k] = static_cast<std::uint32_t>(out);
+            list[out++] = b;
+        }
+        list.resize(out);
+        callbackListHoles_[k] = false;
+    }
     if (!behavioursHaveHoles_) return;
     size_t out = 0;
     for (size_t i = 0; i < behaviours_.size(); ++i) {

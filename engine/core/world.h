@@ -149,6 +149,12 @@ private:
 
     std::vector<Behaviour*> behaviours_;
     bool behavioursHaveHoles_ = false;
+    // The behaviours whose Update, FixedUpdate and LateUpdate the frame calls, in creation order;
+    // one that turns out to leave its callback empty leaves that list.
+    enum Callback : int { kUpdate = 0, kFixedUpdate = 1, kLateUpdate = 2, kCallbackCount = 3 };
+    void RunCallback(Callback which);
+    std::vector<Behaviour*> callbackLists_[kCallbackCount];
+    bool callbackListHoles_[kCallbackCount] = {false, false, false};
     std::vector<Behaviour*> startQueue_;  // went live and still need Start, in that order
     std::vector<Behaviour*> startBatch_;  // the part of the queue being started now
     int buildDepth_ = 0;

@@ -1,6 +1,7 @@
 // Frame loop timing: fixed steps per frame delta, time scale, the long-frame clamp, and routines.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "engine/core/game_object.h"
@@ -124,6 +125,63 @@ TEST_F(FrameLoopTest, StartCoroutineOnInactiveHostDoesNothing) {
     go.SetActive(false);
     EXPECT_FALSE(w.StartCoroutine(w.Forever()));
     EXPECT_EQ(w.ticks, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Each records its callbacks into a shared log; each class overrides a different set.
+std::vector<std::string>* g_calls = nullptr;
+struct UpdateOnly : engine::Behaviour {
+    void Update() override { g_calls->push_back(gameObject().name() + ".Update"); }
+};
+struct LateOnly : engine::Behaviour {
+    void LateUpdate() override { g_calls->push_back(gameObject().name() + ".Late"); }
+};
+struct FixedAndUpdate : engine::Behaviour {
+    void FixedUpdate() override { g_calls->push_back(gameObject().name() + ".Fixed"); }
+    void Update() override { g_calls->push_back(gameObject().name() + ".Update"); }
+};
+struct SelfDestroying : engine::Behaviour {
+    void Update() override {
+        g_calls->push_back(gameObject().name() + ".Update");
+        engine::DestroyImmediate(gameObject());
+    }
+};
+struct Silent : engine::Behaviour {};
+
+TEST_F(FrameLoopTest, CallbacksRunInCreationOrderOnlyOnTheBehavioursThatHaveThem) {
+    std::vector<std::string> calls;
+    g_calls = &calls;
+    GameObject::Create("a").AddComponent<FixedAndUpdate>();
+    GameObject::Create("s1").AddComponent<Silent>();
+    GameObject::Create("b").AddComponent<LateOnly>();
+    GameObject& c = GameObject::Create("c");
+    c.AddComponent<UpdateOnly>();
+    GameObject::Create("d").AddComponent<SelfDestroying>();
+    GameObject::Create("s2").AddComponent<Silent>();
+    StepFrame(0.0);
+    const std::vector<std::string> first = {"a.Update", "c.Update", "d.Update", "b.Late"};
+    EXPECT_EQ(calls, first);
+    // Later frames: the same order, the silent and destroyed ones never again, a switched-off one
+    // skipped while off and back in its place when on, and a newcomer last.
+    for (int frame = 0; frame < 3; ++frame) {
+        calls.clear();
+        StepFrame(0.02);
+        const std::vector<std::string> steady = {"a.Fixed", "a.Update", "c.Update", "b.Late"};
+        EXPECT_EQ(calls, steady) << "frame " << frame;
+    }
+    c.SetActive(false);
+    GameObject::Create("e").AddComponent<UpdateOnly>();
+    calls.clear();
+    StepFrame(0.0);
+    EXPECT_EQ(calls, (std::vector<std::string>{"a.Update", "e.Update", "b.Late"}));
+    c.SetActive(true);
+    calls.clear();
+    StepFrame(0.0);
+    EXPECT_EQ(calls, (std::vector<std::string>{"a.Update", "c.Update", "e.Update", "b.Late"}));
+    g_calls = nullptr;
 }
 
 }  // namespace
