@@ -200,6 +200,7 @@ BulletWorld::~BulletWorld() {
     for (const auto& g : groups_) {
         dynamics_->removeCollisionObject(g->object.get());
         for (ColliderData* c : g->tiles) {
+            if (c == nullptr) continue;
             c->group = nullptr;
             c->groupIndex = -1;
         }
@@ -450,7 +451,7 @@ TileGroup& BulletWorld::GroupAt(const btVector3& point) {
     if (found != groupByKey_.end()) return *found->second;
     auto g = std::make_unique<TileGroup>();
     g->key = key;
-    g->compound = std::make_unique<btCompoundShape>(true, 32);
+    g->compound = std::make_unique<TileCompound>();
     g->object = std::make_unique<btCollisionObject>();
     btCollisionObject* obj = g->object.get();
     obj->setCollisionShape(g->compound.get());
@@ -471,25 +472,53 @@ TileGroup& BulletWorld::GroupAt(const btVector3& point) {
     return group;
 }
 
+namespace {
+// Where free slots of tile groups wait: far below any level, out of every body's reach.
+const btTransform kFreeSlotPose(btQuaternion::getIdentity(), btVector3(0.0f, -1.0e5f, 0.0f));
+}  // namespace
+
 void BulletWorld::InsertTile(ColliderData& c) {
     const btTransform pose = ColliderPose(c);
     TileGroup& g = GroupAt(pose.getOrigin());
+    int slot = 0;
+    if (!g.freeSlots.empty()) {
+        slot = g.freeSlots.back();
+        g.freeSlots.pop_back();
+        // Same kind of shape as the placeholder: the compound's cached child algorithm still fits.
+        btCompoundShapeChild& child = g.compound->getChildList()[slot];
+        child.m_childShape = c.shape.get();
+        child.m_childShapeType = c.shape->getShapeType();
+        child.m_childMargin = c.shape->getMargin();
+        g.compound->updateChildTransform(slot, pose, false);
+        g.tiles[static_cast<std::size_t>(slot)] = &c;
+    } else {
+        slot = g.compound->getNumChildShapes();
+        g.compound->addChildShape(pose, c.shape.get());
+        g.tiles.push_back(&c);
+    }
     c.group = &g;
-    c.groupIndex = static_cast<int>(g.tiles.size());
-    g.compound->addChildShape(pose, c.shape.get());
-    g.tiles.push_back(&c);
+    c.groupIndex = slot;
+    ++g.standing;
     if (!g.dirty) dirtyGroups_.push_back(&g);
     g.dirty = true;
 }
 
 void BulletWorld::RemoveTile(ColliderData& c) {
     TileGroup& g = *c.group;
-    const auto index = static_cast<std::size_t>(c.groupIndex);
-    // The compound moves its last child into the gap; so do the tiles.
-    g.compound->removeChildShapeByIndex(c.groupIndex);
-    g.tiles[index] = g.tiles.back();
-    g.tiles[index]->groupIndex = c.groupIndex;
-    g.tiles.pop_back();
+    const int slot = c.groupIndex;
+    if (!freeSlotShape_) {
+        freeSlotShape_ = std::make_unique<btConvexHullShape>();
+        freeSlotShape_->addPoint(btVector3(0, 0, 0));
+    }
+    // The slot must never point at a shape that may go away with its collider.
+    btCompoundShapeChild& child = g.compound->getChildList()[slot];
+    child.m_childShape = freeSlotShape_.get();
+    child.m_childShapeType = freeSlotShape_->getShapeType();
+    child.m_childMargin = freeSlotShape_->getMargin();
+    g.compound->updateChildTransform(slot, kFreeSlotPose, false);
+    g.tiles[static_cast<std::size_t>(slot)] = nullptr;
+    g.freeSlots.push_back(slot);
+    --g.standing;
     c.group = nullptr;
     c.groupIndex = -1;
     if (!g.dirty) dirtyGroups_.push_back(&g);
@@ -514,7 +543,7 @@ void BulletWorld::FlushTileGroups() {
         g->dirty = false;
         btCollisionObject* obj = g->object.get();
         btBroadphaseProxy* proxy = obj->getBroadphaseHandle();
-        if (g->tiles.empty()) {
+        if (g->standing == 0) {
             if (g->parked) continue;
             proxy->m_collisionFilterGroup = 0;
             proxy->m_collisionFilterMask = 0;
@@ -523,7 +552,18 @@ void BulletWorld::FlushTileGroups() {
             g->parked = true;
             continue;
         }
-        g->compound->recalculateLocalAabb();
+        // The bounds of the standing tiles only (free slots wait far below).
+        btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT);
+        btVector3 hi = -lo;
+        for (std::size_t i = 0; i < g->tiles.size(); ++i) {
+            if (g->tiles[i] == nullptr) continue;
+            const int slot = static_cast<int>(i);
+            btVector3 childLo, childHi;
+            g->compound->getChildShape(slot)->getAabb(g->compound->getChildTransform(slot), childLo, childHi);
+            lo.setMin(childLo);
+            hi.setMax(childHi);
+        }
+        g->compound->SetBounds(lo, hi);
         dynamics_->updateSingleAabb(obj);
         if (g->parked) {
             proxy->m_collisionFilterGroup = kGroupStatic;
@@ -1065,7 +1105,8 @@ struct TileCollector : btDbvt::ICollide {
     const TileGroup* group = nullptr;
     std::vector<ColliderData*>* out = nullptr;
     void Process(const btDbvtNode* leaf) override {
-        out->push_back(group->tiles[static_cast<std::size_t>(leaf->dataAsInt)]);
+        if (ColliderData* tile = group->tiles[static_cast<std::size_t>(leaf->dataAsInt)])
+            out->push_back(tile);
     }
 };
 
@@ -1082,7 +1123,7 @@ struct AabbCollector : btBroadphaseAabbCallback {
             tiles.out = out;
             const btDbvt* tree =
                 static_cast<const btCompoundShape*>(obj->getCollisionShape())->getDynamicAabbTree();
-            if (tree != nullptr && !tiles.group->tiles.empty()) tree->collideTV(tree->m_root, box, tiles);
+            if (tree != nullptr && tiles.group->standing > 0) tree->collideTV(tree->m_root, box, tiles);
             return true;
         }
         if (kind != kKindStatic && kind != kKindTrigger) return true;

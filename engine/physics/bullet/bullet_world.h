@@ -56,14 +56,29 @@ struct ColliderData {
     int groupIndex = -1;
 };
 
+// A compound shape whose bounds the tile group sets itself: the bounds of its standing tiles only.
+class TileCompound : public btCompoundShape {
+public:
+    TileCompound() : btCompoundShape(true, 16) {}
+    void SetBounds(const btVector3& lo, const btVector3& hi) {
+        m_localAabbMin = lo;
+        m_localAabbMax = hi;
+    }
+};
+
 // The standing tiles of one patch of a storey, as the children of one static compound shape placed
-// at the origin (child poses are world poses). Child i is tiles[i].
+// at the origin (child poses are world poses). Child i is tiles[i]. A tile that leaves frees its
+// slot, which waits far below the level with a placeholder shape until another tile takes it:
+// the compound never loses a child, so the contacts of every other tile in it carry on, and a
+// dropped or rebuilt tile costs no allocation.
 struct TileGroup {
     std::int64_t key = 0;
-    std::unique_ptr<btCompoundShape> compound;
+    std::unique_ptr<TileCompound> compound;
     std::unique_ptr<btCollisionObject> object;
-    std::vector<ColliderData*> tiles;
-    bool parked = true;  // empty: in the Bullet world with an empty filter
+    std::vector<ColliderData*> tiles;  // nullptr: a free slot
+    std::vector<int> freeSlots;
+    int standing = 0;
+    bool parked = true;  // no standing tile: in the Bullet world with an empty filter
     bool dirty = false;  // children changed since its bounds were last brought up to date
 };
 
@@ -182,6 +197,7 @@ private:
     std::vector<std::unique_ptr<TileGroup>> groups_;  // in creation order
     std::vector<TileGroup*> dirtyGroups_;
     std::unordered_map<std::int64_t, TileGroup*> groupByKey_;
+    std::unique_ptr<btConvexHullShape> freeSlotShape_;  // what a free slot holds
 
     std::vector<Pair> pairs_;    // trigger contacts now, sorted by (ida, idb)
     std::vector<Pair> current_;  // scratch: contacts found by this step
