@@ -11,6 +11,7 @@
 // context line `llvmpipe_threads` shows.
 #include <GLES3/gl3.h>
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <cstdlib>
 #include <memory>
@@ -25,6 +26,13 @@
 #include "game/flow/level_controller.h"
 
 namespace {
+
+double ProcessCpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec * 1e-6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
 
 // The game up to its menu, `levelIndex` built, the match started with the bot steering and
 // `playSeconds` played; then the offscreen renderer put in and warmed up.
@@ -78,6 +86,7 @@ void BM_GameFrame(benchmark::State& state) {
         return;
     }
     std::uint64_t allocations = 0;
+    const double cpuBefore = ProcessCpuSeconds();
     double drawCalls = 0, triangles = 0, instances = 0, uiQuads = 0;
     for (auto _ : state) {
         tt::bench::AllocationScope scope;
@@ -90,6 +99,9 @@ void BM_GameFrame(benchmark::State& state) {
         uiQuads += s.uiQuads;
     }
     const double frames = static_cast<double>(state.iterations());
+    // All threads of the process, the rasteriser's included: steadier than the wall clock on a
+    // machine that other work shares, and the share of the two cores the frame keeps busy.
+    state.counters["cpu_ms_all_threads"] = (ProcessCpuSeconds() - cpuBefore) * 1000.0 / frames;
     state.counters["draw_calls"] = drawCalls / frames;
     state.counters["triangles"] = triangles / frames;
     state.counters["instances"] = instances / frames;

@@ -47,7 +47,18 @@ FrameBuilder::Bucket& FrameBuilder::BucketFor(std::vector<Bucket>& buckets, int&
 }
 
 void FrameBuilder::Flatten(std::vector<Bucket>& buckets, int used, std::vector<DrawInstance>& instances,
-                           std::vector<DrawBatch>& batches) {
+                           std::vector<DrawBatch>& batches, bool nearFirst) {
+    const auto nearer = [](const DrawInstance& a, const DrawInstance& b) { return a.distance < b.distance; };
+    if (nearFirst) {
+        // Each bucket near to far, and the buckets by their nearest draw, so that what is in front
+        // lands in the depth buffer before what it hides.
+        for (int i = 0; i < used; ++i) std::sort(buckets[i].items.begin(), buckets[i].items.end(), nearer);
+        std::sort(buckets.begin(), buckets.begin() + used, [](const Bucket& a, const Bucket& b) {
+            const float da = a.items.empty() ? 0.0f : a.items.front().distance;
+            const float db = b.items.empty() ? 0.0f : b.items.front().distance;
+            return da < db;
+        });
+    }
     for (int i = 0; i < used; ++i) {
         Bucket& b = buckets[i];
         if (b.items.empty()) continue;
@@ -115,8 +126,8 @@ void FrameBuilder::Build(const Camera& camera, const RenderRegistry& registry, f
             BucketFor(outlineBuckets_, outlineUsed_, mesh, Shader::Model::Unlit).items.push_back(o);
         }
     }
-    Flatten(opaqueBuckets_, opaqueUsed_, opaqueInstances, opaqueBatches);
-    Flatten(outlineBuckets_, outlineUsed_, outlineInstances, outlineBatches);
+    Flatten(opaqueBuckets_, opaqueUsed_, opaqueInstances, opaqueBatches, true);
+    Flatten(outlineBuckets_, outlineUsed_, outlineInstances, outlineBatches, false);
 
     // Farthest first; equal distances keep registration order so the picture is stable.
     std::sort(sortables_.begin(), sortables_.end(), [](const Sortable& a, const Sortable& b) {

@@ -1,8 +1,8 @@
 // Turns the registry's renderers into the draw lists of one camera: opaque draws bucketed by mesh
-// and shading model (each bucket is one instanced call), outlines bucketed the same way, and
-// transparent draws sorted back to front and merged into runs of the same mesh. Backends only
-// upload and issue the batches. Lists keep their capacity from frame to frame, so a steady frame
-// allocates nothing here.
+// and shading model (each bucket is one instanced call), near to far within a bucket and buckets by
+// their nearest draw, outlines bucketed the same way, and transparent draws sorted back to front
+// and merged into runs of the same mesh. Backends only upload and issue the batches. Lists keep their
+// capacity from frame to frame, so a steady frame allocates nothing here.
 #pragma once
 
 #include <vector>
@@ -52,7 +52,7 @@ private:
     };
     static Bucket& BucketFor(std::vector<Bucket>& buckets, int& used, const Mesh* mesh, Shader::Model model);
     static void Flatten(std::vector<Bucket>& buckets, int used, std::vector<DrawInstance>& instances,
-                        std::vector<DrawBatch>& batches);
+                        std::vector<DrawBatch>& batches, bool nearFirst);
 
     std::vector<Bucket> opaqueBuckets_, outlineBuckets_;
     int opaqueUsed_ = 0, outlineUsed_ = 0;

@@ -117,7 +117,7 @@ engine::GameObject& BuildEnemy(engine::Transform* parent) {
 engine::GameObject& BuildBrick(engine::Transform* parent) {
     static const auto material = MakeMaterial("Brick", {0.80f, 0.42f, 0.25f, 1.0f});
     static const auto multyMaterial = MakeMaterial("Multy Brick", {0.98f, 0.78f, 0.22f, 1.0f});
-    const auto mesh = tt::visuals::Brick();
+    static const auto mesh = tt::visuals::Brick();  // one mesh for every brick: one draw for all
 
     engine::GameObject& root = engine::GameObject::Create(std::string(kBrick), parent);
     root.AddComponent<engine::MeshRenderer>(mesh, material);
@@ -143,13 +143,14 @@ engine::GameObject& BuildBrick(engine::Transform* parent) {
 
 engine::GameObject& BuildCoin(engine::Transform* parent) {
     static const auto material = MakeMaterial("Coin", {1.0f, 0.82f, 0.18f, 1.0f});
+    static const auto mesh = tt::visuals::Coin();
     engine::GameObject& root = engine::GameObject::Create(std::string(kCoin), parent);
     auto& box = root.AddComponent<engine::BoxCollider>(engine::Vector3(0.45f, 0.5f, 0.45f));
     box.SetCenter({0.0f, 0.35f, 0.0f});
     box.SetIsTrigger(true);
     engine::GameObject& holder = engine::GameObject::Create("Graphics", &root.transform());
     holder.transform().SetLocalPosition({0.0f, 0.35f, 0.0f});
-    holder.AddComponent<engine::MeshRenderer>(tt::visuals::Coin(), material);
+    holder.AddComponent<engine::MeshRenderer>(mesh, material);
     auto& coin = root.AddComponent<CoinBehaviour>();
     coin.graphicHolder = &holder.transform();
     return root;

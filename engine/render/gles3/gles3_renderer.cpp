@@ -122,6 +122,7 @@ Gles3Renderer::~Gles3Renderer() {
     glDeleteTextures(1, &atlasTexture_);
     for (auto& [atlas, t] : spriteTextures_) glDeleteTextures(1, &t.texture);
     glDeleteProgram(mesh_.id);
+    glDeleteProgram(water_.id);
     glDeleteProgram(sky_.id);
     glDeleteProgram(quad_.id);
     glDeleteFramebuffers(1, &fbo_);
@@ -137,7 +138,8 @@ void Gles3Renderer::Init() {
     initialised_ = true;
     std::string error;
     mesh_.id = Compile(gles3::kMeshVertex, gles3::kMeshFragment, error);
-    if (mesh_.id != 0) sky_.id = Compile(gles3::kSkyVertex, gles3::kSkyFragment, error);
+    if (mesh_.id != 0) water_.id = Compile(gles3::kWaterVertex, gles3::kWaterFragment, error);
+    if (water_.id != 0) sky_.id = Compile(gles3::kSkyVertex, gles3::kSkyFragment, error);
     if (sky_.id != 0) quad_.id = Compile(gles3::kQuadVertex, gles3::kQuadFragment, error);
     if (quad_.id == 0) {
         Log::Error("[Renderer]: shader build failed: " + error);
@@ -273,45 +275,75 @@ Gles3Renderer::GpuMesh& Gles3Renderer::Upload(const Mesh& mesh) {
     return g;
 }
 
-void Gles3Renderer::DrawBatches(const std::vector<DrawInstance>& instances,
-                                const std::vector<DrawBatch>& batches, bool outline) {
-    if (batches.empty()) return;
-    instanceData_.resize(instances.size() * kInstanceFloats);
+void Gles3Renderer::UploadInstances() {
+    outlineBase_ = static_cast<int>(frame_.opaqueInstances.size());
+    transparentBase_ = outlineBase_ + static_cast<int>(frame_.outlineInstances.size());
+    const size_t count = static_cast<size_t>(transparentBase_) + frame_.transparentInstances.size();
+    if (count == 0) return;
+    instanceData_.resize(count * kInstanceFloats);
     float* out = instanceData_.data();
-    for (const DrawInstance& inst : instances) {
-        std::memcpy(out, &inst.model[0][0], 16 * sizeof(float));
-        out[16] = inst.color.r;
-        out[17] = inst.color.g;
-        out[18] = inst.color.b;
-        out[19] = inst.color.a;
-        out += kInstanceFloats;
-    }
+    for (const auto* list : {&frame_.opaqueInstances, &frame_.outlineInstances, &frame_.transparentInstances})
+        for (const DrawInstance& inst : *list) {
+            std::memcpy(out, &inst.model[0][0], 16 * sizeof(float));
+            out[16] = inst.color.r;
+            out[17] = inst.color.g;
+            out[18] = inst.color.b;
+            out[19] = inst.color.a;
+            out += kInstanceFloats;
+        }
+    const size_t bytes = instanceData_.size() * sizeof(float);
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceData_.size() * sizeof(float)),
-                 instanceData_.data(), GL_STREAM_DRAW);
-    // Waves follow the game clock, so a run with a manual clock draws the same frames every time.
-    const float time = static_cast<float>(std::fmod(Time::unscaledTimeAsDouble(), 3600.0));
+    if (bytes > instanceCapacity_) {
+        // Room to grow, so a level with more on screen does not reallocate every frame.
+        instanceCapacity_ = std::max(bytes, instanceCapacity_ * 2);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr, GL_DYNAMIC_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instanceData_.data());
+}
+
+void Gles3Renderer::DrawBatches(const std::vector<DrawBatch>& batches, int base, bool outline) {
+    if (batches.empty()) return;
+    const Program* bound = nullptr;
     for (const DrawBatch& b : batches) {
         GpuMesh& g = Upload(*b.mesh);
         const bool water = b.model == Shader::Model::Water && !outline;
-        glUniform1f(mesh_.U("u_outline"), outline ? 1.0f : 0.0f);
-        glUniform1f(mesh_.U("u_lit"), !outline && b.model != Shader::Model::Unlit ? 1.0f : 0.0f);
-        glUniform1f(mesh_.U("u_water"), water ? 1.0f : 0.0f);
-        glUniform1f(mesh_.U("u_wave"), water ? 0.12f : 0.0f);
-        glUniform1f(mesh_.U("u_time"), time);
+        const Program& program = water ? water_ : mesh_;
+        if (&program != bound) {
+            glUseProgram(program.id);
+            bound = &program;
+        }
+        if (!water) {
+            glUniform1f(mesh_.U("u_outline"), outline ? 1.0f : 0.0f);
+            glUniform1f(mesh_.U("u_lit"), !outline && b.model != Shader::Model::Unlit ? 1.0f : 0.0f);
+        }
         glBindVertexArray(g.vao);
         glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-        const size_t base = static_cast<size_t>(b.first) * kInstanceFloats * sizeof(float);
+        const size_t first = static_cast<size_t>(base) + static_cast<size_t>(b.first);
+        const size_t offset = first * kInstanceFloats * sizeof(float);
         constexpr GLsizei stride = kInstanceFloats * sizeof(float);
         for (int column = 0; column < 5; ++column)
             glVertexAttribPointer(4 + column, 4, GL_FLOAT, GL_FALSE, stride,
-                                  BufferOffset(base + static_cast<size_t>(column) * 4 * sizeof(float)));
+                                  BufferOffset(offset + static_cast<size_t>(column) * 4 * sizeof(float)));
         glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr, b.count);
         ++stats_.drawCalls;
         stats_.instances += b.count;
         stats_.triangles += g.indexCount / 3 * b.count;
     }
     glBindVertexArray(0);
+}
+
+void Gles3Renderer::DrawSky(const Camera& camera) {
+    glDisable(GL_BLEND);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glUseProgram(sky_.id);
+    glUniform3f(sky_.U("u_top"), camera.skyTopColor().r, camera.skyTopColor().g, camera.skyTopColor().b);
+    glUniform3f(sky_.U("u_horizon"), camera.skyHorizonColor().r, camera.skyHorizonColor().g,
+                camera.skyHorizonColor().b);
+    glBindVertexArray(skyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+    ++stats_.drawCalls;
 }
 
 void Gles3Renderer::CollectParticles(const RenderRegistry& registry, const Vector3& right,
@@ -446,20 +478,10 @@ void Gles3Renderer::DrawCamera(const Camera& camera, const RenderRegistry& regis
     glDepthMask(GL_TRUE);
     const Color& bg = camera.backgroundColor();
     switch (camera.clearFlags()) {
-        case CameraClearFlags::Skybox: {
+        case CameraClearFlags::Skybox:
+            // The sky itself goes in after the solid draws, where nothing covers it.
             glClear(GL_DEPTH_BUFFER_BIT);
-            glDisable(GL_DEPTH_TEST);
-            glDisable(GL_BLEND);
-            glUseProgram(sky_.id);
-            glUniform3f(sky_.U("u_top"), camera.skyTopColor().r, camera.skyTopColor().g,
-                        camera.skyTopColor().b);
-            glUniform3f(sky_.U("u_horizon"), camera.skyHorizonColor().r, camera.skyHorizonColor().g,
-                        camera.skyHorizonColor().b);
-            glBindVertexArray(skyVao_);
-            glDrawArrays(GL_TRIANGLES, 0, 3);
-            ++stats_.drawCalls;
             break;
-        }
         case CameraClearFlags::SolidColor:
             glClearColor(bg.r, bg.g, bg.b, 1.0f);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -486,15 +508,24 @@ void Gles3Renderer::DrawCamera(const Camera& camera, const RenderRegistry& regis
     const Color fogColor =
         camera.clearFlags() == CameraClearFlags::SolidColor ? bg : camera.skyHorizonColor();
 
-    glUseProgram(mesh_.id);
-    glUniformMatrix4fv(mesh_.U("u_viewProj"), 1, GL_FALSE, &viewProj[0][0]);
-    glUniform3f(mesh_.U("u_lightDir"), lightDir.x, lightDir.y, lightDir.z);
-    glUniform3f(mesh_.U("u_lightColor"), lightColor.r * intensity, lightColor.g * intensity,
-                lightColor.b * intensity);
-    glUniform3f(mesh_.U("u_ambient"), ambient.r, ambient.g, ambient.b);
-    glUniform3f(mesh_.U("u_eye"), eye.x, eye.y, eye.z);
-    glUniform3f(mesh_.U("u_fogColor"), fogColor.r, fogColor.g, fogColor.b);
-    glUniform3f(mesh_.U("u_fog"), camera.fogStart(), camera.fogEnd(), camera.fog() ? 1.0f : 0.0f);
+    // Waves follow the game clock, so a run with a manual clock draws the same frames every time.
+    const float time = static_cast<float>(std::fmod(Time::unscaledTimeAsDouble(), 3600.0));
+    for (Program* program : {&mesh_, &water_}) {
+        glUseProgram(program->id);
+        glUniformMatrix4fv(program->U("u_viewProj"), 1, GL_FALSE, &viewProj[0][0]);
+        glUniform3f(program->U("u_lightDir"), lightDir.x, lightDir.y, lightDir.z);
+        glUniform3f(program->U("u_lightColor"), lightColor.r * intensity, lightColor.g * intensity,
+                    lightColor.b * intensity);
+        glUniform3f(program->U("u_ambient"), ambient.r, ambient.g, ambient.b);
+        glUniform3f(program->U("u_eye"), eye.x, eye.y, eye.z);
+        glUniform3f(program->U("u_fogColor"), fogColor.r, fogColor.g, fogColor.b);
+        glUniform3f(program->U("u_fog"), camera.fogStart(), camera.fogEnd(), camera.fog() ? 1.0f : 0.0f);
+        if (program == &water_) {
+            glUniform1f(water_.U("u_wave"), 0.12f);
+            glUniform1f(water_.U("u_time"), time);
+        }
+    }
+    UploadInstances();
 
     // The view mirrors x against the world's handedness, so outward faces wind clockwise on screen.
     glFrontFace(GL_CW);
@@ -504,16 +535,22 @@ void Gles3Renderer::DrawCamera(const Camera& camera, const RenderRegistry& regis
     glCullFace(GL_BACK);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
-    DrawBatches(frame_.opaqueInstances, frame_.opaqueBatches, false);
+    // Near to far, so the depth test turns hidden pixels away before they are shaded.
+    DrawBatches(frame_.opaqueBatches, 0, false);
 
     glCullFace(GL_FRONT);
-    DrawBatches(frame_.outlineInstances, frame_.outlineBatches, true);
+    DrawBatches(frame_.outlineBatches, outlineBase_, true);
     glCullFace(GL_BACK);
+
+    if (camera.clearFlags() == CameraClearFlags::Skybox) {
+        DrawSky(camera);
+        glEnable(GL_CULL_FACE);
+    }
 
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    DrawBatches(frame_.transparentInstances, frame_.transparentBatches, false);
+    DrawBatches(frame_.transparentBatches, transparentBase_, false);
 
     // Billboards face the camera: they are spanned by its right and up vectors.
     const Vector3 right = camera.transform().right(), up = camera.transform().up();

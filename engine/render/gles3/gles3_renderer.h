@@ -62,8 +62,10 @@ private:
     bool EnsureTarget(int width, int height);
     GpuMesh& Upload(const Mesh& mesh);
     void DrawCamera(const Camera& camera, const RenderRegistry& registry, int width, int height);
-    void DrawBatches(const std::vector<DrawInstance>& instances, const std::vector<DrawBatch>& batches,
-                     bool outline);
+    // Writes the camera's instances (opaque, outline, transparent) into the instance buffer at once.
+    void UploadInstances();
+    void DrawBatches(const std::vector<DrawBatch>& batches, int base, bool outline);
+    void DrawSky(const Camera& camera);
     void CollectParticles(const RenderRegistry& registry, const Vector3& right, const Vector3& up);
     void CollectLabels(const RenderRegistry& registry, const Vector3& right, const Vector3& up,
                        const Vector3& eye);
@@ -81,9 +83,12 @@ private:
 
     std::uint32_t fbo_ = 0, colorBuffer_ = 0, depthBuffer_ = 0;
     int width_ = 0, height_ = 0;
-    Program mesh_, sky_, quad_;
+    Program mesh_, water_, sky_, quad_;
     std::uint32_t skyVao_ = 0;
     std::uint32_t instanceVbo_ = 0;
+    size_t instanceCapacity_ = 0;  // bytes
+    // First instance of the outline and transparent lists in the instance buffer.
+    int outlineBase_ = 0, transparentBase_ = 0;
     std::uint32_t quadVao_ = 0, quadVbo_ = 0, quadIbo_ = 0;
     int quadIndexCapacity_ = 0;
     std::uint32_t atlasTexture_ = 0;

@@ -3,8 +3,10 @@
 
 namespace engine::gles3 {
 
-// Lit, unlit, water and outline draws of instanced meshes. Per instance: model matrix and colour
-// (for the outline pass the colour's alpha carries the outline width).
+// Solid draws of instanced meshes: lit, unlit and outlines. Per instance: model matrix and colour
+// (for the outline pass the colour's alpha carries the outline width). The faces are flat or
+// gently curved, so the light and the fog are worked out per vertex and the fragment stage only
+// writes the interpolated colour: most of a frame's pixels cost one varying and one store.
 inline constexpr const char* kMeshVertex = R"(#version 300 es
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
@@ -17,75 +19,112 @@ layout(location = 7) in vec4 i_model3;
 layout(location = 8) in vec4 i_color;
 uniform mat4 u_viewProj;
 uniform float u_outline;
-uniform float u_wave;
-uniform float u_time;
-out vec3 v_world;
-out vec3 v_normal;
-out vec4 v_color;
-void main() {
-    mat4 model = mat4(i_model0, i_model1, i_model2, i_model3);
-    vec4 world = model * vec4(a_position, 1.0);
-    vec3 n = normalize(transpose(inverse(mat3(model))) * a_normal);
-    if (u_wave > 0.0) {
-        float p1 = world.x * 0.35 + u_time * 1.1;
-        float p2 = world.z * 0.45 + u_time * 0.8;
-        world.y += u_wave * 0.5 * (sin(p1) + sin(p2));
-        n = normalize(vec3(-u_wave * 0.175 * cos(p1), 1.0, -u_wave * 0.225 * cos(p2)));
-    }
-    if (u_outline > 0.0) {
-        world.xyz += n * i_color.a;
-        v_color = vec4(i_color.rgb, 1.0);
-    } else {
-        v_color = a_color * i_color;
-    }
-    v_world = world.xyz;
-    v_normal = n;
-    gl_Position = u_viewProj * world;
-}
-)";
-
-inline constexpr const char* kMeshFragment = R"(#version 300 es
-precision highp float;
-in vec3 v_world;
-in vec3 v_normal;
-in vec4 v_color;
+uniform float u_lit;
 uniform vec3 u_lightDir;
 uniform vec3 u_lightColor;
 uniform vec3 u_ambient;
 uniform vec3 u_eye;
 uniform vec3 u_fogColor;
 uniform vec3 u_fog;
-uniform float u_lit;
-uniform float u_water;
-out vec4 o_color;
+out vec4 v_color;
 void main() {
-    vec3 n = normalize(v_normal);
-    vec3 c = v_color.rgb;
-    float alpha = v_color.a;
-    if (u_lit > 0.5) {
-        float diffuse = max(dot(n, -u_lightDir), 0.0);
-        c *= u_ambient + u_lightColor * diffuse;
+    mat3 m = mat3(i_model0.xyz, i_model1.xyz, i_model2.xyz);
+    // Normals go through the cofactor matrix, the inverse transpose up to the determinant's scale,
+    // signed so that a mirroring transform keeps them facing out.
+    vec3 c0 = cross(m[1], m[2]), c1 = cross(m[2], m[0]), c2 = cross(m[0], m[1]);
+    vec3 n = normalize(mat3(c0, c1, c2) * a_normal) * sign(dot(m[0], c0));
+    vec4 world = mat4(i_model0, i_model1, i_model2, i_model3) * vec4(a_position, 1.0);
+    vec4 c;
+    if (u_outline > 0.0) {
+        world.xyz += n * i_color.a;
+        c = vec4(i_color.rgb, 1.0);
+    } else {
+        c = a_color * i_color;
+        if (u_lit > 0.5) c.rgb *= u_ambient + u_lightColor * max(dot(n, -u_lightDir), 0.0);
     }
-    if (u_water > 0.5) {
-        vec3 toEye = normalize(u_eye - v_world);
-        float fresnel = pow(1.0 - max(dot(n, toEye), 0.0), 3.0);
-        vec3 h = normalize(toEye - u_lightDir);
-        float highlight = pow(max(dot(n, h), 0.0), 60.0);
-        c = mix(c, u_fogColor, fresnel * 0.6) + u_lightColor * highlight * 0.6;
-        alpha = mix(alpha, 1.0, fresnel);
-    }
-    float fog = u_fog.z * clamp((length(v_world - u_eye) - u_fog.x) / max(u_fog.y - u_fog.x, 0.001), 0.0, 1.0);
-    o_color = vec4(mix(c, u_fogColor, fog), alpha);
+    float fog = u_fog.z * clamp((length(world.xyz - u_eye) - u_fog.x) / max(u_fog.y - u_fog.x, 0.001), 0.0, 1.0);
+    v_color = vec4(mix(c.rgb, u_fogColor, fog), c.a);
+    gl_Position = u_viewProj * world;
 }
 )";
 
-// The sky: one triangle over the viewport, a gradient from the horizon colour to the zenith colour.
+inline constexpr const char* kMeshFragment = R"(#version 300 es
+precision mediump float;
+in vec4 v_color;
+out vec4 o_color;
+void main() {
+    o_color = v_color;
+}
+)";
+
+// The water: gentle waves moved per vertex; the fresnel toward the sky and the sun's highlight per
+// pixel, since the plane's cells are large. Fog by vertex, like the solid draws.
+inline constexpr const char* kWaterVertex = R"(#version 300 es
+layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec3 a_normal;
+layout(location = 2) in vec2 a_uv;
+layout(location = 3) in vec4 a_color;
+layout(location = 4) in vec4 i_model0;
+layout(location = 5) in vec4 i_model1;
+layout(location = 6) in vec4 i_model2;
+layout(location = 7) in vec4 i_model3;
+layout(location = 8) in vec4 i_color;
+uniform mat4 u_viewProj;
+uniform float u_wave;
+uniform float u_time;
+uniform vec3 u_eye;
+uniform vec3 u_fog;
+out vec3 v_world;
+out vec3 v_normal;
+out vec4 v_color;
+out float v_fog;
+void main() {
+    vec4 world = mat4(i_model0, i_model1, i_model2, i_model3) * vec4(a_position, 1.0);
+    float p1 = world.x * 0.35 + u_time * 1.1;
+    float p2 = world.z * 0.45 + u_time * 0.8;
+    world.y += u_wave * 0.5 * (sin(p1) + sin(p2));
+    v_normal = normalize(vec3(-u_wave * 0.175 * cos(p1), 1.0, -u_wave * 0.225 * cos(p2)));
+    v_color = a_color * i_color;
+    v_world = world.xyz;
+    v_fog = u_fog.z * clamp((length(world.xyz - u_eye) - u_fog.x) / max(u_fog.y - u_fog.x, 0.001), 0.0, 1.0);
+    gl_Position = u_viewProj * world;
+}
+)";
+
+inline constexpr const char* kWaterFragment = R"(#version 300 es
+precision highp float;
+in vec3 v_world;
+in vec3 v_normal;
+in vec4 v_color;
+in float v_fog;
+uniform vec3 u_lightDir;
+uniform vec3 u_lightColor;
+uniform vec3 u_ambient;
+uniform vec3 u_eye;
+uniform vec3 u_fogColor;
+out vec4 o_color;
+void main() {
+    vec3 n = normalize(v_normal);
+    vec3 c = v_color.rgb * (u_ambient + u_lightColor * max(dot(n, -u_lightDir), 0.0));
+    vec3 toEye = normalize(u_eye - v_world);
+    float fresnel = pow(1.0 - max(dot(n, toEye), 0.0), 3.0);
+    vec3 h = normalize(toEye - u_lightDir);
+    float highlight = pow(max(dot(n, h), 0.0), 60.0);
+    c = mix(c, u_fogColor, fresnel * 0.6) + u_lightColor * highlight * 0.6;
+    float alpha = mix(v_color.a, 1.0, fresnel);
+    o_color = vec4(mix(c, u_fogColor, v_fog), alpha);
+}
+)";
+
+// The sky: one triangle over the viewport at the far plane, a gradient from the horizon colour to
+// the zenith colour. It is drawn after the solid draws with the depth test, so it shades only the
+// pixels nothing covers.
 inline constexpr const char* kSkyVertex = R"(#version 300 es
 out float v_t;
 void main() {
     vec2 p = vec2(float((gl_VertexID & 1) << 2) - 1.0, float((gl_VertexID & 2) << 1) - 1.0);
     v_t = p.y * 0.5 + 0.5;
-    gl_Position = vec4(p, 0.999, 1.0);
+    gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
