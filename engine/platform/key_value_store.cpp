@@ -1,8 +1,5 @@
 #include "engine/platform/key_value_store.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -10,6 +7,7 @@
 #include <sstream>
 
 #include "engine/core/log.h"
+#include "engine/platform/durable_file.h"
 #include "engine/platform/platform.h"
 
 namespace engine {
@@ -41,22 +39,6 @@ bool ParseFloatBits(const std::string& text, float& out) {
     return true;
 }
 
-// Writes the whole text to `path` and flushes it to the disk.
-bool WriteFileDurably(const std::filesystem::path& path, const std::string& text) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) return false;
-    size_t written = 0;
-    while (written < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
-        if (n <= 0) {
-            ::close(fd);
-            return false;
-        }
-        written += static_cast<size_t>(n);
-    }
-    const bool synced = ::fsync(fd) == 0;
-    return ::close(fd) == 0 && synced;
-}
 }  // namespace
 
 KeyValueStore::KeyValueStore(std::filesystem::path file) : file_(std::move(file)) {
@@ -205,25 +187,19 @@ bool KeyValueStore::Save() {
     // rather than failing the whole save.
     const std::string text = doc.dump(1, '\t', false, json::error_handler_t::replace) + "\n";
 
-    std::error_code ec;
-    std::filesystem::create_directories(file_.parent_path(), ec);
-    std::filesystem::path tmp = file_;
-    tmp += ".tmp";
-    if (!WriteFileDurably(tmp, text)) {
-        if (!lastSaveFailed_) Log::Error("[KeyValueStore]: cannot write " + tmp.string());
-        lastSaveFailed_ = true;
-        return false;
-    }
-    if (crashBeforeRename_) {
-        crashBeforeRename_ = false;
-        return false;
-    }
-    std::filesystem::rename(tmp, file_, ec);
-    if (ec) {
-        if (!lastSaveFailed_)
-            Log::Error("[KeyValueStore]: cannot replace " + file_.string() + ": " + ec.message());
-        lastSaveFailed_ = true;
-        return false;
+    std::string error;
+    const bool stop = crashBeforeRename_;
+    crashBeforeRename_ = false;
+    switch (DurableFile::Replace(file_, text, error, stop)) {
+        case DurableFile::ReplaceResult::Replaced:
+            break;
+        case DurableFile::ReplaceResult::StoppedBeforeRename:
+            return false;
+        case DurableFile::ReplaceResult::WriteFailed:
+        case DurableFile::ReplaceResult::RenameFailed:
+            if (!lastSaveFailed_) Log::Error("[KeyValueStore]: " + error);
+            lastSaveFailed_ = true;
+            return false;
     }
     lastSaveFailed_ = false;
     dirty_ = false;

@@ -27,6 +27,8 @@
 #include "game/scenes/scene_dressing.h"
 #include "game/scenes/storeys_above.h"
 #include "game/scenes/touch_stick_gate.h"
+#include "game/store/store_controller.h"
+#include "game/store/store_database.h"
 #include "game/ui/ui_controller.h"
 #include "game/ui/ui_pause.h"
 #include "game/ui/ui_style.h"
@@ -80,6 +82,7 @@ struct SceneContent {
     std::shared_ptr<const LevelsDatabase> levels;
     Korvane::Layer spawnLayer;
     PoolSizes pools;
+    std::shared_ptr<StoreDatabase> store;
 };
 
 void AddPool(Korvane::PoolManager& manager, const char* name, int size, engine::Transform& container) {
@@ -111,6 +114,12 @@ void BuildGameScene(const SceneContent& content) {
     AddPool(pools, "Brick", content.pools.brickPoolSize, poolsObject.transform());
     AddPool(pools, "Coin", content.pools.coinPoolSize, poolsObject.transform());
     AddPool(pools, "Enemy", content.pools.enemyPoolSize, poolsObject.transform());
+
+    // The store makes its hat pools when it is created, and the characters wear its products.
+    auto& store = engine::GameObject::Create("Store Controller").AddComponent<StoreController>();
+    store.storeDatabase = content.store;
+    // The player, every opponent and the store's preview may wear the same hat at once.
+    if (content.store) content.store->SetHatPoolSize(content.pools.enemyPoolSize + 2);
 
     engine::GameObject::Create("Hex Map").AddComponent<Korvane::HexMap>();
     engine::GameObject::Create("AI Controller").AddComponent<AIController>();
@@ -172,6 +181,8 @@ void RegisterGameScenes() {
     content->pools = ReadPoolSizes();
 
     Korvane::DataAssets::Register(std::shared_ptr<ColorsDatabase>(ColorsDatabase::Load()));
+    content->store = StoreDatabase::Load();
+    Korvane::DataAssets::Register(content->store);
 
     engine::Templates::Register(PlatformBehaviour::MakeTemplate());
     CharacterTemplates::Register();

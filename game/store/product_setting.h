@@ -1,11 +1,13 @@
-// How a character wears a colour and a hat: the skin renderers and the hat holder of its model.
-// Until the store's catalogue exists no product is ever handed out, so applying one changes nothing
-// and every character keeps the default look of its template.
+// How a character wears a colour and a hat: the renderers of its skin and the holder its hat sits
+// on. Every character owns one, and so does the store's preview model. Hats come from each hat's
+// pool; several characters share one hat's models, each switching off what it wore before taking a
+// new one.
 #pragma once
 
 #include <vector>
 
 class StoreProduct;
+class CharacterHatProduct;
 
 namespace engine {
 class MeshRenderer;
@@ -14,8 +16,12 @@ class Transform;
 
 class ProductSetting {
 public:
-    // Does nothing for a missing product.
+    // A colour puts its material on every skin renderer; a hat goes on the holder. Null: nothing.
     void ApplyProduct(StoreProduct* product);
+    // Clears the holder, then puts one model of the hat from its pool on it at the hat's position.
+    void OnNewHatSelected(CharacterHatProduct* hat);
+    // Switches off every model on the holder; they go back to their pools.
+    void ClearHatHolder();
 
     engine::Transform* HatHolder() const { return hatHolder; }
 

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/content.h"
+#include "game/store/store_catalogue.h"
 #include "game/world/colors_database.h"
 #include "game/world/level_loader.h"
 
@@ -17,6 +18,7 @@ namespace {
 constexpr const char* kLevelList = "levels/database.json";
 constexpr const char* kColors = "colors.json";
 constexpr const char* kSpawnLayer = "spawn_layer.json";
+constexpr const char* kStore = "store.json";
 
 struct Checker {
     std::filesystem::path root;
@@ -149,6 +151,51 @@ struct Checker {
         ColorsDatabase::ReadPresets(*json, kColors, presets, found);
         problems.insert(problems.end(), found.begin(), found.end());
     }
+
+    // Beyond what the game needs to open the store: enough to sell, one free look of each kind.
+    void CheckStore() {
+        const nlohmann::json* json = Require(kStore);
+        if (json == nullptr) {
+            if (!OnDisk(kStore)) Problem(kStore, "missing");
+            return;
+        }
+        StoreCatalogue catalogue;
+        std::vector<std::string> found;
+        StoreCatalogue::Read(*json, kStore, catalogue, found);
+        problems.insert(problems.end(), found.begin(), found.end());
+        if (!found.empty()) return;
+        struct Wanted {
+            StoreProductType type;
+            const char* name;
+            int least;
+        };
+        for (const Wanted& w : {Wanted{StoreProductType::CharacterColorProduct, "CharacterColorProduct",
+                                       ContentCheck::kStoreColoursWanted},
+                                Wanted{StoreProductType::CharacterHatProduct, "CharacterHatProduct",
+                                       ContentCheck::kStoreHatsWanted}}) {
+            int count = 0;
+            int defaults = 0;
+            for (const StoreCatalogueEntry& product : catalogue.products) {
+                if (product.type != w.type) continue;
+                ++count;
+                defaults += product.isDefault ? 1 : 0;
+            }
+            if (count < w.least)
+                Problem(kStore, fmt::format("field 'products': {} {} products, at least {} are needed", count,
+                                            w.name, w.least));
+            if (defaults != 1)
+                Problem(kStore, fmt::format("field 'products': {} default {} products, exactly one is needed",
+                                            defaults, w.name));
+            for (int page = 0; page < kStorePageNamesCount; ++page) {
+                const int onPage = catalogue.CountOnPage(static_cast<StorePageName>(page), w.type);
+                if (onPage > ContentCheck::kStoreCellsPerPage)
+                    Problem(kStore, fmt::format("field 'products': {} {} products on Page{}, a page shows {}",
+                                                onPage, w.name, page + 1, ContentCheck::kStoreCellsPerPage));
+            }
+        }
+        if (catalogue.coinsForAdsAmount <= 0)
+            Problem(kStore, "field 'coinsForAdsAmount': a video must grant at least one coin");
+    }
 };
 
 }  // namespace
@@ -161,6 +208,7 @@ std::vector<std::string> ContentCheck::Run(const std::filesystem::path& root) {
     checker.CheckLevels();
     checker.CheckSpawnLayer();
     checker.CheckColors();
+    checker.CheckStore();
     return checker.problems;
 }
 

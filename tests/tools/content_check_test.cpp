@@ -42,6 +42,13 @@ TEST(ContentCheckTest, ReportsEachBrokenRuleWithItsFile) {
     tt::test::WriteText(folder.path() / "colors.json", R"({"colorPresets": []})");
     Korvane::Layer spawn = tt::test::OneTileLayer(7.0f);
     tt::test::WriteText(folder.path() / "spawn_layer.json", tt::test::LayerToJson(spawn).dump());
+    // Reads, but sells too little: one colour, two default hats, nothing else.
+    tt::test::WriteText(folder.path() / "store.json",
+                        R"({"characterColorSkinPrice": 10, "characterHatPrice": 10,
+        "coinsForAdsAmount": 0, "products": [
+        {"id": 1, "productName": "Red", "page": "Page1", "type": "CharacterColorProduct", "skinColor": "#FF0000"},
+        {"id": 2, "productName": "Cap", "page": "Page1", "type": "CharacterHatProduct", "model": "cap", "isDefault": true},
+        {"id": 3, "productName": "Halo", "page": "Page1", "type": "CharacterHatProduct", "model": "halo", "isDefault": true}]})");
 
     const auto problems = ContentCheck::Run(folder.path());
     auto has = [&](const std::string& text) {
@@ -60,6 +67,15 @@ TEST(ContentCheckTest, ReportsEachBrokenRuleWithItsFile) {
         << Joined(problems);
     EXPECT_TRUE(has("spawn_layer.json: start tile 1 (activeHexes[1]) is not a Ground cell"))
         << Joined(problems);
+    for (const char* store :
+         {"store.json: field 'products': 1 CharacterColorProduct products, at least 12 are needed",
+          "store.json: field 'products': 0 default CharacterColorProduct products, exactly one is "
+          "needed",
+          "store.json: field 'products': 2 CharacterHatProduct products, at least 10 are needed",
+          "store.json: field 'products': 2 default CharacterHatProduct products, exactly one is "
+          "needed",
+          "store.json: field 'coinsForAdsAmount': a video must grant at least one coin"})
+        EXPECT_TRUE(has(store)) << store << "\n" << Joined(problems);
     EXPECT_FALSE(std::any_of(problems.begin(), problems.end(),
                              [](const std::string& p) { return p.rfind("levels/level_01.json", 0) == 0; }));
 }

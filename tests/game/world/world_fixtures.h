@@ -11,6 +11,7 @@
 #include "game/world/hex_grid.h"
 #include "game/world/level.h"
 #include "game/world/level_loader.h"
+#include "tests/support/headless_world.h"
 
 namespace tt::test {
 
@@ -62,6 +63,8 @@ inline void WriteSmallContent(const std::filesystem::path& root, const std::vect
     WriteText(
         root / "colors.json",
         R"({"colorPresets": [{"layerColors": [{"layerColor": "#FF8A80", "borderColor": "#B97D78"}]}]})");
+    std::filesystem::copy_file(ContentPath("store.json"), root / "store.json",
+                               std::filesystem::copy_options::overwrite_existing);
 }
 
 // Points the content reader at another folder for the lifetime of the object.
