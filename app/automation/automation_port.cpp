@@ -222,8 +222,19 @@ const AutomationPort::Command AutomationPort::kCommands[] = {
      }},
     {"press",
      [](AutomationPort& port, const json& cmd) {
-         const std::string error =
-             TextHook(cmd, "button", port.hooks_.press, "press: no pages in this build");
+         std::string button, error;
+         if (!Text(cmd, "button", button, error)) return Error(error);
+         // Buttons that share a handler are told apart by its argument: "index" (a whole number,
+         // the settings column's link buttons) or "state" (true or false, the consent choice).
+         if (auto index = cmd.find("index"); index != cmd.end()) {
+             if (!index->is_number_integer()) return Error("field 'index' must be a whole number");
+             button += "(" + std::to_string(index->get<long long>()) + ")";
+         } else if (auto state = cmd.find("state"); state != cmd.end()) {
+             if (!state->is_boolean()) return Error("field 'state' must be true or false");
+             button += state->get<bool>() ? "(true)" : "(false)";
+         }
+         if (!port.hooks_.press) return Error("press: no pages in this build");
+         error = port.hooks_.press(button);
          return error.empty() ? port.Ok() : Error(error);
      }},
     {"nickname",

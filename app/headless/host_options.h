@@ -16,7 +16,8 @@
 namespace tt::host {
 
 struct HostOptions {
-    std::filesystem::path dataDir;  // empty: the platform's data folder
+    std::filesystem::path dataDir;     // empty: the platform's data folder
+    std::filesystem::path openUrlLog;  // set: links go to this file instead of the desktop's opener
     std::uint32_t seed = 1;
     double frameDelta = 1.0 / 60.0;
     bool frameDeltaGiven = false;
@@ -56,6 +57,8 @@ inline bool ParseHostOptions(int argc, char** argv, std::string_view extra, Host
                 error = "--log-level takes error, warning or info";
                 return false;
             }
+        } else if (arg == "--open-url-log" && hasValue) {
+            out.openUrlLog = argv[++i];
         } else if (arg == "--seed" && hasValue) {
             char* end = nullptr;
             const unsigned long value = std::strtoul(argv[++i], &end, 10);

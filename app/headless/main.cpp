@@ -9,13 +9,15 @@
 #include "app/headless/game_hooks.h"
 #include "app/headless/host_options.h"
 #include "engine/core/log.h"
+#include "engine/platform/platform.h"
 #include "engine/render/gles3/gles3_renderer.h"
 #include "game/scenes/game_scenes.h"
 
 namespace {
 void Usage() {
     std::fprintf(stderr,
-                 "usage: tumbletiles-headless [--data-dir DIR] [--seed N] [--frame-dt SECONDS] [--window "
+                 "usage: tumbletiles-headless [--data-dir DIR] [--open-url-log FILE] [--seed N] [--frame-dt "
+                 "SECONDS] [--window "
                  "WxH] [--log-level error|warning|info] "
                  "[--offscreen]\n"
                  "Reads one JSON command per line on standard input and answers each with one JSON line\n"
@@ -40,6 +42,8 @@ int main(int argc, char** argv) {
     options.seed = host.seed;
     options.frameDelta = host.frameDelta;
     options.dataDir = host.dataDir;
+    // Links the game opens go to the file instead (tests read it).
+    if (!host.openUrlLog.empty()) engine::Platform::SetOpenUrlLog(host.openUrlLog);
     // Drawing a full phone screen in software costs; offscreen runs default to half of it.
     options.screenWidth = host.width > 0 ? host.width : (host.offscreen ? 540 : 1080);
     options.screenHeight = host.height > 0 ? host.height : (host.offscreen ? 960 : 1920);

@@ -31,7 +31,8 @@ namespace {
 void Usage() {
     std::fprintf(
         stderr,
-        "usage: tumbletiles [--data-dir DIR] [--seed N] [--frame-dt SECONDS] [--window WxH] "
+        "usage: tumbletiles [--data-dir DIR] [--open-url-log FILE] [--seed N] [--frame-dt SECONDS] [--window "
+        "WxH] "
         "[--log-level error|warning|info] "
         "[--automation]\n"
         "Mouse: press and drag anywhere to run, release to stop; or WASD / arrow keys, or a gamepad's left\n"
@@ -149,6 +150,8 @@ int main(int argc, char** argv) {
     options.seed = host.seed;
     options.frameDelta = host.frameDelta;
     options.dataDir = host.dataDir;
+    // Links the game opens go to the file instead (tests read it).
+    if (!host.openUrlLog.empty()) engine::Platform::SetOpenUrlLog(host.openUrlLog);
     options.realClock = !host.automation;
     options.screenWidth = windowOptions.width;
     options.screenHeight = windowOptions.height;

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <system_error>
 
 #include "engine/core/log.h"
@@ -20,6 +21,7 @@ struct PlatformState {
     bool dataPathReady = false;
     std::vector<std::string> openedUrls;
     bool openUrlEnabled = false;
+    std::filesystem::path openUrlLog;
     int width = 1080, height = 1920;
     float dpi = 160.0f;
     Rect safeArea{0, 0, 1080, 1920};
@@ -88,6 +90,15 @@ bool OpenURL(std::string_view url) {
         return false;
     }
     S().openedUrls.push_back(link);
+    if (!S().openUrlLog.empty()) {
+        std::ofstream log(S().openUrlLog, std::ios::app);
+        log << link << '\n';
+        if (!log) {
+            Log::Warning("[Platform]: could not write the opened link to " + S().openUrlLog.string());
+            return false;
+        }
+        return true;
+    }
     if (!S().openUrlEnabled) return true;
     // The opener gets the link as one argument; no shell ever sees it.
     const char* argv[] = {"xdg-open", link.c_str(), nullptr};
@@ -106,13 +117,18 @@ const std::vector<std::string>& openedUrls() {
 void SetOpenUrlEnabled(bool enabled) {
     S().openUrlEnabled = enabled;
 }
+void SetOpenUrlLog(std::filesystem::path file) {
+    S().openUrlLog = std::move(file);
+}
 
 void Reset() {
     const std::filesystem::path keepPath = S().dataPath;
     const bool keepOpen = S().openUrlEnabled;
+    std::filesystem::path keepLog = S().openUrlLog;
     S() = PlatformState{};
     S().dataPath = keepPath;
     S().openUrlEnabled = keepOpen;
+    S().openUrlLog = std::move(keepLog);
 }
 }  // namespace Platform
 

@@ -34,6 +34,9 @@ bool OpenURL(std::string_view url);
 // Links opened so far (tests read this; the headless host never starts a program).
 const std::vector<std::string>& openedUrls();
 void SetOpenUrlEnabled(bool enabled);
+// Host option for tests: every link is appended to `file` (one per line) instead of being opened.
+// An empty path switches this off.
+void SetOpenUrlLog(std::filesystem::path file);
 
 void Reset();
 }  // namespace Platform

@@ -2,7 +2,9 @@
 
 #include "engine/core/game_object.h"
 #include "engine/render/renderer.h"
+#include "engine/ui/button.h"
 #include "engine/ui/input_field.h"
+#include "framework/audio/audio_controller.h"
 #include "framework/prefs/prefs_settings.h"
 #include "game/characters/ai_controller.h"
 #include "game/characters/backpack_behavior.h"
@@ -11,10 +13,14 @@
 #include "game/flow/game_controller.h"
 #include "game/flow/level_controller.h"
 #include "game/scenes/autoplay_bot.h"
+#include "game/ui/settings_panel.h"
 #include "game/ui/ui_controller.h"
 #include "game/ui/ui_main_menu.h"
 #include "game/world/hex.h"
 #include "game/world/hex_map.h"
+#include "monetization/ads_manager.h"
+#include "monetization/gdpr_panel.h"
+#include "monetization/providers/dummy_handler.h"
 
 namespace tt::scenes {
 
@@ -39,6 +45,52 @@ json PlayerState() {
     state["dead"] = player->IsDied();
     return state;
 }
+Korvane::AdsDummyController* TestVideoPanel() {
+    auto* dummy = dynamic_cast<Korvane::DummyHandler*>(
+        Korvane::AdsManager::GetHandler(Korvane::AdvertisingModules::Dummy));
+    return dummy != nullptr ? dummy->DummyController() : nullptr;
+}
+
+// A panel that covers the screen and takes every tap: only its own buttons can be pressed.
+struct ModalPanel {
+    const char* name = nullptr;
+    const engine::GameObject* root = nullptr;
+};
+
+ModalPanel TopModalPanel() {
+    if (Korvane::GDPRPanel::IsPanelOpened()) return {"GDPRPanel", Korvane::GDPRPanel::instance->panelObject};
+    if (Korvane::AdsDummyController* panel = TestVideoPanel(); panel != nullptr && panel->IsShowing())
+        return {"AdsDummyController", panel->rewardedVideoObject};
+    return {};
+}
+
+bool IsInside(const engine::Button& button, const engine::GameObject* root) {
+    for (const engine::Transform* t = &button.transform(); t != nullptr; t = t->parent())
+        if (&t->gameObject() == root) return true;
+    return false;
+}
+
+json SettingsState() {
+    json state;
+    state["open"] = SettingsPanel::instance != nullptr && SettingsPanel::instance->IsActiveSettingsButton();
+    state["volume"] = Korvane::AudioController::GetVolume();
+    state["vibration"] = Korvane::AudioController::IsVibrationEnabled();
+    return state;
+}
+
+json AdsState() {
+    json state;
+    if (Korvane::AdsManager::IsGDPRStateExist()) {
+        state["consent"] = Korvane::AdsManager::GetGDPRState();
+    } else {
+        state["consent"] = nullptr;
+    }
+    state["consentPanel"] = Korvane::GDPRPanel::IsPanelOpened();
+    state["rewardedLoaded"] = Korvane::AdsManager::IsRewardBasedVideoLoaded();
+    Korvane::AdsDummyController* panel = TestVideoPanel();
+    state["videoShowing"] = panel != nullptr && panel->IsShowing();
+    return state;
+}
 }  // namespace
 
 json AutomationState() {
@@ -57,13 +109,21 @@ json AutomationState() {
     state["gameplayActive"] = LevelController::IsGameplayActive();
     state["survivedSeconds"] = LevelController::survivedSeconds;
     state["player"] = PlayerState();
+    state["settings"] = SettingsState();
+    state["ads"] = AdsState();
     return state;
 }
 
 std::string PressButton(const std::string& handler) {
-    if (UIController::instance == nullptr) return "press: the game's screens are not loaded yet";
+    const ModalPanel modal = TopModalPanel();
+    const auto underModal = [&modal](const engine::Button& button) -> std::string {
+        if (modal.root == nullptr || IsInside(button, modal.root)) return {};
+        return std::string("refused, the modal panel ") + modal.name + " is open over it";
+    };
     std::string whyNot;
-    if (UIController::PressButton(handler, whyNot)) return {};
+    if (UIController::PressButton(handler, whyNot, underModal)) return {};
+    if (UIController::instance == nullptr && modal.root == nullptr)
+        return "press: the game's screens are not loaded yet";
     return whyNot.empty() ? "press: no shown, interactable button runs '" + handler + "'" : whyNot;
 }
 

@@ -1,24 +1,46 @@
-// The main menu's gear: the settings panel pops in and out with the menu. This holds the panel's
-// shown state and its settings button; the column of sound, vibration, consent and link buttons it
-// opens is added with the settings screen.
+// The main menu's gear and the column of small buttons it opens: sound on/off, vibration on/off, the
+// consent panel (only while consent is in use) and the privacy and terms links. The gear pops in and
+// out with the main menu; the column opens and closes only through the gear, animated by the kind
+// chosen in content/settings/settings_panel.json, and closes whenever the menu hides. Presses of the
+// gear while the column animates are dropped.
 #pragma once
 
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "engine/core/component.h"
+#include "engine/core/routine.h"
+#include "engine/math/math.h"
+#include "game/ui/settings_animation.h"
 #include "game/ui/ui_scalable_object.h"
 
 namespace engine {
 class Transform;
 }
 
+class SettingsButtonBase;
+
 class SettingsPanel : public engine::Behaviour {
 public:
+    static constexpr const char* kSettingsPath = "settings/settings_panel.json";
+
     static SettingsPanel* instance;
     // Whether the panel is shown with the main menu.
     static bool IsPanelActive;
 
+    std::unique_ptr<SettingsAnimation> settingsAnimation;
     UIScalableObject mainRect;
+    float xPanelPosition = 0.0f;
+    float yPanelPosition = 0.0f;
+    float elementSpace = 140.0f;
+    // In column order; a null entry is a missing button (logged when the column is laid out).
+    std::vector<SettingsButtonBase*> settingsButtonsInfo;
 
+    const std::vector<SettingsButtonBase*>& SettingsButtonsInfo() const { return settingsButtonsInfo; }
     bool IsActiveSettingsButton() const { return isActiveSettingsButton; }
+    bool IsAnimationActive() const { return isAnimationActive; }
+    const std::vector<engine::Vector2>& ButtonPositions() const { return buttonPositions; }
     static UIScalableObject* MainRect() { return instance != nullptr ? &instance->mainRect : nullptr; }
 
     static void ShowPanel(bool immediately);
@@ -28,13 +50,18 @@ public:
     void Show();
     void Hide(bool immediately);
 
-    // The gear button at the top right of `parent` (the menu's safe area); starts hidden.
+    // The gear at the top right of `parent` (the menu's safe area) and the shipped column under it,
+    // laid out and animated as content says; starts hidden.
     static SettingsPanel& Build(engine::Transform& parent);
 
     void Awake() override;
     void OnDestroy() override;
 
 private:
+    void StopAnimationRoutine();
+
     bool isActiveSettingsButton = false;
     bool isAnimationActive = false;
+    std::vector<engine::Vector2> buttonPositions;
+    engine::Coroutine animationRoutine_;
 };

@@ -193,7 +193,8 @@ bool UIController::GetTabletStage() {
     return GetDeviceDiagonalSizeInInches() > kTabletDiagonalInches && aspect < kTabletMaxAspect;
 }
 
-bool UIController::PressButton(const std::string& handler, std::string& whyNot) {
+bool UIController::PressButton(const std::string& handler, std::string& whyNot,
+                               const std::function<std::string(const engine::Button&)>& refuse) {
     whyNot.clear();
     const auto* registry = engine::CanvasUpdateRegistry::GetIfExists();
     std::string refusal;
@@ -212,6 +213,12 @@ bool UIController::PressButton(const std::string& handler, std::string& whyNot) 
                 if (std::string why = page->PressRefusal(); !why.empty()) {
                     refusal = handler;
                     refusal.append(": ").append(why);
+                    continue;
+                }
+            }
+            if (refuse) {
+                if (std::string why = refuse(*button); !why.empty()) {
+                    refusal = handler + ": " + why;
                     continue;
                 }
             }

@@ -10,6 +10,7 @@
 // for, a second page of the same class (the first one stays registered).
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -21,6 +22,7 @@
 #include "game/ui/ui_page.h"
 
 namespace engine {
+class Button;
 class Canvas;
 class CanvasScaler;
 class Transform;
@@ -91,7 +93,9 @@ public:
     // For the automation port. Presses the button whose click runs `handler` (its listener name)
     // when it is shown (object active, canvas drawn, its page displayed) and interactable. False
     // with the reason in `whyNot` otherwise.
-    static bool PressButton(const std::string& handler, std::string& whyNot);
+    // `refuse`, when set, may turn a button down with a reason (a modal panel over it).
+    static bool PressButton(const std::string& handler, std::string& whyNot,
+                            const std::function<std::string(const engine::Button&)>& refuse = {});
     // Class names of the displayed pages, in registration order, and of the current page.
     static std::vector<std::string> DisplayedPageNames();
     static std::string CurrentPageName();
