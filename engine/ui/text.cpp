@@ -10,95 +10,101 @@ namespace {
 bool IsSpace(std::uint32_t cp) {
     return cp == ' ' || cp == '\t';
 }
-}  // namespace
 
-void TextLayout::Build(const std::string& text, const TextSettings& s, const Rect& rect, TextLayout& out) {
-    out.glyphs.clear();
-    out.lines.clear();
-    out.width = out.height = 0.0f;
-    const Font& font = s.font != nullptr ? *s.font : *Font::Default();
-    out.font = &font;
-    out.fontSize = s.fontSize;
-    const float size = s.fontSize;
-    out.lineHeight = font.LineHeight(size) * s.lineSpacing;
-    const bool wrap = s.horizontalOverflow == HorizontalWrapMode::Wrap && rect.width > 0.0f;
-    const float maxWidth = rect.width;
-
-    // Pass 1: glyphs with pen x relative to their line, and line breaks.
-    TextLine line;
-    float pen = 0.0f;
+// Measure: one glyph per character with its advance; origin.x holds the kerning against the
+// previous character of the same line until Break places the glyph. A line break stays as a glyph
+// with codepoint '\n'; carriage returns are dropped.
+void Measure(const std::string& text, const Font& font, float size, std::vector<TextGlyph>& glyphs) {
     std::uint32_t previous = 0;
-    int lastSpace = -1;  // glyph index of the last space on the current line
-    auto finishLine = [&](int endGlyph) {
-        line.glyphCount = endGlyph - line.firstGlyph;
-        float w = 0.0f;
-        for (int g = line.firstGlyph; g < endGlyph; ++g) {
-            const TextGlyph& tg = out.glyphs[static_cast<size_t>(g)];
-            if (!IsSpace(tg.codepoint)) w = tg.origin.x + tg.advance;
-        }
-        line.width = w;
-        out.lines.push_back(line);
-        line = TextLine{};
-        line.firstGlyph = endGlyph;
-        line.glyphCount = 0;
-    };
     size_t i = 0;
     while (i < text.size()) {
         const size_t start = i;
         const std::uint32_t cp = DecodeUtf8(text, i);
+        if (cp == '\r') continue;
+        TextGlyph g;
+        g.codepoint = cp;
+        g.byteIndex = start;
         if (cp == '\n') {
-            finishLine(static_cast<int>(out.glyphs.size()));
-            pen = 0.0f;
             previous = 0;
+        } else {
+            g.glyphIndex = font.GlyphIndex(cp);
+            g.advance = font.Advance(cp, size);
+            g.origin = {previous != 0 ? font.Kerning(previous, cp, size) : 0.0f, 0.0f};
+            previous = cp;
+        }
+        glyphs.push_back(g);
+    }
+}
+
+// Break: lines at each '\n' (whose glyphs it removes) and, when `wrap`, before the first glyph that
+// does not fit in `maxWidth`: after the line's last space, the word after it moving to the next
+// line, or inside a word that has no space before it. Leaves every glyph's pen x relative to the
+// start of its line.
+void Break(std::vector<TextGlyph>& glyphs, bool wrap, float maxWidth, std::vector<TextLine>& lines) {
+    TextLine line;
+    float pen = 0.0f;
+    int lastSpace = -1;  // glyph index of the last space on the current line
+    int count = 0;       // glyphs placed so far; the ones read are at or after this index
+    auto finishLine = [&](int endGlyph) {
+        line.glyphCount = endGlyph - line.firstGlyph;
+        float w = 0.0f;
+        for (int g = line.firstGlyph; g < endGlyph; ++g) {
+            const TextGlyph& tg = glyphs[static_cast<size_t>(g)];
+            if (!IsSpace(tg.codepoint)) w = tg.origin.x + tg.advance;
+        }
+        line.width = w;
+        lines.push_back(line);
+        line = TextLine{};
+        line.firstGlyph = endGlyph;
+    };
+    for (const TextGlyph& read : glyphs) {
+        TextGlyph g = read;
+        if (g.codepoint == '\n') {
+            finishLine(count);
+            pen = 0.0f;
             lastSpace = -1;
             continue;
         }
-        if (cp == '\r') continue;
-        const float kern = previous != 0 ? font.Kerning(previous, cp, size) : 0.0f;
-        const float advance = font.Advance(cp, size);
+        const float kern = g.origin.x;
         float x = pen + kern;
-        const int count = static_cast<int>(out.glyphs.size());
-        if (wrap && !IsSpace(cp) && x + advance > maxWidth && count > line.firstGlyph) {
+        if (wrap && !IsSpace(g.codepoint) && x + g.advance > maxWidth && count > line.firstGlyph) {
             if (lastSpace >= line.firstGlyph) {
                 // Break after the last space; the word after it moves to the next line.
                 finishLine(lastSpace + 1);
-                float shift =
-                    out.glyphs[static_cast<size_t>(lastSpace + 1 < count ? lastSpace + 1 : count - 1)]
-                        .origin.x;
-                if (lastSpace + 1 >= count) shift = pen;
-                for (int g = lastSpace + 1; g < count; ++g) {
-                    TextGlyph& tg = out.glyphs[static_cast<size_t>(g)];
-                    tg.origin.x -= shift;
-                    tg.line = static_cast<int>(out.lines.size());
+                const float shift =
+                    lastSpace + 1 < count ? glyphs[static_cast<size_t>(lastSpace + 1)].origin.x : pen;
+                for (int m = lastSpace + 1; m < count; ++m) {
+                    TextGlyph& moved = glyphs[static_cast<size_t>(m)];
+                    moved.origin.x -= shift;
+                    moved.line = static_cast<int>(lines.size());
                 }
                 pen -= shift;
                 x = pen + kern;
             } else {
                 finishLine(count);
-                pen = 0.0f;
                 x = 0.0f;
             }
             lastSpace = -1;
         }
-        TextGlyph g;
-        g.codepoint = cp;
-        g.glyphIndex = font.GlyphIndex(cp);
-        g.byteIndex = start;
         g.origin = {x, 0.0f};
-        g.advance = advance;
-        g.line = static_cast<int>(out.lines.size());
-        out.glyphs.push_back(g);
-        if (IsSpace(cp)) lastSpace = static_cast<int>(out.glyphs.size()) - 1;
-        pen = x + advance;
-        previous = cp;
+        g.line = static_cast<int>(lines.size());
+        if (IsSpace(g.codepoint)) lastSpace = count;
+        glyphs[static_cast<size_t>(count++)] = g;
+        pen = x + g.advance;
     }
-    finishLine(static_cast<int>(out.glyphs.size()));
+    glyphs.resize(static_cast<size_t>(count));
+    finishLine(count);
+}
 
-    // Vertical truncation drops whole lines that do not fit.
+// Emit: drops the lines below the rectangle when truncating, then places the lines in it by the
+// alignment and gives each glyph its ink box.
+void Emit(const TextSettings& s, const Rect& rect, TextLayout& out) {
+    const Font& font = *out.font;
+    const float size = out.fontSize;
     size_t keep = out.lines.size();
     if (s.verticalOverflow == VerticalWrapMode::Truncate && rect.height > 0.0f && out.lineHeight > 0.0f) {
         const auto fit = static_cast<size_t>((rect.height + 0.001f) / out.lineHeight);
-        keep = std::min(keep, std::max<size_t>(fit, 0));
+        keep = std::min(keep, fit);
     }
     if (keep < out.lines.size()) {
         const int endGlyph = keep == 0 ? 0 : out.lines[keep - 1].firstGlyph + out.lines[keep - 1].glyphCount;
@@ -106,7 +112,6 @@ void TextLayout::Build(const std::string& text, const TextSettings& s, const Rec
         out.lines.resize(keep);
     }
 
-    // Pass 2: place lines in the rectangle by the alignment.
     const int anchor = static_cast<int>(s.alignment);
     const int column = anchor % 3, row = anchor / 3;
     out.height = out.lineHeight * static_cast<float>(out.lines.size());
@@ -134,6 +139,21 @@ void TextLayout::Build(const std::string& text, const TextSettings& s, const Rec
             g.box = {g.origin.x + b.x0, g.origin.y + b.y0, b.x1 - b.x0, b.y1 - b.y0};
         }
     }
+}
+}  // namespace
+
+void TextLayout::Build(const std::string& text, const TextSettings& s, const Rect& rect, TextLayout& out) {
+    out.glyphs.clear();
+    out.lines.clear();
+    out.width = out.height = 0.0f;
+    const Font& font = s.font != nullptr ? *s.font : *Font::Default();
+    out.font = &font;
+    out.fontSize = s.fontSize;
+    out.lineHeight = font.LineHeight(s.fontSize) * s.lineSpacing;
+    Measure(text, font, s.fontSize, out.glyphs);
+    Break(out.glyphs, s.horizontalOverflow == HorizontalWrapMode::Wrap && rect.width > 0.0f, rect.width,
+          out.lines);
+    Emit(s, rect, out);
 }
 
 void Text::Changed() {
