@@ -158,6 +158,38 @@ void AutoplayBot::Steer(const engine::Vector2& direction) {
     }
 }
 
+Hex* AutoplayBot::CellUnder(const engine::Vector3& position, Korvane::MapLayer* layer) const {
+    Hex* cell = layer != nullptr ? HexMap::WorldPosToHex(layer, position) : nullptr;
+    // Over a cell and on its storey (not dropping past it).
+    return cell != nullptr && position.y > layer->OffsetY() - 0.3f ? cell : nullptr;
+}
+
+Hex* AutoplayBot::PlanFrom(Hex& cell, const engine::Vector3& position, const Korvane::MapLayer* layer,
+                           int bricks) const {
+    if (target_ == nullptr) return &cell;
+    // Near the target's centre, not just over its rim: at a rim the cell under the feet flickers
+    // between two neighbours, and choosing on every flicker runs back and forth until both drop.
+    const engine::Vector2 toTarget = Flat(target_->worldPos) - Flat(position);
+    if (toTarget.x * toTarget.x + toTarget.y * toTarget.y < kReachedRadius * kReachedRadius) return target_;
+    const bool stale = now_ - targetSince_ > kTargetTimeout;
+    const bool lostStorey = layer != nullptr && target_->mapLayer != layer;
+    const bool fell = !Standing(*target_) && bricks == 0;
+    return stale || lostStorey || fell ? &cell : nullptr;
+}
+
+void AutoplayBot::ChooseTarget(Hex& from, int bricks) {
+    float score = 0.0f;
+    target_ = ChooseNext(from, bricks, score);
+    // Short of bricks: fetch the nearest one, by a route the opponents would take. Otherwise, with
+    // nothing fresh next door, head for the nearest fresh cell of the storey.
+    Hex* step = nullptr;
+    if (bricks < kWantedBricks && (target_ == nullptr || !target_->HasBrick()))
+        step = FirstStepToward(from, bricks, true);
+    if (step == nullptr && score < kFreshScore) step = FirstStepToward(from, bricks, false);
+    if (step != nullptr && (Fresh(*step) || score < kFreshScore)) target_ = step;
+    targetSince_ = now_;
+}
+
 void AutoplayBot::Update() {
     if (!on_) return;
     now_ = engine::Time::time();
@@ -170,44 +202,14 @@ void AutoplayBot::Update() {
     }
     const engine::Vector3 position = player->transform().position();
     Korvane::MapLayer* layer = HexMap::GetLayer(position);
-    Hex* cell = layer != nullptr ? HexMap::WorldPosToHex(layer, position) : nullptr;
-    // Over a cell and on its storey (not dropping past it).
-    const bool onCell = cell != nullptr && position.y > layer->OffsetY() - 0.3f;
-    if (onCell && cell != lastCell_) {
+    Hex* cell = CellUnder(position, layer);
+    if (cell != nullptr && cell != lastCell_) {
         if (Standing(*cell)) visited_.emplace(cell, now_);
         lastCell_ = cell;
     }
-
-    const int bricks = player->Backpack() != nullptr ? player->Backpack()->GetBricksAmount() : 0;
-    // Near the target's centre, not just over its rim: at a rim the cell under the feet flickers
-    // between two neighbours, and choosing on every flicker runs back and forth until both drop.
-    const engine::Vector2 toTarget =
-        target_ != nullptr ? Flat(target_->worldPos) - Flat(position) : engine::Vector2(0.0f, 0.0f);
-    const bool reached = target_ != nullptr && onCell &&
-                         toTarget.x * toTarget.x + toTarget.y * toTarget.y < kReachedRadius * kReachedRadius;
-    const bool stale = target_ != nullptr && now_ - targetSince_ > kTargetTimeout;
-    const bool lostStorey = target_ != nullptr && layer != nullptr && target_->mapLayer != layer;
-    const bool fell = target_ != nullptr && !Standing(*target_) && bricks == 0;
-    if (onCell && (target_ == nullptr || reached || stale || lostStorey || fell)) {
-        const Hex& from = reached ? *target_ : *cell;
-        float score = 0.0f;
-        Hex& start = const_cast<Hex&>(from);
-        target_ = ChooseNext(from, bricks, score);
-        // Short of bricks: fetch the nearest one, by a route the opponents would take. Otherwise,
-        // with nothing fresh next door, head for the nearest fresh cell of the storey.
-        Hex* step = nullptr;
-        if (bricks < kWantedBricks && (target_ == nullptr || !target_->HasBrick()))
-            step = FirstStepToward(start, bricks, true);
-        if (step == nullptr && score < kFreshScore) step = FirstStepToward(start, bricks, false);
-        if (step != nullptr && Fresh(*step))
-            target_ = step;
-        else if (step != nullptr && score < kFreshScore)
-            target_ = step;
-        targetSince_ = now_;
+    if (cell != nullptr) {
+        const int bricks = player->Backpack() != nullptr ? player->Backpack()->GetBricksAmount() : 0;
+        if (Hex* from = PlanFrom(*cell, position, layer, bricks)) ChooseTarget(*from, bricks);
     }
-    if (target_ != nullptr) {
-        Steer(Flat(target_->worldPos) - Flat(position));
-    } else {
-        Steer(heading_);
-    }
+    Steer(target_ != nullptr ? Flat(target_->worldPos) - Flat(position) : heading_);
 }

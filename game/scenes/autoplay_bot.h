@@ -17,6 +17,7 @@
 namespace Korvane {
 class Hex;
 class FloatingJoystick;
+class MapLayer;
 }  // namespace Korvane
 
 class AutoplayBot : public engine::Behaviour {
@@ -60,6 +61,14 @@ private:
     // when `wantBrick`, and then no further than kBrickDetour), or nullptr.
     Korvane::Hex* FirstStepToward(Korvane::Hex& from, int bricks, bool wantBrick);
     bool RecentlyVisited(const Korvane::Hex* hex) const;
+    // The cell under the player when it stands on that cell's storey, else nullptr.
+    Korvane::Hex* CellUnder(const engine::Vector3& position, Korvane::MapLayer* layer) const;
+    // Where to plan the next target from: the target once reached, the cell under the player when
+    // there is none or it was given up (stale, on another storey, dropped with no brick to mend it);
+    // nullptr while the bot is still on its way.
+    Korvane::Hex* PlanFrom(Korvane::Hex& cell, const engine::Vector3& position,
+                           const Korvane::MapLayer* layer, int bricks) const;
+    void ChooseTarget(Korvane::Hex& from, int bricks);
     void Steer(const engine::Vector2& direction);
     void ReleaseStick();
     void Forget();
