@@ -19,10 +19,12 @@
 #include "game/characters/visuals/character_model.h"
 #include "game/world/visuals/world_meshes.h"
 #include "tests/support/headless_world.h"
+#include "tests/support/ui_rect.h"
 
 namespace {
 
 using namespace engine;
+using tt::test::UiRect;
 
 constexpr int kWidth = 270, kHeight = 480;
 
@@ -282,15 +284,6 @@ TEST_F(RenderOffscreen, ScreenshotWritesAnOpaquePngOfTheLastFrame) {
 
 bool IsCyan(const std::uint8_t* p) {
     return p[0] < 90 && p[1] > 190 && p[2] > 190;
-}
-
-RectTransform& UiRect(const char* name, Transform& parent, Vector2 centre, Vector2 size) {
-    RectTransform& rt = CreateUIObject(name, &parent);
-    rt.SetAnchorMin({0.0f, 0.0f});
-    rt.SetAnchorMax({0.0f, 0.0f});
-    rt.SetSizeDelta(size);
-    rt.SetAnchoredPosition(centre);
-    return rt;
 }
 
 TEST_F(RenderOffscreen, UiPanelTextShapesAndGroupAlphaDrawOverTheScene) {

@@ -11,6 +11,8 @@
 
 namespace {
 
+using tt::test::UiRect;
+
 using engine::CanvasScaler;
 using engine::Vector2;
 
@@ -101,8 +103,8 @@ TEST_F(CanvasTest, SafeAreaFitterKeepsContentClearOfTheNotch) {
 
 TEST_F(CanvasTest, GroupsMultiplyAlphaAndTintMultipliesColour) {
     auto& canvas = MakeCanvas("Canvas");
-    auto& outer = MakeRect("Outer", canvas.transform(), {100, 100}, {100, 100});
-    auto& inner = MakeRect("Inner", outer, {50, 50}, {50, 50});
+    auto& outer = UiRect("Outer", canvas.transform(), {100, 100}, {100, 100});
+    auto& inner = UiRect("Inner", outer, {50, 50}, {50, 50});
     auto& image = inner.gameObject().AddComponent<engine::Image>();
     image.SetColor({1.0f, 0.5f, 0.5f, 0.8f});
     outer.gameObject().AddComponent<engine::CanvasGroup>().SetAlpha(0.5f);
@@ -124,7 +126,7 @@ TEST_F(CanvasTest, DrawListOrdersBySortingOrderThenHierarchy) {
     auto& b = MakeImage("B", bottom.transform(), {100, 100}, {10, 10});
     auto& c = MakeImage("C", bottom.transform(), {100, 100}, {10, 10});
     auto& child = MakeImage("CChild", c.transform(), {0, 0}, {10, 10});
-    auto& page = MakeRect("Page", bottom.transform(), {100, 100}, {10, 10});
+    auto& page = UiRect("Page", bottom.transform(), {100, 100}, {10, 10});
     auto& pageCanvas = page.gameObject().AddComponent<engine::Canvas>();
     auto& onPage = MakeImage("OnPage", page, {0, 0}, {10, 10});
     auto& hidden = MakeImage("Hidden", bottom.transform(), {100, 100}, {10, 10});

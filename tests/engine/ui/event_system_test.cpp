@@ -9,6 +9,8 @@
 
 namespace {
 
+using tt::test::UiRect;
+
 using engine::PointerEventData;
 using engine::Vector2;
 
@@ -219,7 +221,7 @@ TEST_F(EventSystemTest, ButtonsFollowInteractableGroupsAndTint) {
 
 TEST_F(EventSystemTest, TriggerReportsTapsOnATextToOutsideListeners) {
     auto& canvas = MakeCanvas("Canvas");
-    auto& rt = MakeRect("FloatingText", canvas.transform(), {540, 960}, {600, 100});
+    auto& rt = UiRect("FloatingText", canvas.transform(), {540, 960}, {600, 100});
     rt.gameObject().AddComponent<engine::Text>().SetText("Network error. Please try again later");
     auto& trigger = rt.gameObject().AddComponent<engine::EventTrigger>();
     int taps = 0;

@@ -8,6 +8,8 @@
 
 namespace {
 
+using tt::test::UiRect;
+
 using engine::KeyCode;
 using engine::Input::QueueKey;
 using engine::Input::QueueText;
@@ -18,9 +20,9 @@ protected:
         auto& canvas = MakeCanvas("Canvas");
         auto& box = MakeImage("Nickname", canvas.transform(), {300, 300}, {400, 80});
         field = &box.gameObject().AddComponent<engine::InputField>();
-        auto& label = MakeRect("Text", box.transform(), {200, 40}, {380, 70});
+        auto& label = UiRect("Text", box.transform(), {200, 40}, {380, 70});
         text = &label.gameObject().AddComponent<engine::Text>();
-        auto& hint = MakeRect("Placeholder", box.transform(), {200, 40}, {380, 70});
+        auto& hint = UiRect("Placeholder", box.transform(), {200, 40}, {380, 70});
         placeholder = &hint.gameObject().AddComponent<engine::Text>();
         field->SetTextComponent(text);
         field->SetPlaceholder(placeholder);

@@ -8,6 +8,8 @@
 
 namespace {
 
+using tt::test::UiRect;
+
 using engine::GridLayoutGroup;
 using engine::RectTransform;
 using engine::Vector2;
@@ -24,15 +26,14 @@ protected:
     }
     std::vector<RectTransform*> MakeChildren(RectTransform& parent, int n, Vector2 size = {10, 10}) {
         std::vector<RectTransform*> out;
-        for (int i = 0; i < n; ++i)
-            out.push_back(&MakeRect("Cell" + std::to_string(i), parent, {0, 0}, size));
+        for (int i = 0; i < n; ++i) out.push_back(&UiRect("Cell" + std::to_string(i), parent, {0, 0}, size));
         return out;
     }
 };
 
 TEST_F(LayoutTest, GridPlacesSevenCellsInThreeColumns) {
     auto& canvas = MakeCanvas("Canvas");
-    auto& page = MakeRect("Page", canvas.transform(), {540, 960}, {1000, 1000});
+    auto& page = UiRect("Page", canvas.transform(), {540, 960}, {1000, 1000});
     auto& grid = page.gameObject().AddComponent<GridLayoutGroup>();
     grid.SetCellSize({200, 150});
     grid.SetSpacing({20, 30});
@@ -59,7 +60,7 @@ TEST_F(LayoutTest, GridPlacesSevenCellsInThreeColumns) {
 
 TEST_F(LayoutTest, DisabledGroupFreezesItsCells) {
     auto& canvas = MakeCanvas("Canvas");
-    auto& page = MakeRect("Page", canvas.transform(), {540, 960}, {600, 600});
+    auto& page = UiRect("Page", canvas.transform(), {540, 960}, {600, 600});
     auto& grid = page.gameObject().AddComponent<GridLayoutGroup>();
     grid.SetConstraint(GridLayoutGroup::Constraint::FixedColumnCount);
     grid.SetConstraintCount(3);
@@ -78,7 +79,7 @@ TEST_F(LayoutTest, DisabledGroupFreezesItsCells) {
 
 TEST_F(LayoutTest, HorizontalRowSpacesAndCentresItsChildren) {
     auto& canvas = MakeCanvas("Canvas");
-    auto& row = MakeRect("Dots", canvas.transform(), {540, 960}, {300, 50});
+    auto& row = UiRect("Dots", canvas.transform(), {540, 960}, {300, 50});
     auto& group = row.gameObject().AddComponent<engine::HorizontalLayoutGroup>();
     group.SetSpacing(10);
     group.SetChildAlignment(engine::TextAnchor::MiddleCenter);
@@ -104,7 +105,7 @@ TEST_F(LayoutTest, HorizontalRowSpacesAndCentresItsChildren) {
 
 TEST_F(LayoutTest, VerticalColumnStacksFromTheTop) {
     auto& canvas = MakeCanvas("Canvas");
-    auto& column = MakeRect("Column", canvas.transform(), {540, 960}, {200, 500});
+    auto& column = UiRect("Column", canvas.transform(), {540, 960}, {200, 500});
     auto& group = column.gameObject().AddComponent<engine::VerticalLayoutGroup>();
     group.SetPadding({0, 0, 5, 0});
     group.SetSpacing(4);
@@ -117,7 +118,7 @@ TEST_F(LayoutTest, VerticalColumnStacksFromTheTop) {
 
 TEST_F(LayoutTest, FitterSizesTextToItsContentAtOnceWhenAsked) {
     auto& canvas = MakeCanvas("Canvas");
-    auto& rt = MakeRect("Message", canvas.transform(), {540, 960}, {10, 10});
+    auto& rt = UiRect("Message", canvas.transform(), {540, 960}, {10, 10});
     auto& text = rt.gameObject().AddComponent<engine::Text>();
     text.SetFontSize(40);
     auto& fitter = rt.gameObject().AddComponent<engine::ContentSizeFitter>();
@@ -136,7 +137,7 @@ TEST_F(LayoutTest, FitterSizesTextToItsContentAtOnceWhenAsked) {
 
 TEST_F(LayoutTest, NothingIsRebuiltWhileNothingChanges) {
     auto& canvas = MakeCanvas("Canvas");
-    auto& page = MakeRect("Page", canvas.transform(), {540, 960}, {600, 600});
+    auto& page = UiRect("Page", canvas.transform(), {540, 960}, {600, 600});
     page.gameObject().AddComponent<GridLayoutGroup>();
     MakeChildren(page, 5);
     StepFrames(2);

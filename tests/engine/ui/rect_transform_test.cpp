@@ -6,6 +6,8 @@
 
 namespace {
 
+using tt::test::UiRect;
+
 using engine::Rect;
 using engine::RectTransform;
 using engine::Vector2;
@@ -73,7 +75,7 @@ TEST_F(RectTransformTest, AnchorsPivotAndSizeGiveRects) {
         {"left half, top pivot", {0, 0}, {0.5f, 1}, {0, 1}, {0, 0}, {0, 0}, {0, -200, 200, 200}, {100, 100}},
     };
     auto& canvas = MakeCanvas("Canvas");
-    RectTransform& parent = MakeRect("Parent", canvas.transform(), {200, 100}, {400, 200});
+    RectTransform& parent = UiRect("Parent", canvas.transform(), {200, 100}, {400, 200});
     for (const auto& c : cases) {
         RectTransform& rt = engine::CreateUIObject(c.name, &parent);
         rt.SetAnchorMin(c.anchorMin);
@@ -100,7 +102,7 @@ TEST_F(RectTransformTest, AnchorsPivotAndSizeGiveRects) {
 
 TEST_F(RectTransformTest, OffsetsMoveTheEdgesOfStretchedRects) {
     auto& canvas = MakeCanvas("Canvas");
-    RectTransform& parent = MakeRect("Parent", canvas.transform(), {200, 100}, {400, 200});
+    RectTransform& parent = UiRect("Parent", canvas.transform(), {200, 100}, {400, 200});
     RectTransform& rt = engine::CreateUIObject("Panel", &parent);
     rt.SetAnchorMin({0, 0});
     rt.SetAnchorMax({1, 1});
@@ -118,7 +120,7 @@ TEST_F(RectTransformTest, OffsetsMoveTheEdgesOfStretchedRects) {
 
 TEST_F(RectTransformTest, PlacementFollowsParentsAndLocalMoves) {
     auto& canvas = MakeCanvas("Canvas");
-    RectTransform& parent = MakeRect("Parent", canvas.transform(), {200, 100}, {400, 200});
+    RectTransform& parent = UiRect("Parent", canvas.transform(), {200, 100}, {400, 200});
     RectTransform& child = engine::CreateUIObject("Child", &parent);
     child.SetAnchorMin({1, 1});
     child.SetAnchorMax({1, 1});
@@ -134,7 +136,7 @@ TEST_F(RectTransformTest, PlacementFollowsParentsAndLocalMoves) {
         << "moving the local position moves the anchored position";
     EXPECT_NEAR(child.anchoredPosition().y, -100, 1e-3f);
 
-    RectTransform& other = MakeRect("Other", canvas.transform(), {500, 500}, {100, 100});
+    RectTransform& other = UiRect("Other", canvas.transform(), {500, 500}, {100, 100});
     child.SetAnchoredPosition({-10, -10});
     child.SetParent(&other, false);
     EXPECT_EQ(child.anchoredPosition(), Vector2(-10, -10))
@@ -147,7 +149,7 @@ TEST_F(RectTransformTest, PlacementFollowsParentsAndLocalMoves) {
 
 TEST_F(RectTransformTest, HandBuiltObjectsTakeTheirFirstLocalPosition) {
     auto& canvas = MakeCanvas("Canvas");
-    RectTransform& parent = MakeRect("Parent", canvas.transform(), {0, 0}, {400, 200});
+    RectTransform& parent = UiRect("Parent", canvas.transform(), {0, 0}, {400, 200});
     parent.SetPivot({0, 0});  // its centre, where new children are anchored, is now at (200, 100)
     auto& go = engine::GameObject::CreateWith<RectTransform>("Page", &parent);
     auto& page = static_cast<RectTransform&>(go.transform());
@@ -159,7 +161,7 @@ TEST_F(RectTransformTest, HandBuiltObjectsTakeTheirFirstLocalPosition) {
 
 TEST_F(RectTransformTest, ScaleAndRotationReachTheWorldCorners) {
     auto& canvas = MakeCanvas("Canvas");
-    RectTransform& rt = MakeRect("Box", canvas.transform(), {100, 100}, {40, 20});
+    RectTransform& rt = UiRect("Box", canvas.transform(), {100, 100}, {40, 20});
     rt.SetLocalScale({2, 2, 1});
     Vector3 corners[4];
     rt.GetWorldCorners(corners);

@@ -9,6 +9,8 @@
 
 namespace {
 
+using tt::test::UiRect;
+
 using engine::RectTransformUtility;
 using engine::Vector2;
 using engine::Vector3;
@@ -33,7 +35,7 @@ protected:
 TEST_F(RectTransformUtilityTest, OverlayPointsMapToLocalAndBack) {
     engine::Screen::SetSize(540, 960);
     auto& canvas = MakeCanvas("Canvas");
-    auto& stick = MakeRect("Stick", canvas.transform(), {300, 400}, {200, 200});
+    auto& stick = UiRect("Stick", canvas.transform(), {300, 400}, {200, 200});
     Vector2 local;
     ASSERT_TRUE(RectTransformUtility::ScreenPointToLocalPointInRectangle(stick, {160, 210}, nullptr, local));
     EXPECT_NEAR(local.x, 20, 1e-3f) << "half-size canvas: 10 pixels are 20 canvas units";

@@ -8,6 +8,8 @@
 
 namespace {
 
+using tt::test::UiRect;
+
 using engine::Font;
 using engine::Text;
 using engine::TextAnchor;
@@ -19,7 +21,7 @@ class TextTest : public tt::test::UiFixture {
 protected:
     Text& MakeText(const std::string& s, Vector2 size, int fontSize = 40) {
         auto& canvas = MakeCanvas("Canvas");
-        auto& rt = MakeRect("Label", canvas.transform(), {540, 960}, size);
+        auto& rt = UiRect("Label", canvas.transform(), {540, 960}, size);
         auto& text = rt.gameObject().AddComponent<Text>();
         text.SetFontSize(fontSize);
         text.SetText(s);

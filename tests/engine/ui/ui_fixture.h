@@ -8,6 +8,7 @@
 #include "engine/input/input.h"
 #include "engine/ui/ui.h"
 #include "tests/support/headless_world.h"
+#include "tests/support/ui_rect.h"
 
 namespace tt::test {
 
@@ -22,20 +23,9 @@ protected:
         return canvas;
     }
 
-    // An element of `size` centred at `centre` (canvas units from the parent's lower-left corner).
-    static engine::RectTransform& MakeRect(const std::string& name, engine::Transform& parent,
-                                           engine::Vector2 centre, engine::Vector2 size) {
-        engine::RectTransform& rt = engine::CreateUIObject(name, &parent);
-        rt.SetAnchorMin({0.0f, 0.0f});
-        rt.SetAnchorMax({0.0f, 0.0f});
-        rt.SetSizeDelta(size);
-        rt.SetAnchoredPosition(centre);
-        return rt;
-    }
-
     static engine::Image& MakeImage(const std::string& name, engine::Transform& parent,
                                     engine::Vector2 centre, engine::Vector2 size) {
-        return MakeRect(name, parent, centre, size).gameObject().AddComponent<engine::Image>();
+        return UiRect(name, parent, centre, size).gameObject().AddComponent<engine::Image>();
     }
 
     void Down(engine::Vector2 p, int id = 0) {
