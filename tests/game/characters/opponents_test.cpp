@@ -233,11 +233,20 @@ TEST_F(OpponentsTest, NoThinkingDelayWalksInTheSameStep) {
     enemy.backpack->SetBricks(6);
     LevelController::SetIsGameplayActive(true);
     ASSERT_EQ(enemy.CurrentIndex(), -1);
+    const engine::Vector3 before = enemy.transform().position();
     StepFrame(0.02);
-    EXPECT_TRUE(enemy.HasPath());
+    ASSERT_TRUE(enemy.HasPath());
+    ASSERT_FALSE(enemy.Path().empty());
     EXPECT_FALSE(enemy.IsWaiting());
-    EXPECT_TRUE(enemy.Animator()->GetBool(BaseCharacterBehaviour::ANIMATOR_PARAM_MOVEMENT_HASH) ||
-                enemy.CurrentIndex() > 0 || enemy.Path().empty());
+    // The first step of the route is taken in this physics step: the first cell is reached, or the
+    // opponent runs towards it.
+    const engine::Vector3 first = enemy.Path().front()->worldPos;
+    const bool reachedFirst = enemy.CurrentIndex() > 0;
+    const bool runsToFirst =
+        enemy.CurrentIndex() == 0 &&
+        enemy.Animator()->GetBool(BaseCharacterBehaviour::ANIMATOR_PARAM_MOVEMENT_HASH) &&
+        engine::vec::Distance(enemy.transform().position(), first) < engine::vec::Distance(before, first);
+    EXPECT_TRUE(reachedFirst || runsToFirst) << "index " << enemy.CurrentIndex();
 }
 
 TEST_F(OpponentsTest, ThinkingDelayHoldsTheFirstStep) {
