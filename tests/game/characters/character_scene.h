@@ -1,4 +1,4 @@
-// A small game scene for the character tests: saved settings, the tween engine, the four pools made
+// A small game scene for the character tests: on the scene base, the four pools made
 // from the shipped templates (tiles, bricks, coins, opponents), the hex map, the level and game
 // controllers, the player, the opponent director, the follow camera, and a canvas with the touch stick
 // (no pages: the flow's screen steps do nothing without them). Build it inside a HeadlessWorld test.
@@ -38,6 +38,7 @@
 #include "game/world/platform_behaviour.h"
 #include "game/world/pool_handler.h"
 #include "tests/game/support/map_queries.h"
+#include "tests/game/support/scene_base.h"
 #include "tests/support/headless_world.h"
 
 namespace tt::test {
@@ -87,11 +88,9 @@ struct CharacterSceneSetup {
     int enemies = 4;
 };
 
-class CharacterScene {
+class CharacterScene : public SceneBase {
 public:
-    explicit CharacterScene(const CharacterSceneSetup& setup) {
-        prefs = std::make_shared<Korvane::PrefsSettings>(Korvane::PrefsSettings::DefaultContainer());
-        prefs->Init();
+    explicit CharacterScene(const CharacterSceneSetup& setup) : SceneBase({.perFrame = 1024}) {
         colors = std::make_unique<ColorsDatabase>();
         colors->Init();
 
@@ -99,10 +98,6 @@ public:
         engine::Templates::Register(PlatformBehaviour::MakeTemplate());
 
         engine::BuildScope scope;
-        engine::GameObject& tweenObject = engine::GameObject::Create("Tween");
-        tween = &tweenObject.AddComponent<Korvane::Tween>();
-        tween->Init(1024, 64, 64, false);
-
         pools = &engine::GameObject::Create("Pools").AddComponent<Korvane::PoolManager>();
         AddPool(Korvane::PoolHandler::PLATFORM_POOL_NAME, setup.platforms);
         AddPool(Korvane::PoolHandler::BRICK_POOL_NAME, setup.bricks);
@@ -146,16 +141,8 @@ public:
         pools->AddConfiguredPool(Korvane::PoolSettings(name, *prefab, size, true, nullptr));
     }
 
-    static int ActiveObjects(const char* poolName) { return tt::test::ActivePoolObjects(poolName); }
-
-    static Korvane::Hex* Cell(int layerIndex, engine::Vector2Int coords) {
-        return tt::test::MapCell(layerIndex, coords);
-    }
-
     std::vector<Korvane::Level> levels;
-    std::shared_ptr<Korvane::PrefsSettings> prefs;
     std::unique_ptr<ColorsDatabase> colors;
-    Korvane::Tween* tween = nullptr;
     Korvane::PoolManager* pools = nullptr;
     CameraBehavior* camera = nullptr;
     LevelController* levelController = nullptr;

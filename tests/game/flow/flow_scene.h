@@ -1,4 +1,4 @@
-// A small game scene for the world and flow tests: saved settings, the tween engine, the three level
+// A small game scene for the world and flow tests: on the scene base, the three level
 // pools (the shipped tile, placeholder bricks and coins that carry only their component), the hex
 // map, the level and game controllers, the player, the opponent director, the pages and a water
 // plane. Build it inside a HeadlessWorld test; the game controller's start step (first frame) builds
@@ -38,6 +38,7 @@
 #include "monetization/ads_manager_init_module.h"
 #include "monetization/providers/dummy_handler.h"
 #include "tests/game/support/map_queries.h"
+#include "tests/game/support/scene_base.h"
 
 namespace tt::test {
 
@@ -89,20 +90,14 @@ struct FlowSceneSetup {
     bool withGameController = true;
 };
 
-class FlowScene {
+class FlowScene : public SceneBase {
 public:
-    explicit FlowScene(const FlowSceneSetup& setup) {
-        prefs = std::make_shared<Korvane::PrefsSettings>(Korvane::PrefsSettings::DefaultContainer());
-        prefs->Init();
+    explicit FlowScene(const FlowSceneSetup& setup) : SceneBase({.perFrame = 512}) {
         colors = std::make_unique<ColorsDatabase>();
         colors->colorPresets = setup.presets;
         colors->Init();
 
         engine::BuildScope scope;
-        engine::GameObject& tweenObject = engine::GameObject::Create("Tween");
-        tween = &tweenObject.AddComponent<Korvane::Tween>();
-        tween->Init(512, 64, 64, false);
-
         pools = &engine::GameObject::Create("Pools").AddComponent<Korvane::PoolManager>();
         pools->AddConfiguredPool(Korvane::PoolSettings(Korvane::PoolHandler::PLATFORM_POOL_NAME,
                                                        PlatformBehaviour::MakeTemplate(), setup.platforms,
@@ -153,20 +148,12 @@ public:
         });
     }
 
-    static int ActiveObjects(const char* poolName) { return tt::test::ActivePoolObjects(poolName); }
-
-    static Korvane::Hex* Cell(int layerIndex, engine::Vector2Int coords) {
-        return tt::test::MapCell(layerIndex, coords);
-    }
-
     static bool Solid(const Korvane::Hex& hex) {
         return hex.platform != nullptr && hex.platform->platformCollider != nullptr &&
                hex.platform->platformCollider->enabled();
     }
 
-    std::shared_ptr<Korvane::PrefsSettings> prefs;
     std::unique_ptr<ColorsDatabase> colors;
-    Korvane::Tween* tween = nullptr;
     Korvane::PoolManager* pools = nullptr;
     engine::Transform* water = nullptr;
     LevelController* levelController = nullptr;

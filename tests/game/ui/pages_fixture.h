@@ -1,4 +1,4 @@
-// A fresh headless run with what the screens stand on: the tween engine, the saved settings and a
+// A fresh headless run with what the screens stand on: the scene base (the shipped settings) and a
 // game controller without levels (its start shows the main menu), plus the screens themselves.
 #pragma once
 
@@ -21,18 +21,14 @@
 #include "game/ui/ui_level_number_text.h"
 #include "game/ui/ui_main_menu.h"
 #include "game/ui/ui_store.h"
+#include "tests/game/support/scene_base.h"
 #include "tests/support/headless_world.h"
 
 namespace tt::test {
 
-class PagesWorld : public HeadlessWorld {
+class PagesWorld : public HeadlessWorld, public SceneBase {
 protected:
-    PagesWorld() {
-        engine::GameObject& tweenObject = engine::GameObject::Create("Tween");
-        tweenObject.AddComponent<Korvane::Tween>().Init(300, 30, 30, false);
-        prefs_ = Korvane::PrefsSettings::LoadAsset();
-        prefs_->Init();
-    }
+    PagesWorld() : SceneBase({.perFrame = 300, .physicsStep = 30, .late = 30}, true) {}
 
     // The screens for the current screen size, and a game controller after them; `start` runs the
     // first frame (the controller's start shows the main menu).
@@ -82,9 +78,6 @@ protected:
     UIComplete* complete = nullptr;
     UIGameOver* gameOver = nullptr;
     UIStore* store = nullptr;
-
-private:
-    std::shared_ptr<Korvane::PrefsSettings> prefs_;
 };
 
 }  // namespace tt::test
