@@ -13,6 +13,7 @@
 #include "game/characters/enemy_behaviour.h"
 #include "game/flow/match_state.h"
 #include "game/world/hex.h"
+#include "game/world/hex_map.h"
 #include "game/world/map_layer.h"
 
 AIController* AIController::instance = nullptr;
@@ -23,63 +24,32 @@ int AIController::aliveEnemiesAmount = 0;
 
 namespace {
 
-// The search's memory, kept between calls: the queue, and the visited marks and predecessors in
-// flat arrays over the storey's bounding box of grid coordinates, stamped with a generation so that
-// starting a search is one increment instead of clearing them.
+// The search's memory, kept between calls: the queue of cell indices of the storey's neighbour
+// table (every cell enters it at most once), and the visited marks and predecessors by cell index,
+// stamped with a generation so that starting a search is one increment instead of clearing them.
+// One more mark than cells stands for "no neighbour" and always reads visited.
 struct RouteSearch {
-    std::vector<AIController::HexRouteData> frontier;
+    struct Entry {
+        std::int32_t cell;
+        int bricksAvailable;
+    };
+    std::vector<Entry> frontier;
     std::vector<std::uint32_t> visited;
-    std::vector<Korvane::Hex*> cameFrom;
+    std::vector<std::int32_t> cameFrom;
     std::uint32_t generation = 0;
-    int minX = 0, minY = 0, width = 0, height = 0;
 
-    // False for a cell outside any storey.
-    bool Begin(const Korvane::MapLayer* layer) {
-        frontier.clear();
-        if (layer == nullptr || layer->Map().empty()) return false;
-        int maxX = 0, maxY = 0;
-        bool first = true;
-        for (const Korvane::Hex* hex : layer->Map()) {
-            const engine::Vector2Int c = hex->GridHexCoords();
-            if (first) {
-                minX = maxX = c.x;
-                minY = maxY = c.y;
-                first = false;
-                continue;
-            }
-            minX = std::min(minX, c.x);
-            maxX = std::max(maxX, c.x);
-            minY = std::min(minY, c.y);
-            maxY = std::max(maxY, c.y);
-        }
-        width = maxX - minX + 1;
-        height = maxY - minY + 1;
-        const std::size_t cells = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-        if (visited.size() < cells) {
-            visited.assign(cells, 0);
-            cameFrom.assign(cells, nullptr);
+    void Begin(std::size_t cells) {
+        if (visited.size() < cells + 1) {
+            frontier.resize(cells + 1);
+            visited.assign(cells + 1, 0);
+            cameFrom.assign(cells + 1, Korvane::NeighbourTable::kNone);
             generation = 0;
         }
         if (++generation == 0) {
             std::fill(visited.begin(), visited.end(), 0);
             generation = 1;
         }
-        return true;
-    }
-
-    // Slot of a cell of the storey the search began on; -1 for any other.
-    std::ptrdiff_t SlotOf(const Korvane::Hex* hex) const {
-        const engine::Vector2Int c = hex->GridHexCoords();
-        const int x = c.x - minX, y = c.y - minY;
-        if (x < 0 || y < 0 || x >= width || y >= height) return -1;
-        return static_cast<std::ptrdiff_t>(y) * width + x;
-    }
-    bool IsVisited(std::ptrdiff_t slot) const {
-        return visited[static_cast<std::size_t>(slot)] == generation;
-    }
-    void Mark(std::ptrdiff_t slot, Korvane::Hex* from) {
-        visited[static_cast<std::size_t>(slot)] = generation;
-        cameFrom[static_cast<std::size_t>(slot)] = from;
+        visited[cells] = generation;
     }
 };
 
@@ -182,41 +152,55 @@ void AIController::ReturnToPoolEnemies() {
 bool AIController::FindRouteToHex(Korvane::Hex* start, Korvane::Hex* goal, int bricksAvailable,
                                   std::vector<Korvane::Hex*>& route) {
     route.clear();
-    if (start == nullptr || goal == nullptr) return false;
+    if (start == nullptr || goal == nullptr || start->mapLayer == nullptr || start->mapLayer->Map().empty())
+        return false;
+    const Korvane::NeighbourTable& table = start->mapLayer->Neighbours();
+    const std::int32_t startCell = table.IndexOf(*start);
+    if (startCell == Korvane::NeighbourTable::kNone || goal->mapLayer != start->mapLayer) return false;
+    // A storey the map does not hold offers no neighbours.
+    const bool walkable = Korvane::HexMap::GetHex(start->mapLayer, start->GridHexCoords()) != nullptr;
     RouteSearch& search = Search();
-    if (!search.Begin(start->mapLayer)) return false;
-    const std::ptrdiff_t startSlot = search.SlotOf(start);
-    if (startSlot < 0 || goal->mapLayer != start->mapLayer) return false;
-    search.frontier.push_back({start, bricksAvailable});
-    search.Mark(startSlot, nullptr);
+    const std::size_t cellCount = table.cells.size();
+    search.Begin(cellCount);
+    // Local copies: the compiler need not reload them after every store.
+    const std::uint32_t generation = search.generation;
+    std::uint32_t* const visited = search.visited.data();
+    std::int32_t* const cameFrom = search.cameFrom.data();
+    RouteSearch::Entry* const frontier = search.frontier.data();
+    std::size_t tail = 0;
+    frontier[tail++] = {startCell, bricksAvailable};
+    visited[startCell] = generation;
+    cameFrom[startCell] = Korvane::NeighbourTable::kNone;
 
-    bool reached = false;
-    HexRouteData current;
-    auto visit = [&search, &current](Korvane::Hex* neighbour) {
-        const std::ptrdiff_t slot = search.SlotOf(neighbour);
-        if (slot < 0 || search.IsVisited(slot)) return;
-        if (neighbour->State() == HexState::Disabled) {
-            // Not marked: another path with bricks left may still reach it.
-            if (current.bricksAvailable < 1) return;
-            search.frontier.push_back({neighbour, current.bricksAvailable - 1});
-        } else {
-            search.frontier.push_back({neighbour, current.bricksAvailable});
+    // The goal's predecessor is set when it is first queued, and nothing after changes it: the
+    // search may stop there.
+    const std::int32_t goalCell = table.IndexOf(*goal);
+    bool reached = startCell == goalCell;
+    const Korvane::Hex* const* probe = table.probe.data();
+    for (std::size_t head = 0; !reached && walkable && head < tail; ++head) {
+        const RouteSearch::Entry current = frontier[head];
+        for (const std::int32_t next : table.neighbours[static_cast<std::size_t>(current.cell)]) {
+            if (visited[next] == generation) continue;  // also where there is no neighbour
+            int bricks = current.bricksAvailable;
+            if (probe[next]->State() == HexState::Disabled) {
+                // Not marked: another path with bricks left may still reach it.
+                if (bricks < 1) continue;
+                --bricks;
+            }
+            frontier[tail++] = {next, bricks};
+            visited[next] = generation;
+            cameFrom[next] = current.cell;
+            if (next == goalCell) {
+                reached = true;
+                break;
+            }
         }
-        search.Mark(slot, current.hex);
-    };
-    for (std::size_t head = 0; head < search.frontier.size(); ++head) {
-        current = search.frontier[head];
-        if (current.hex == goal) {
-            reached = true;
-            break;
-        }
-        current.hex->ForEachNeighbour(visit, true);
     }
     if (!reached) return false;
 
-    for (Korvane::Hex* hex = goal; hex != start && hex != nullptr;
-         hex = search.cameFrom[static_cast<std::size_t>(search.SlotOf(hex))])
-        route.push_back(hex);
+    for (std::int32_t cell = goalCell; cell != startCell && cell != Korvane::NeighbourTable::kNone;
+         cell = cameFrom[cell])
+        route.push_back(table.cells[static_cast<std::size_t>(cell)]);
     std::reverse(route.begin(), route.end());
     return true;
 }

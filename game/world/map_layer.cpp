@@ -1,6 +1,9 @@
 #include "game/world/map_layer.h"
 
+#include <algorithm>
 #include <typeinfo>
+
+#include "game/world/hex_grid.h"
 
 namespace Korvane {
 
@@ -10,6 +13,60 @@ MapLayer::MapLayer(HexDictionary map, float offsetY) : map_(std::move(map)), off
 
 void MapLayer::Clear() {
     map_ = HexDictionary();
+    neighbours_.reset();
+}
+
+std::int32_t NeighbourTable::IndexOf(const Hex& hex) const {
+    const engine::Vector2Int c = hex.GridHexCoords();
+    const int x = c.x - minX, y = c.y - minY;
+    if (x < 0 || y < 0 || x >= width || y >= height) return kNone;
+    const std::int32_t index =
+        indexAt[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)];
+    return index != kNone && cells[static_cast<std::size_t>(index)] == &hex ? index : kNone;
+}
+
+const NeighbourTable& MapLayer::Neighbours() const {
+    if (neighbours_ != nullptr) return *neighbours_;
+    auto table = std::make_unique<NeighbourTable>();
+    table->cells.assign(map_.begin(), map_.end());
+    if (!table->cells.empty()) {
+        int maxX = table->cells.front()->GridHexCoords().x, maxY = table->cells.front()->GridHexCoords().y;
+        table->minX = maxX;
+        table->minY = maxY;
+        for (const Hex* hex : table->cells) {
+            const engine::Vector2Int c = hex->GridHexCoords();
+            table->minX = std::min(table->minX, c.x);
+            table->minY = std::min(table->minY, c.y);
+            maxX = std::max(maxX, c.x);
+            maxY = std::max(maxY, c.y);
+        }
+        table->width = maxX - table->minX + 1;
+        table->height = maxY - table->minY + 1;
+    }
+    table->indexAt.assign(static_cast<std::size_t>(table->width) * static_cast<std::size_t>(table->height),
+                          NeighbourTable::kNone);
+    for (std::size_t i = 0; i < table->cells.size(); ++i) {
+        const engine::Vector2Int c = table->cells[i]->GridHexCoords();
+        table->indexAt[static_cast<std::size_t>(c.y - table->minY) * static_cast<std::size_t>(table->width) +
+                       static_cast<std::size_t>(c.x - table->minX)] = static_cast<std::int32_t>(i);
+    }
+    const auto none = static_cast<std::int32_t>(table->cells.size());
+    table->probe.assign(table->cells.begin(), table->cells.end());
+    if (!table->cells.empty()) table->probe.push_back(table->cells.front());
+    table->neighbours.resize(table->cells.size());
+    for (std::size_t i = 0; i < table->cells.size(); ++i) {
+        const Hex& hex = *table->cells[i];
+        const engine::Vector2Int c = hex.GridHexCoords();
+        const auto& offsets = HexGrid::NeighbourOffsets(c.y);
+        for (std::size_t k = 0; k < offsets.size(); ++k) {
+            const Hex* neighbour = map_.Find(c + offsets[k]);
+            const std::int32_t index =
+                neighbour != nullptr ? table->IndexOf(*neighbour) : NeighbourTable::kNone;
+            table->neighbours[i][k] = index != NeighbourTable::kNone ? index : none;
+        }
+    }
+    neighbours_ = std::move(table);
+    return *neighbours_;
 }
 
 bool MapLayer::Equals(const MapLayer* otherMap) const {

@@ -3,9 +3,31 @@
 // A layer owns its cells and never moves (cells point back at it), so it lives behind a pointer.
 #pragma once
 
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
 #include "game/world/hex_dictionary.h"
 
 namespace Korvane {
+
+// The cells of one storey by index (the layer's order) with each cell's existing neighbours as
+// indices, in Hex::ForEachNeighbour's order: what a breadth-first route search walks without a
+// lookup or a branch per step. Where a cell has no neighbour the index is cells.size(), and
+// probe[cells.size()] is a real cell, so that a search may read it like any other.
+struct NeighbourTable {
+    static constexpr std::int32_t kNone = -1;
+    std::vector<Hex*> cells;
+    std::vector<std::array<std::int32_t, 6>> neighbours;
+    std::vector<const Hex*> probe;  // cells, then the first cell again
+    // Cell index by grid coordinates over the storey's bounding box of coordinates.
+    int minX = 0, minY = 0, width = 0, height = 0;
+    std::vector<std::int32_t> indexAt;
+
+    // Index of a cell of this storey, or kNone.
+    std::int32_t IndexOf(const Hex& hex) const;
+};
 
 class MapLayer {
 public:
@@ -23,6 +45,8 @@ public:
     Hex* GetHex(engine::Vector2Int coordinates) const { return map_.Find(coordinates); }
     // Drops every cell; Hex pointers into this layer are invalid afterwards.
     void Clear();
+    // Built on first use (cells never change until Clear).
+    const NeighbourTable& Neighbours() const;
     // Same kind of layer at exactly the same height (false for nullptr). Not identity: list
     // operations of HexMap compare layers by identity.
     bool Equals(const MapLayer* otherMap) const;
@@ -30,6 +54,7 @@ public:
 private:
     HexDictionary map_;
     float offsetY_ = 0.0f;
+    mutable std::unique_ptr<NeighbourTable> neighbours_;
 };
 
 }  // namespace Korvane

@@ -72,6 +72,31 @@ TEST_F(HexMapTest, NeighboursComeInTableOrderForRowParity) {
     EXPECT_EQ(neighbours({5, -1}, true), (std::vector<Vector2Int>{{5, -2}, {4, -1}, {5, 0}}));
 }
 
+TEST_F(HexMapTest, NeighbourTableListsEachCellsNeighboursInTheSameOrder) {
+    // A block with holes, negative coordinates and rows of both parities.
+    std::vector<std::pair<Vector2Int, HexType>> cells;
+    for (int y = -3; y <= 4; ++y)
+        for (int x = -2; x <= 3; ++x)
+            if ((x * 7 + y * 3) % 5 != 0) cells.push_back({{x, y}, HexType::Ground});
+    MapLayer* layer = AddLayer(0.0f, cells);
+    const Korvane::NeighbourTable& table = layer->Neighbours();
+    ASSERT_EQ(table.cells.size(), layer->Map().size());
+    for (std::size_t i = 0; i < table.cells.size(); ++i) {
+        Hex* hex = table.cells[i];
+        EXPECT_EQ(table.IndexOf(*hex), static_cast<std::int32_t>(i));
+        std::vector<Hex*> expected;
+        hex->ForEachNeighbour([&](Hex* n) { expected.push_back(n); }, true);
+        std::vector<Hex*> listed;
+        for (std::int32_t n : table.neighbours[i])
+            if (n != static_cast<std::int32_t>(table.cells.size()))
+                listed.push_back(table.cells[static_cast<std::size_t>(n)]);
+        EXPECT_EQ(listed, expected) << hex->GridHexCoords().x << ", " << hex->GridHexCoords().y;
+    }
+    // A cell of another storey has no index here.
+    MapLayer* other = AddBlock(-5.0f, 1);
+    EXPECT_EQ(table.IndexOf(*other->GetHex({0, 0})), Korvane::NeighbourTable::kNone);
+}
+
 TEST_F(HexMapTest, CellSearchFindsClosestTileFromTheGuess) {
     // A point on odd-row tile (0, 1) is guessed as (1, 1); the neighbour search settles it, and a
     // missing tile is found like a standing one.
