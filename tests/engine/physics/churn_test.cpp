@@ -67,7 +67,11 @@ TEST_F(PhysicsTest, RandomChurnKeepsTriggerCallbacksInTurn) {
     };
     int serial = 0;
     auto spawn = [&] {
-        const Vector3 at((unit(rng) - 0.5f) * 6.0f, 0.5f + unit(rng), (unit(rng) - 0.5f) * 5.0f);
+        // One draw per statement: the order of a call's arguments differs between compilers.
+        const float z = (unit(rng) - 0.5f) * 5.0f;
+        const float y = 0.5f + unit(rng);
+        const float x = (unit(rng) - 0.5f) * 6.0f;
+        const Vector3 at(x, y, z);
         engine::GameObject* go = nullptr;
         if (rng() % 3 == 0) {
             go = &engine::GameObject::Create("Z" + std::to_string(serial++));
