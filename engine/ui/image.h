@@ -22,6 +22,9 @@ public:
     void SetCornerRadius(float r) { cornerRadius_ = r < 0.0f ? 0.0f : r; }
     // Width of the Ring's band, in canvas units.
     float ringThickness() const { return ringThickness_; }
+    // A RoundedRectangle drawn as its outline, ringThickness wide (a focus frame).
+    bool outlineOnly() const { return outlineOnly_; }
+    void SetOutlineOnly(bool on) { outlineOnly_ = on; }
     void SetRingThickness(float t) { ringThickness_ = t < 0.0f ? 0.0f : t; }
     // Draws the sprite at its own width-to-height ratio, fitted inside the rectangle.
     bool preserveRatio() const { return preserveRatio_; }
@@ -45,6 +48,7 @@ private:
     ImageShape shape_ = ImageShape::Rectangle;
     float cornerRadius_ = 0.0f;
     float ringThickness_ = 8.0f;
+    bool outlineOnly_ = false;
     bool preserveRatio_ = false;
 };
 

@@ -129,6 +129,7 @@ void InputField::OnDisable() {
 
 void InputField::Insert(std::uint32_t codepoint) {
     if (characterLimit_ > 0 && Length() >= characterLimit_) return;
+    if (accepts_ && !accepts_(codepoint)) return;
     std::string encoded;
     AppendUtf8(encoded, codepoint);
     text_.insert(ByteOffset(caret_), encoded);

@@ -5,6 +5,8 @@
 // final text. The character limit counts characters (codepoints), not bytes; 0 means no limit.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <string>
 
 #include "engine/core/event.h"
@@ -26,6 +28,9 @@ public:
     void SetTextWithoutNotify(std::string text);
     int characterLimit() const { return characterLimit_; }
     void SetCharacterLimit(int limit);
+    // Typed characters it refuses are not inserted (for example those the font cannot draw). Empty:
+    // every character is taken. SetText is not filtered: its caller owns what it sets.
+    void SetCharacterFilter(std::function<bool(std::uint32_t)> accepts) { accepts_ = std::move(accepts); }
     bool interactable() const { return interactable_; }
     void SetInteractable(bool v) { interactable_ = v; }
     bool IsInteractable() const;
@@ -74,6 +79,7 @@ private:
 
     std::string text_;
     int characterLimit_ = 0;
+    std::function<bool(std::uint32_t)> accepts_;
     bool interactable_ = true;
     Ref<Text> textComponent_;
     Ref<Graphic> placeholder_;

@@ -41,6 +41,7 @@ void DrawImage(UiDrawList& out, const Image& image, const Vector2 corners[4], Ve
         case ImageShape::RoundedRectangle:
             quad.shaped = image.EffectiveCornerRadius() > 0.0f;
             quad.radius = std::min(image.EffectiveCornerRadius() * scale, std::min(half.x, half.y));
+            if (quad.shaped && image.outlineOnly()) quad.ring = std::max(1.0f, image.ringThickness() * scale);
             break;
         case ImageShape::Circle:
             quad.shaped = true;

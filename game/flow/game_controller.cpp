@@ -93,10 +93,12 @@ GameController::GameController() : useNicknames(FlowSettings::Current().useNickn
 
 void GameController::Awake() {
     instance = this;
-    if (PrefsSettings::GetString(PrefsSettings::Key::Nickname).empty()) {
-        const int number = engine::Random::Range(kGuestNumberMin, kGuestNumberMax + 1);
-        PrefsSettings::SetString(PrefsSettings::Key::Nickname, "Guest" + std::to_string(number));
-    }
+    if (PrefsSettings::GetString(PrefsSettings::Key::Nickname).empty())
+        PrefsSettings::SetString(PrefsSettings::Key::Nickname, NewGuestNickname());
+}
+
+std::string GameController::NewGuestNickname() {
+    return "Guest" + std::to_string(engine::Random::Range(kGuestNumberMin, kGuestNumberMax + 1));
 }
 
 void GameController::Start() {

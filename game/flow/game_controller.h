@@ -9,6 +9,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "engine/core/component.h"
 #include "engine/core/event.h"
@@ -45,6 +46,8 @@ public:
 
     // Gives a first-run player a guest nickname.
     void Awake() override;
+    // "Guest" and a random four-digit number: the name of a player who has not given one.
+    static std::string NewGuestNickname();
     void Start() override;
     void OnDestroy() override;
 

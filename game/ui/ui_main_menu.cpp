@@ -1,8 +1,11 @@
 #include "game/ui/ui_main_menu.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "engine/core/game_object.h"
+#include "engine/render/glyph_atlas.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
@@ -15,6 +18,7 @@
 #include "framework/tween/tween_extensions.h"
 #include "game/characters/player_behaviour.h"
 #include "game/flow/game_controller.h"
+#include "game/ui/nickname_field_look.h"
 #include "game/ui/settings_panel.h"
 #include "game/ui/ui_controller.h"
 #include "game/ui/ui_level_number_text.h"
@@ -75,8 +79,39 @@ void UIMainMenu::UpdateNicknameInput() {
     PlayerBehaviour::InitNickname();
 }
 
+bool UIMainMenu::FontDraws(std::uint32_t codepoint) {
+    return (codepoint >= 0x20 && codepoint <= 0x7E) || (codepoint >= 0xA0 && codepoint <= 0xFF);
+}
+
+std::string UIMainMenu::CleanNickname(const std::string& typed) {
+    std::vector<std::uint32_t> kept;
+    for (size_t i = 0; i < typed.size();) {
+        const std::uint32_t c = engine::GlyphAtlas::NextCodepoint(typed, i);
+        if (FontDraws(c)) kept.push_back(c);
+    }
+    size_t first = 0, last = kept.size();
+    while (first < last && kept[first] == ' ') ++first;
+    while (last > first && kept[last - 1] == ' ') --last;
+    last = std::min(last, first + static_cast<size_t>(kNicknameMaxLength));
+    std::string name;
+    for (size_t i = first; i < last; ++i) {
+        const std::uint32_t c = kept[i];
+        if (c < 0x80) {
+            name += static_cast<char>(c);
+        } else {
+            name += static_cast<char>(0xC0 | (c >> 6));
+            name += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return name;
+}
+
 void UIMainMenu::OnNicknameUpdated(const std::string& newName) {
-    PrefsSettings::SetString(PrefsSettings::Key::Nickname, newName);
+    // The name shows over the player's head: it is kept to what fits and what the font draws, and a
+    // player who clears the field gets a guest name back instead of no name at all.
+    std::string name = CleanNickname(newName);
+    if (name.empty()) name = GameController::NewGuestNickname();
+    PrefsSettings::SetString(PrefsSettings::Key::Nickname, name);
     UpdateNicknameInput();
 }
 
@@ -234,6 +269,24 @@ UIMainMenu& UIMainMenu::Build(engine::Transform& rootCanvas) {
     auto& field = nickname.gameObject().AddComponent<engine::InputField>();
     field.SetTextComponent(&nicknameText);
     field.SetPlaceholder(&placeholder);
+    field.SetCharacterLimit(kNicknameMaxLength);
+    field.SetCharacterFilter(&FontDraws);
+    field.SetCaretBlinkRate(1.6f);
+    engine::RectTransform& frame = Child("FocusFrame", nickname);
+    Stretch(frame, {-10.0f, -10.0f}, {10.0f, 10.0f});
+    auto& frameImage = AddRounded(frame, kBlue, 65.0f);
+    frameImage.SetOutlineOnly(true);
+    frameImage.SetRingThickness(8.0f);
+    frameImage.SetRaycastTarget(false);
+    frame.gameObject().SetActive(false);
+    engine::RectTransform& caret = Child("Caret", nicknameTextRect);
+    Place(caret, {0.5f, 0.5f}, {0.5f, 0.0f}, {0.0f, 0.0f}, {6.0f, 66.0f});
+    AddRounded(caret, kInk, 3.0f).SetRaycastTarget(false);
+    caret.gameObject().SetActive(false);
+    auto& look = nickname.gameObject().AddComponent<NicknameFieldLook>();
+    look.field = &field;
+    look.caret = &caret;
+    look.focusFrame = &frame;
     field.onEndEdit().Add([&menu](const std::string& text) { menu.OnNicknameUpdated(text); });
     menu.nicknameInput = &field;
     nickname.SetLocalScale(engine::Vector3(0.0f));

@@ -7,6 +7,7 @@
 // (and the store button's pending slide-out), so the menu it brings back stays on screen.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -59,8 +60,15 @@ public:
     // Button handlers.
     void TapToPlayButton();
     void StoreButton();
-    // The nickname field's end of editing: saves the text as it is, even when empty.
+    // The nickname field's end of editing: saves the text cleaned (CleanNickname), or a new guest
+    // name when nothing is left of it.
     void OnNicknameUpdated(const std::string& newName);
+
+    static constexpr int kNicknameMaxLength = 16;
+    // Whether the game's font has a letter for the character (the field refuses the others).
+    static bool FontDraws(std::uint32_t codepoint);
+    // Only characters the font draws, no spaces at the ends, at most kNicknameMaxLength characters.
+    static std::string CleanNickname(const std::string& typed);
 
     // The shipped layout under the scene's root canvas: returns the page on its own canvas.
     static UIMainMenu& Build(engine::Transform& rootCanvas);

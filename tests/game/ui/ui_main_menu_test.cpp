@@ -45,19 +45,36 @@ TEST_F(MainMenuTest, BalanceAndPlayersLeftFollowTheirEventsWhileThePagesAreEnabl
     EXPECT_EQ(hud->playerAmountsText->text(), "5");
 }
 
-TEST_F(MainMenuTest, NicknameFieldShowsAndSavesTheNameAsTyped) {
+TEST_F(MainMenuTest, NicknameFieldShowsAndSavesTheNameCleanedOrAGuestNameWhenEmpty) {
     PrefsSettings::SetString(PrefsSettings::Key::Nickname, "Tiler");
     BuildScreens();
     engine::InputField* field = menu->nicknameInput;
     EXPECT_TRUE(field->gameObject().activeSelf());
     EXPECT_EQ(field->text(), "Tiler");
+    EXPECT_EQ(field->characterLimit(), UIMainMenu::kNicknameMaxLength);
 
-    for (const std::string typed : {"  Rob  ", ""}) {
+    struct Case {
+        std::string typed, saved;
+    };
+    const Case cases[] = {
+        {"  Rob  ", "Rob"},
+        {"Zo\xC3\xAB", "Zo\xC3\xAB"},                                  // Latin-1 letters stay
+        {"Ann\xF0\x9F\x98\x80Lee", "AnnLee"},                          // an emoji the font lacks goes
+        {"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789", "ABCDEFGHIJKLMNOP"},  // 16 characters at most
+        {"", ""},                                                      // empty: a guest name
+        {" \xF0\x9F\x8E\xB2 ", ""},                                    // nothing drawable left: a guest name
+    };
+    for (const Case& c : cases) {
         field->ActivateInputField();
-        field->SetText(typed);
+        field->SetText(c.typed);
         field->DeactivateInputField();
-        EXPECT_EQ(PrefsSettings::GetString(PrefsSettings::Key::Nickname), typed) << "saved unchanged";
-        EXPECT_EQ(field->text(), typed);
+        const std::string saved = PrefsSettings::GetString(PrefsSettings::Key::Nickname);
+        if (c.saved.empty()) {
+            EXPECT_EQ(saved.rfind("Guest", 0), 0u) << c.typed << " saved as " << saved;
+        } else {
+            EXPECT_EQ(saved, c.saved) << c.typed;
+        }
+        EXPECT_EQ(field->text(), saved) << "the field shows what was saved";
     }
 }
 
