@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <mutex>
@@ -123,11 +124,16 @@ int main(int argc, char** argv) {
     }
     tt::host::StartRunLog(host);
 
+    // The same advice as scripts/run-game (which relays this line): a window under a virtual display
+    // is only of use when the port drives it, so the xvfb-run line carries --automation.
     const auto noDisplay = [&] {
-        std::fprintf(stderr,
-                     "tumbletiles: no display to open a window on; run 'xvfb-run -a %s' or the headless host "
-                     "tumbletiles-headless\n",
-                     argv[0]);
+        std::string dir = std::filesystem::path(argv[0]).parent_path().string();
+        if (dir.empty()) dir = ".";
+        std::fprintf(
+            stderr,
+            "tumbletiles: no display here; try 'xvfb-run -a %s/tumbletiles --automation' or the headless "
+            "host %s/tumbletiles-headless (JSON commands on stdin, see docs/automation.md).\n",
+            dir.c_str(), dir.c_str());
         return 1;
     };
     const char* x11 = std::getenv("DISPLAY");
