@@ -13,6 +13,7 @@
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -68,9 +69,17 @@ struct GameFrame {
         if (renderer != nullptr)
             run.app().world().SetSubsystem<engine::Renderer>(std::make_unique<engine::NullRenderer>());
     }
+    // Wall time in the game's frame (update and the GL calls) and in glFinish (the rasteriser's
+    // threads finishing the frame), summed since the last reset.
+    double stepWall = 0, finishWall = 0;
     void Frame() {
+        auto t0 = std::chrono::steady_clock::now();
         run.app().StepFrame();
+        auto t1 = std::chrono::steady_clock::now();
         glFinish();
+        auto t2 = std::chrono::steady_clock::now();
+        stepWall += std::chrono::duration<double, std::milli>(t1 - t0).count();
+        finishWall += std::chrono::duration<double, std::milli>(t2 - t1).count();
     }
 };
 
@@ -85,6 +94,7 @@ void BM_GameFrame(benchmark::State& state) {
         state.SkipWithError(g.error.c_str());
         return;
     }
+    g.stepWall = g.finishWall = 0;
     std::uint64_t allocations = 0;
     const double cpuBefore = ProcessCpuSeconds();
     double drawCalls = 0, triangles = 0, instances = 0, uiQuads = 0;
@@ -103,6 +113,8 @@ void BM_GameFrame(benchmark::State& state) {
     // machine that other work shares, and the share of the two cores the frame keeps busy.
     state.counters["cpu_ms_all_threads"] = (ProcessCpuSeconds() - cpuBefore) * 1000.0 / frames;
     state.counters["draw_calls"] = drawCalls / frames;
+    state.counters["ms_in_frame"] = g.stepWall / frames;
+    state.counters["ms_in_finish"] = g.finishWall / frames;
     state.counters["triangles"] = triangles / frames;
     state.counters["instances"] = instances / frames;
     state.counters["ui_quads"] = uiQuads / frames;

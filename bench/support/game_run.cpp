@@ -6,12 +6,14 @@
 #include <system_error>
 
 #include "engine/core/log.h"
+#include "engine/platform/key_value_store.h"
 #include "game/characters/ai_controller.h"
 #include "game/flow/game_controller.h"
 #include "game/flow/level_controller.h"
 #include "game/scenes/automation_bridge.h"
 #include "game/scenes/game_scenes.h"
 #include "game/world/levels_database.h"
+#include "monetization/ads_manager.h"
 
 namespace tt::bench {
 
@@ -34,6 +36,9 @@ GameRun::GameRun(std::uint32_t seed, int screenWidth, int screenHeight) {
     options.screenWidth = screenWidth;
     options.screenHeight = screenHeight;
     app_ = std::make_unique<engine::Application>(options);
+    // A player who has answered the consent panel (declined) on an earlier start: the panel and
+    // its full-screen dimmer do not cover the game.
+    engine::PlayerPrefs::SetInt(Korvane::AdsManager::GDPR_PREF_NAME, 1);
     scenes::RegisterGameScenes();
     ok_ = scenes::StartGame() && StepUntil(&MenuUp, 20.0);
 }

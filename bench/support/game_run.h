@@ -14,8 +14,8 @@ namespace tt::bench {
 
 class GameRun {
 public:
-    // A fresh start with an empty data folder of its own, on a screen of the given size; ok() says
-    // whether the main menu came up.
+    // A fresh start with an empty data folder of its own (the consent question already answered),
+    // on a screen of the given size; ok() says whether the main menu came up.
     explicit GameRun(std::uint32_t seed = 1, int screenWidth = 1080, int screenHeight = 1920);
     ~GameRun();
     GameRun(const GameRun&) = delete;

@@ -115,8 +115,9 @@ Gles3Renderer::~Gles3Renderer() {
         glDeleteBuffers(1, &m.vbo);
         glDeleteBuffers(1, &m.ibo);
     }
-    const GLuint buffers[] = {instanceVbo_, quadVbo_, quadIbo_};
-    glDeleteBuffers(3, buffers);
+    glDeleteBuffers(kInstanceBuffers, instanceVbos_);
+    const GLuint buffers[] = {quadVbo_, quadIbo_};
+    glDeleteBuffers(2, buffers);
     const GLuint arrays[] = {skyVao_, quadVao_};
     glDeleteVertexArrays(2, arrays);
     glDeleteTextures(1, &atlasTexture_);
@@ -146,7 +147,8 @@ void Gles3Renderer::Init() {
         return;
     }
     glGenVertexArrays(1, &skyVao_);
-    glGenBuffers(1, &instanceVbo_);
+    glGenBuffers(kInstanceBuffers, instanceVbos_);
+    instanceVbo_ = instanceVbos_[0];
 
     glGenVertexArrays(1, &quadVao_);
     glGenBuffers(1, &quadVbo_);
@@ -263,8 +265,7 @@ Gles3Renderer::GpuMesh& Gles3Renderer::Upload(const Mesh& mesh) {
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, kMeshStride, BufferOffset(24));
     glEnableVertexAttribArray(3);
     glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, kMeshStride, BufferOffset(32));
-    // Instance attributes point into the shared instance buffer; DrawBatches sets their offsets.
-    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    // Instance attributes point into the camera's instance buffer; DrawBatches sets their offsets.
     for (int a = 4; a <= 8; ++a) {
         glEnableVertexAttribArray(a);
         glVertexAttribDivisor(a, 1);
@@ -292,11 +293,14 @@ void Gles3Renderer::UploadInstances() {
             out += kInstanceFloats;
         }
     const size_t bytes = instanceData_.size() * sizeof(float);
+    instanceTurn_ = (instanceTurn_ + 1) % kInstanceBuffers;
+    instanceVbo_ = instanceVbos_[instanceTurn_];
+    size_t& capacity = instanceCapacity_[instanceTurn_];
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-    if (bytes > instanceCapacity_) {
+    if (bytes > capacity) {
         // Room to grow, so a level with more on screen does not reallocate every frame.
-        instanceCapacity_ = std::max(bytes, instanceCapacity_ * 2);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr, GL_DYNAMIC_DRAW);
+        capacity = std::max(bytes, capacity * 2);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity), nullptr, GL_DYNAMIC_DRAW);
     }
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instanceData_.data());
 }

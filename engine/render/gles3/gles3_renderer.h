@@ -85,8 +85,13 @@ private:
     int width_ = 0, height_ = 0;
     Program mesh_, water_, sky_, quad_;
     std::uint32_t skyVao_ = 0;
-    std::uint32_t instanceVbo_ = 0;
-    size_t instanceCapacity_ = 0;  // bytes
+    // Instance buffers taken in turn, one per camera drawn: the one written is never one the
+    // rasteriser may still read for an earlier frame, so the write neither waits nor reallocates.
+    static constexpr int kInstanceBuffers = 4;
+    std::uint32_t instanceVbos_[kInstanceBuffers] = {};
+    size_t instanceCapacity_[kInstanceBuffers] = {};  // bytes
+    int instanceTurn_ = 0;
+    std::uint32_t instanceVbo_ = 0;  // this camera's
     // First instance of the outline and transparent lists in the instance buffer.
     int outlineBase_ = 0, transparentBase_ = 0;
     std::uint32_t quadVao_ = 0, quadVbo_ = 0, quadIbo_ = 0;
