@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # What `make run` builds: the two executables and what they link, no test or benchmark.
 GAME_TARGETS := tumbletiles tumbletiles-headless
 
-.PHONY: help run test deps configure build build-game asan clang clean
+.PHONY: help run test deps configure build build-game asan tsan clang clean
 
 help: ## this list
 	@echo "Tumble Tiles: the two commands are 'make run' (build and start the game) and 'make test' (build everything, run every test)."
@@ -34,6 +34,11 @@ asan: deps ## build and test with the address and undefined-behaviour sanitizers
 	cmake --preset asan
 	cmake --build --preset asan -j $(JOBS)
 	ctest --preset asan -j $(JOBS)
+
+tsan: deps ## build the ads tests with the thread sanitizer and run them (CI wants 0 reports)
+	cmake --preset tsan
+	cmake --build --preset tsan -j $(JOBS) --target ads_tests
+	ctest --preset tsan -j $(JOBS)
 
 clang: deps ## build with clang 14 (the compiler under the web build)
 	cmake --preset clang

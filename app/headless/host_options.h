@@ -11,13 +11,18 @@
 #include <string_view>
 
 #include "engine/core/log.h"
+#include "engine/platform/ads/mobile_ads.h"
 #include "engine/platform/platform.h"
 
 namespace tt::host {
 
 struct HostOptions {
-    std::filesystem::path dataDir;     // empty: the platform's data folder
-    std::filesystem::path openUrlLog;  // set: links go to this file instead of the desktop's opener
+    std::filesystem::path dataDir;  // empty: the platform's data folder
+    std::filesystem::path openUrlLog;
+    // --ads-sdk "fill=0.7,latency=1.5,showfail=0.1,length=5": the ads SDK stand-in's behaviour for
+    // play-testing, over its content settings.
+    bool adsSdkGiven = false;
+    engine::ads::SdkSettings adsSdk = {};  // set: links go to this file instead of the desktop's opener
     std::uint32_t seed = 1;
     double frameDelta = 1.0 / 60.0;
     bool frameDeltaGiven = false;
@@ -59,6 +64,14 @@ inline bool ParseHostOptions(int argc, char** argv, std::string_view extra, Host
             }
         } else if (arg == "--open-url-log" && hasValue) {
             out.openUrlLog = argv[++i];
+        } else if (arg == "--ads-sdk" && hasValue) {
+            out.adsSdk = engine::ads::SdkSettings::Load();
+            std::string why;
+            if (!engine::ads::SdkSettings::Parse(argv[++i], out.adsSdk, why)) {
+                error = "--ads-sdk: " + why;
+                return false;
+            }
+            out.adsSdkGiven = true;
         } else if (arg == "--seed" && hasValue) {
             char* end = nullptr;
             const unsigned long value = std::strtoul(argv[++i], &end, 10);

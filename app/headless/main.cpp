@@ -16,7 +16,8 @@
 namespace {
 void Usage() {
     std::fprintf(stderr,
-                 "usage: tumbletiles-headless [--data-dir DIR] [--open-url-log FILE] [--seed N] [--frame-dt "
+                 "usage: tumbletiles-headless [--data-dir DIR] [--open-url-log FILE] [--ads-sdk "
+                 "fill=F,latency=S,showfail=F,length=S] [--seed N] [--frame-dt "
                  "SECONDS] [--window "
                  "WxH] [--log-level error|warning|info] "
                  "[--offscreen]\n"
@@ -44,6 +45,7 @@ int main(int argc, char** argv) {
     options.dataDir = host.dataDir;
     // Links the game opens go to the file instead (tests read it).
     if (!host.openUrlLog.empty()) engine::Platform::SetOpenUrlLog(host.openUrlLog);
+    if (host.adsSdkGiven) engine::ads::MobileAds::SetSettingsOverride(host.adsSdk);
     // Drawing a full phone screen in software costs; offscreen runs default to half of it.
     options.screenWidth = host.width > 0 ? host.width : (host.offscreen ? 540 : 1080);
     options.screenHeight = host.height > 0 ? host.height : (host.offscreen ? 960 : 1920);

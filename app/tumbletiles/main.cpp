@@ -32,7 +32,8 @@ namespace {
 void Usage() {
     std::fprintf(
         stderr,
-        "usage: tumbletiles [--data-dir DIR] [--open-url-log FILE] [--seed N] [--frame-dt SECONDS] [--window "
+        "usage: tumbletiles [--data-dir DIR] [--open-url-log FILE] [--ads-sdk "
+        "fill=F,latency=S,showfail=F,length=S] [--seed N] [--frame-dt SECONDS] [--window "
         "WxH] "
         "[--log-level error|warning|info] "
         "[--automation]\n"
@@ -158,6 +159,7 @@ int main(int argc, char** argv) {
     options.dataDir = host.dataDir;
     // Links the game opens go to the file instead (tests read it).
     if (!host.openUrlLog.empty()) engine::Platform::SetOpenUrlLog(host.openUrlLog);
+    if (host.adsSdkGiven) engine::ads::MobileAds::SetSettingsOverride(host.adsSdk);
     options.realClock = !host.automation;
     options.screenWidth = windowOptions.width;
     options.screenHeight = windowOptions.height;

@@ -1,7 +1,9 @@
 #include "game/scenes/automation_bridge.h"
 
 #include "engine/core/game_object.h"
+#include "engine/platform/ads/mobile_ads.h"
 #include "engine/render/renderer.h"
+#include "engine/ui/ad_video_overlay.h"
 #include "engine/ui/button.h"
 #include "engine/ui/input_field.h"
 #include "framework/audio/audio_controller.h"
@@ -20,6 +22,7 @@
 #include "game/world/hex_map.h"
 #include "monetization/ads_manager.h"
 #include "monetization/gdpr_panel.h"
+#include "monetization/providers/ad_mob_handler.h"
 #include "monetization/providers/dummy_handler.h"
 
 namespace tt::scenes {
@@ -59,6 +62,9 @@ struct ModalPanel {
 
 ModalPanel TopModalPanel() {
     if (Korvane::GDPRPanel::IsPanelOpened()) return {"GDPRPanel", Korvane::GDPRPanel::instance->panelObject};
+    if (engine::AdVideoOverlay* overlay = engine::AdVideoOverlay::instance;
+        overlay != nullptr && overlay->IsShowing())
+        return {"AdVideoOverlay", overlay->panel};
     if (Korvane::AdsDummyController* panel = TestVideoPanel(); panel != nullptr && panel->IsShowing())
         return {"AdsDummyController", panel->rewardedVideoObject};
     return {};
@@ -86,9 +92,24 @@ json AdsState() {
         state["consent"] = nullptr;
     }
     state["consentPanel"] = Korvane::GDPRPanel::IsPanelOpened();
-    state["rewardedLoaded"] = Korvane::AdsManager::IsRewardBasedVideoLoaded();
+    const auto& settings = Korvane::AdsManager::Settings();
+    state["provider"] = Korvane::ToString(settings != nullptr ? settings->rewardedVideoType
+                                                              : Korvane::AdvertisingModules::Disable);
+    const bool loaded = Korvane::AdsManager::IsRewardBasedVideoLoaded();
+    state["rewardedLoaded"] = loaded;
+    state["loaded"] = loaded;
+    auto* network = dynamic_cast<Korvane::AdMobHandler*>(
+        Korvane::AdsManager::GetHandler(Korvane::AdvertisingModules::AdMob));
+    if (network != nullptr) {
+        state["retryAttempt"] = network->RewardedRetryAttempt();
+    } else {
+        state["retryAttempt"] = nullptr;
+    }
     Korvane::AdsDummyController* panel = TestVideoPanel();
-    state["videoShowing"] = panel != nullptr && panel->IsShowing();
+    const engine::ads::MobileAds* sdk = engine::ads::MobileAds::InstanceIfExists();
+    const engine::ads::VideoState video = sdk != nullptr ? sdk->Video() : engine::ads::VideoState{};
+    state["videoShowing"] = video.showing || (panel != nullptr && panel->IsShowing());
+    state["videoSecondsLeft"] = video.secondsLeft;
     return state;
 }
 }  // namespace

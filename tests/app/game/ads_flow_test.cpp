@@ -1,9 +1,13 @@
-// Consent, the settings column and the test video through the automation port, as a player meets
-// them: the consent panel on the first start over everything, a revive bought by watching the video
-// (or the level rebuilt after closing it), and a muted game that stays muted.
+// Consent, the settings column and the network provider's video through the automation port, as a
+// player meets them: the consent panel on the first start over everything, a revive bought by
+// watching the video (or the level rebuilt after closing it, or a network error when nothing fills),
+// and a muted game that stays muted.
 #include <string>
 
+#include "engine/platform/ads/mobile_ads.h"
 #include "engine/platform/platform.h"
+#include "engine/ui/text.h"
+#include "framework/message/floating_message.h"
 #include "game/flow/level_controller.h"
 #include "game/world/hex_map.h"
 #include "tests/app/game/game_run.h"
@@ -60,9 +64,9 @@ TEST_F(AdsFlowTest, FirstStartAsksForConsentOverTheMenuThenAWatchedVideoRevivesO
 
     PlayAndLose();
     ASSERT_EQ(PressWhenShown("ContinueButton")["ok"], true);
-    EXPECT_EQ(State()["ads"]["videoShowing"], true);
-    EXPECT_EQ(Press("NoThanksButton")["ok"], false) << "the video covers the page";
-    ASSERT_EQ(Press("GetRewardButton")["ok"], true);
+    ASSERT_TRUE(WaitFor([](const json& st) { return st["ads"]["videoShowing"] == true; }, 1.0, 1.0 / 60.0));
+    EXPECT_GT(State()["ads"]["videoSecondsLeft"].get<double>(), 4.0);
+    ASSERT_EQ(PressWhenShown("ClaimRewardButton", 8.0)["ok"], true);
     ASSERT_TRUE(WaitForPage("UIGame"));
     s = State();
     EXPECT_EQ(s["gameplayActive"], true);
@@ -78,12 +82,42 @@ TEST_F(AdsFlowTest, ClosingTheVideoEarlyRebuildsTheLevelBehindTheMenu) {
     ASSERT_TRUE(WaitFor([](const json& s) { return s["ads"]["rewardedLoaded"] == true; }, 10.0));
     PlayAndLose();
     ASSERT_EQ(PressWhenShown("ContinueButton")["ok"], true);
-    ASSERT_EQ(Press("CloseRewardedVideoButton")["ok"], true);
+    ASSERT_EQ(PressWhenShown("CloseVideoButton", 2.0)["ok"], true);
     ASSERT_TRUE(WaitForPage("UIMainMenu"));
     const json s = State();
     EXPECT_EQ(s["gameplayActive"], false);
     EXPECT_EQ(s["player"]["dead"], false);
     EXPECT_EQ(s["levelId"], 0);
+}
+
+TEST_F(AdsFlowTest, WithNothingToFillContinueSaysNetworkErrorAndRetriesOnSchedule) {
+    engine::ads::SdkSettings sdk;
+    std::string error;
+    ASSERT_TRUE(engine::ads::SdkSettings::Parse("fill=0,latency=0.5", sdk, error)) << error;
+    engine::ads::MobileAds::SetSettingsOverride(sdk);
+    // The override is process-wide; the next test must get the shipped settings again.
+    struct ClearOverride {
+        ~ClearOverride() { engine::ads::MobileAds::ClearSettingsOverride(); }
+    } clearOverride;
+    Begin();
+    ASSERT_TRUE(WaitFor(
+        [](const json& s) {
+            return s["ads"]["retryAttempt"].is_number() && s["ads"]["retryAttempt"].get<int>() >= 3;
+        },
+        10.0));
+    PlayAndLose();
+    ASSERT_EQ(PressWhenShown("ContinueButton")["ok"], true);
+    Send({{"cmd", "step"}, {"frames", 2}});
+    Korvane::FloatingMessage* message = Korvane::FloatingMessage::floatingMessage();
+    ASSERT_NE(message, nullptr);
+    ASSERT_NE(message->floatingText(), nullptr);
+    EXPECT_EQ(message->floatingText()->text(), "Network error. Please try again later");
+    ASSERT_TRUE(WaitForPage("UIMainMenu"));
+    const json s = State();
+    EXPECT_EQ(s["gameplayActive"], false) << "no revive";
+    EXPECT_EQ(s["ads"]["provider"], "AdMob");
+    EXPECT_EQ(s["ads"]["loaded"], false);
+    EXPECT_EQ(s["ads"]["videoShowing"], false);
 }
 
 TEST_F(AdsFlowTest, SoundOffFromTheSettingsColumnSilencesAtOnceAndSurvivesARestart) {
