@@ -7,6 +7,7 @@
 #include "engine/platform/ads/mobile_ads.h"
 #include "engine/platform/platform.h"
 #include "engine/ui/text.h"
+#include "framework/audio/audio_controller.h"
 #include "framework/message/floating_message.h"
 #include "game/flow/level_controller.h"
 #include "game/world/hex_map.h"
@@ -130,6 +131,12 @@ TEST_F(AdsFlowTest, SoundOffFromTheSettingsColumnSilencesAtOnceAndSurvivesAResta
     json s = State();
     EXPECT_EQ(s["settings"]["volume"], 0.0);
     EXPECT_EQ(s["settings"]["vibration"], false);
+    // The press that muted played its button sound silently, and so does everything playing.
+    ASSERT_NE(Korvane::AudioController::audioController(), nullptr);
+    for (const auto* source : Korvane::AudioController::audioController()->activeSounds())
+        EXPECT_EQ(source->volume(), 0.0f);
+    for (const auto* source : Korvane::AudioController::audioController()->activeMusic())
+        EXPECT_EQ(source->volume(), 0.0f);
     ASSERT_EQ(PressWhenShown("SettingsLinkButton", 1.0)["ok"], false) << "a link button needs its index";
     ASSERT_EQ(Send({{"cmd", "press"}, {"button", "SettingsLinkButton"}, {"index", 4}})["ok"], true);
     ASSERT_EQ(engine::Platform::openedUrls().size(), 1u);
