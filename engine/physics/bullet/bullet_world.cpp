@@ -264,9 +264,16 @@ void BulletWorld::DetachCollider(Collider& collider) {
 }
 
 BodyData* BulletWorld::ResolveBody(const ColliderData& c) const {
-    Rigidbody* rb = c.owner->gameObject().GetComponentInParent<Rigidbody>();
-    if (rb == nullptr || !rb->data_ || rb->data_->destroying || rb->data_->world != this) return nullptr;
-    return rb->data_.get();
+    // The nearest attached body on the collider's object or a parent. Bodies are few (characters)
+    // and tiles sit a few levels deep, so comparing objects beats asking every object up the chain
+    // for its components.
+    if (bodies_.empty()) return nullptr;
+    for (const Transform* t = &c.owner->transform(); t != nullptr; t = t->parent()) {
+        const GameObject* go = &t->gameObject();
+        for (BodyData* b : bodies_)
+            if (&b->owner->gameObject() == go) return b->destroying || b->world != this ? nullptr : b;
+    }
+    return nullptr;
 }
 
 std::uint64_t BulletWorld::ColliderStamp(const ColliderData& c) const {
