@@ -234,7 +234,7 @@ const AutomationPort::Command AutomationPort::kCommands[] = {
              button += state->get<bool>() ? "(true)" : "(false)";
          }
          if (!port.hooks_.press) return Error("press: no pages in this build");
-         error = port.hooks_.press(button);
+         error = port.hooks_.press(button, cmd);
          return error.empty() ? port.Ok() : Error(error);
      }},
     {"nickname",

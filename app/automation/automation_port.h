@@ -21,8 +21,9 @@ struct GameHooks {
     // Game fields of the state answer (page, displayed, levelId, ...).
     std::function<nlohmann::json()> state;
     // Clicks the shown, interactable button whose click runs `handler`; empty text on success, else
-    // the reason.
-    std::function<std::string(const std::string& handler)> press;
+    // the reason. The whole command comes along for buttons that need more than a name (a store
+    // tab by its "type", a store cell by its "product").
+    std::function<std::string(const std::string& handler, const nlohmann::json& command)> press;
     // Types the text into the nickname field and ends the edit; empty text on success.
     std::function<std::string(const std::string& text)> nickname;
     // Holds the touch stick at a deflection (each axis −1..1, y up); (0, 0) lets go.

@@ -7,7 +7,9 @@ namespace tt::host {
 automation::GameHooks MakeGameHooks() {
     automation::GameHooks hooks;
     hooks.state = [] { return scenes::AutomationState(); };
-    hooks.press = [](const std::string& handler) { return scenes::PressButton(handler); };
+    hooks.press = [](const std::string& handler, const nlohmann::json& command) {
+        return scenes::PressButton(handler, command);
+    };
     hooks.nickname = [](const std::string& text) { return scenes::TypeNickname(text); };
     hooks.stick = [](float x, float y) { scenes::HoldStick(x, y); };
     hooks.autoplay = [](bool on) { scenes::SetAutoplay(on); };

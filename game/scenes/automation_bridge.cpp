@@ -3,6 +3,7 @@
 #include "engine/core/game_object.h"
 #include "engine/platform/ads/mobile_ads.h"
 #include "engine/render/renderer.h"
+#include "engine/render/text_label_3d.h"
 #include "engine/ui/ad_video_overlay.h"
 #include "engine/ui/button.h"
 #include "engine/ui/input_field.h"
@@ -10,14 +11,20 @@
 #include "framework/prefs/prefs_settings.h"
 #include "game/characters/ai_controller.h"
 #include "game/characters/backpack_behavior.h"
+#include "game/characters/enemy_behaviour.h"
 #include "game/characters/floating_joystick.h"
 #include "game/characters/player_behaviour.h"
 #include "game/flow/game_controller.h"
 #include "game/flow/level_controller.h"
 #include "game/scenes/autoplay_bot.h"
+#include "game/store/store_controller.h"
 #include "game/ui/settings_panel.h"
+#include "game/ui/store_item_ui.h"
+#include "game/ui/store_page.h"
+#include "game/ui/store_tab.h"
 #include "game/ui/ui_controller.h"
 #include "game/ui/ui_main_menu.h"
+#include "game/ui/ui_store.h"
 #include "game/world/hex.h"
 #include "game/world/hex_map.h"
 #include "monetization/ads_manager.h"
@@ -29,6 +36,78 @@ namespace tt::scenes {
 
 namespace {
 using nlohmann::json;
+
+const char* ProductTypeName(StoreProductType type) {
+    return type == StoreProductType::CharacterColorProduct ? "CharacterColorProduct" : "CharacterHatProduct";
+}
+
+json WornIds(const ProductSetting& setting, json& into) {
+    into["skinId"] = setting.WornSkin() != nullptr ? json(setting.WornSkin()->ID()) : json(nullptr);
+    into["hatId"] = setting.WornHat() != nullptr ? json(setting.WornHat()->ID()) : json(nullptr);
+    return into;
+}
+
+json StoreState() {
+    UIStore* store = UIController::instance != nullptr ? UIController::GetPage<UIStore>() : nullptr;
+    json state;
+    state["open"] = store != nullptr && store->IsPageDisplayed();
+    state["tab"] = ProductTypeName(UIStore::CurrentProductType());
+    state["page"] = UIStore::CurrentPageIndex();
+    state["pages"] = UIStore::PagesAmount();
+    state["selectedSkinId"] = StoreController::SelectedCharacterSkinId();
+    state["selectedHatId"] = StoreController::SelectedCharacterHatId();
+    state["unlocked"] = StoreController::savedData.unlockedProductsIds;
+    state["randomUnlockRunning"] = UIStore::IsAnimationRunning();
+    return state;
+}
+
+json OpponentsState() {
+    json list = json::array();
+    for (EnemyBehaviour* enemy : AIController::EnemiesList()) {
+        if (enemy == nullptr || !enemy->gameObject().activeInHierarchy()) continue;
+        json entry;
+        entry["nickname"] = enemy->nicknameText != nullptr ? enemy->nicknameText->text() : std::string();
+        WornIds(enemy->productSettings, entry);
+        entry["dead"] = enemy->IsDied();
+        list.push_back(std::move(entry));
+    }
+    return list;
+}
+
+// A store tab by its type, or a cell by its product on the page shown now.
+std::string PressStoreControl(const std::string& handler, const json& command) {
+    UIStore* store = UIController::instance != nullptr ? UIController::GetPage<UIStore>() : nullptr;
+    if (store == nullptr || !store->IsPageDisplayed())
+        return "press: " + handler + ": the store is not displayed";
+    engine::Button* button = nullptr;
+    if (handler == "StoreTab") {
+        auto it = command.find("type");
+        if (it == command.end() || !it->is_string() ||
+            (*it != "CharacterColorProduct" && *it != "CharacterHatProduct"))
+            return "press: field 'type' must be \"CharacterColorProduct\" or \"CharacterHatProduct\"";
+        for (StoreTab* tab : store->tabsList)
+            if (tab != nullptr && ProductTypeName(tab->Type()) == it->get<std::string>())
+                button = tab->GetComponent<engine::Button>();
+    } else {
+        auto it = command.find("product");
+        if (it == command.end() || !it->is_number_integer())
+            return "press: field 'product' must be a product id";
+        const int id = it->get<int>();
+        const int page = UIStore::CurrentPageIndex();
+        if (page < static_cast<int>(UIStore::PagesList().size()) &&
+            UIStore::PagesList()[static_cast<std::size_t>(page)])
+            for (StoreItemUI* cell : UIStore::PagesList()[static_cast<std::size_t>(page)]->StoreItemsList())
+                if (cell->ProductRef() != nullptr && cell->ProductRef()->ID() == id)
+                    button = cell->GetComponent<engine::Button>();
+        if (button == nullptr)
+            return "press: StoreItemUI: product " + std::to_string(id) + " is not shown on the current page";
+    }
+    if (button == nullptr || !button->IsShown()) return "press: " + handler + ": not shown";
+    if (!button->IsInteractable()) return "press: " + handler + ": the button is not interactable";
+    if (!button->Press())
+        return "press: " + handler + ": the button did not take the press (still appearing?)";
+    return {};
+}
 
 json PlayerState() {
     PlayerBehaviour* player = PlayerBehaviour::instance;
@@ -46,6 +125,7 @@ json PlayerState() {
     }
     state["bricks"] = player->Backpack() != nullptr ? player->Backpack()->GetBricksAmount() : 0;
     state["dead"] = player->IsDied();
+    WornIds(player->productSettings, state);
     return state;
 }
 Korvane::AdsDummyController* TestVideoPanel() {
@@ -132,15 +212,22 @@ json AutomationState() {
     state["player"] = PlayerState();
     state["settings"] = SettingsState();
     state["ads"] = AdsState();
+    state["opponents"] = OpponentsState();
+    state["store"] = StoreState();
     return state;
 }
 
-std::string PressButton(const std::string& handler) {
+std::string PressButton(const std::string& handler, const json& command) {
     const ModalPanel modal = TopModalPanel();
     const auto underModal = [&modal](const engine::Button& button) -> std::string {
         if (modal.root == nullptr || IsInside(button, modal.root)) return {};
         return std::string("refused, the modal panel ") + modal.name + " is open over it";
     };
+    if (handler == "StoreTab" || handler == "StoreItemUI") {
+        if (modal.root != nullptr)
+            return "press: " + handler + ": refused, the modal panel " + modal.name + " is open over it";
+        return PressStoreControl(handler, command);
+    }
     std::string whyNot;
     if (UIController::PressButton(handler, whyNot, underModal)) return {};
     if (UIController::instance == nullptr && modal.root == nullptr)

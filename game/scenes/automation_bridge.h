@@ -9,11 +9,14 @@
 namespace tt::scenes {
 
 // page, displayed, levelId, level, coins, nickname, playersLeft, opponentsAlive, gameplayActive,
-// survivedSeconds and player {position, layer, cell, bricks, dead}; the fields of a game scene that
+// survivedSeconds, player {position, layer, cell, bricks, dead, skinId, hatId}, opponents [{nickname,
+// skinId, hatId, dead}] and store {open, tab, page, pages, selectedSkinId, selectedHatId, unlocked,
+// randomUnlockRunning}; the fields of a game scene that
 // is not loaded (yet) read as empty or zero.
 nlohmann::json AutomationState();
 // Empty on success, else why nothing was pressed.
-std::string PressButton(const std::string& handler);
+// "StoreTab" takes the command's "type" and "StoreItemUI" its "product" (a cell of the page shown).
+std::string PressButton(const std::string& handler, const nlohmann::json& command = nlohmann::json::object());
 // Types into the main menu's nickname field and ends the edit; empty on success.
 std::string TypeNickname(const std::string& text);
 // Holds the touch stick at a deflection; (0, 0) lets go. False when there is no stick.

@@ -11,6 +11,7 @@ void ProductSetting::ApplyProduct(StoreProduct* product) {
         if (!colour->skinMaterial) return;
         for (engine::MeshRenderer* renderer : skin)
             if (renderer != nullptr) renderer->SetSharedMaterial(colour->skinMaterial);
+        wornSkin_ = colour;
         return;
     }
     if (auto* hat = dynamic_cast<CharacterHatProduct*>(product)) OnNewHatSelected(hat);
@@ -27,6 +28,7 @@ void ProductSetting::OnNewHatSelected(CharacterHatProduct* hat) {
     model->transform().SetLocalScale(engine::Vector3(1.0f));
     model->transform().SetLocalPosition(hat->ModelPosition());
     model->transform().SetLocalRotation(engine::quat::Identity());
+    wornHat_ = hat;
 }
 
 void ProductSetting::ClearHatHolder() {

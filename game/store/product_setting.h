@@ -24,7 +24,14 @@ public:
     void ClearHatHolder();
 
     engine::Transform* HatHolder() const { return hatHolder; }
+    // What the character wears now (null before its first colour or hat).
+    const StoreProduct* WornSkin() const { return wornSkin_; }
+    const StoreProduct* WornHat() const { return wornHat_; }
 
     std::vector<engine::MeshRenderer*> skin;
     engine::Transform* hatHolder = nullptr;
+
+private:
+    const StoreProduct* wornSkin_ = nullptr;
+    const StoreProduct* wornHat_ = nullptr;
 };

@@ -198,10 +198,13 @@ TEST_F(UIControllerTest, PressButtonRefusesHiddenOrLockedButtonsAndPressesShownO
     EXPECT_TRUE(UIController::PressButton("CloseStoreButton", whyNot)) << whyNot;
     EXPECT_TRUE(whyNot.empty());
     StepSeconds(0.4);
+    EXPECT_FALSE(menu->IsPageDisplayed());
+    StepSeconds(0.15);
+    EXPECT_TRUE(menu->IsPageDisplayed()) << "the close button brings the menu back after 0.52 s";
+    // The store's panel slides out for 0.6 s, then its canvases go off.
+    StepSeconds(0.1);
     EXPECT_FALSE(store->IsPageDisplayed());
     EXPECT_FALSE(CanvasOn(store));
-    StepSeconds(0.2);
-    EXPECT_TRUE(menu->IsPageDisplayed()) << "the close button brings the menu back after 0.52 s";
     EXPECT_EQ(UIController::DisplayedPageNames(), std::vector<std::string>{"UIMainMenu"});
 }
 
