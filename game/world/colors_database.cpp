@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/content.h"
 #include "engine/core/log.h"
@@ -47,6 +48,11 @@ bool ReadColor(engine::content::Fields& f, std::string_view name, engine::Color&
 }
 
 }  // namespace
+
+float ColorsPreset::Distance(const engine::Color& a, const engine::Color& b) {
+    const float r = a.r - b.r, g = a.g - b.g, bl = a.b - b.b;
+    return std::sqrt(r * r + g * g + bl * bl);
+}
 
 LayerColors ColorsPreset::GetColorsForLayer(int layerIndex) const {
     if (layerColors.empty()) return LayerColors{};

@@ -30,6 +30,12 @@ public:
 
     // Entry `layerIndex` mod the count; default colours when the preset is empty.
     LayerColors GetColorsForLayer(int layerIndex) const;
+    // The entry a level of `storeys` storeys (the start storey first) gives storey `storey`: the
+    // start storey wears the bottom storey's colours, the others their own index.
+    static int LayerIndexForStorey(int storey, int storeys) { return storey == 0 ? storeys - 1 : storey; }
+    // Neighbouring storeys closer than this (RGB distance, 0..1 a channel) read as one colour.
+    static constexpr float kMinNeighbourDistance = 0.3f;
+    static float Distance(const engine::Color& a, const engine::Color& b);
 };
 
 // A data asset: registered under kAssetName, the data-asset start-up step calls Init().

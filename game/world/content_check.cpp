@@ -66,6 +66,9 @@ struct Checker {
 
     // The top storey's height of every level that read, for the start layer's check.
     std::map<std::string, float> levelTops;
+    // Storeys (the start storey too) of every level that read, and the list's files in play order.
+    std::map<std::string, int> levelStoreys;
+    std::vector<std::string> playOrder;
 
     void CheckLevel(const std::string& file) {
         const nlohmann::json* json = Require(file);
@@ -80,6 +83,7 @@ struct Checker {
         LevelLoader::CollectLevelProblems(level, found);
         for (const std::string& p : found) Problem(file, p);
         if (!level.layers.empty()) levelTops[file] = level.layers.front().offsetY;
+        levelStoreys[file] = static_cast<int>(level.layers.size()) + 1;
     }
 
     void CheckLevels() {
@@ -98,6 +102,7 @@ struct Checker {
                         continue;
                     }
                     const std::string file = "levels/" + entry.get<std::string>();
+                    playOrder.push_back(file);
                     if (!OnDisk(file))
                         Problem(kLevelList, fmt::format("field 'levels[{}]': no level file {}", i, file));
                     else if (file.rfind("levels/level_", 0) != 0 && files.count(file) != 0)
@@ -150,6 +155,25 @@ struct Checker {
         std::vector<std::string> found;
         ColorsDatabase::ReadPresets(*json, kColors, presets, found);
         problems.insert(problems.end(), found.begin(), found.end());
+        if (presets.empty()) return;
+        // Each level as the spawner colours it: no storey may look like the one above it.
+        for (std::size_t level = 0; level < playOrder.size(); ++level) {
+            const auto storeys = levelStoreys.find(playOrder[level]);
+            if (storeys == levelStoreys.end()) continue;
+            const std::size_t p = level % presets.size();
+            const ColorsPreset& preset = presets[p];
+            const int n = storeys->second;
+            for (int s = 0; s + 1 < n; ++s) {
+                const engine::Color upper =
+                    preset.GetColorsForLayer(ColorsPreset::LayerIndexForStorey(s, n)).LayerColor();
+                const engine::Color lower =
+                    preset.GetColorsForLayer(ColorsPreset::LayerIndexForStorey(s + 1, n)).LayerColor();
+                if (ColorsPreset::Distance(upper, lower) < ColorsPreset::kMinNeighbourDistance)
+                    Problem(kColors,
+                            fmt::format("colorPresets[{}]: storeys {} and {} of {} (level {}) look alike", p,
+                                        s, s + 1, playOrder[level], level + 1));
+            }
+        }
     }
 
     // Beyond what the game needs to open the store: enough to sell, one free look of each kind.

@@ -46,8 +46,7 @@ void LevelSpawner::LoadLevel(const Level& level) {
     const ColorsPreset& preset =
         ColorsDatabase::GetPresetForLevel(PrefsSettings::GetInt(PrefsSettings::Key::LevelId));
     for (int i = 0; i < n; ++i) {
-        // The start storey wears the bottom storey's colours.
-        const LayerColors colors = preset.GetColorsForLayer(i == 0 ? n - 1 : i);
+        const LayerColors colors = preset.GetColorsForLayer(ColorsPreset::LayerIndexForStorey(i, n));
         SpawnLayer(i == 0 ? spawnLayer : level.layers[static_cast<std::size_t>(i - 1)], colors);
     }
 }

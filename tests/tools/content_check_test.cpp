@@ -80,6 +80,20 @@ TEST(ContentCheckTest, ReportsEachBrokenRuleWithItsFile) {
                              [](const std::string& p) { return p.rfind("levels/level_01.json", 0) == 0; }));
 }
 
+TEST(ContentCheckTest, NeighbouringStoreysOfOneColourAreAProblem) {
+    tt::test::TempFolder folder;
+    tt::test::WriteSmallContent(folder.path(), {"level_01.json"});
+    // Yellow on yellow: two shades no player tells apart from above.
+    tt::test::WriteText(folder.path() / "colors.json", R"({"colorPresets": [{"layerColors": [
+        {"layerColor": "#FFEE58", "borderColor": "#B9A178"},
+        {"layerColor": "#FFE94F", "borderColor": "#B9A178"}]}]})");
+    const auto problems = ContentCheck::Run(folder.path());
+    EXPECT_TRUE(std::any_of(problems.begin(), problems.end(), [](const std::string& p) {
+        return p.rfind("colors.json: colorPresets[0]: storeys ", 0) == 0 &&
+               p.find("levels/level_01.json (level 1) look alike") != std::string::npos;
+    })) << Joined(problems);
+}
+
 TEST(ContentCheckTest, MissingFilesAreProblems) {
     tt::test::TempFolder folder;
     tt::test::WriteSmallContent(folder.path(), {"level_01.json", "level_09.json"});

@@ -60,9 +60,9 @@ inline void WriteSmallContent(const std::filesystem::path& root, const std::vect
     WriteText(root / "levels" / "database.json", list.dump(2));
     for (const auto& name : levels) WriteText(root / "levels" / name, LevelToJson(SmallLevel()).dump(2));
     WriteText(root / "spawn_layer.json", LayerToJson(Korvane::LevelLoader::DefaultSpawnLayer()).dump(2));
-    WriteText(
-        root / "colors.json",
-        R"({"colorPresets": [{"layerColors": [{"layerColor": "#FF8A80", "borderColor": "#B97D78"}]}]})");
+    WriteText(root / "colors.json",
+              R"({"colorPresets": [{"layerColors": [{"layerColor": "#FF8A80", "borderColor": "#B97D78"},
+                                              {"layerColor": "#80D8FF", "borderColor": "#789DB9"}]}]})");
     std::filesystem::copy_file(ContentPath("store.json"), root / "store.json",
                                std::filesystem::copy_options::overwrite_existing);
 }
