@@ -281,8 +281,16 @@ json AutomationPort::Handle(const json& cmd) {
     auto it = cmd.find("cmd");
     if (it == cmd.end() || !it->is_string()) return Error("field 'cmd' must be a text");
     const std::string& name = it->get_ref<const std::string&>();
-    for (const Command& command : kCommands)
-        if (command.name == name) return command.run(*this, cmd);
+    for (const Command& command : kCommands) {
+        if (command.name != name) continue;
+        json answer = command.run(*this, cmd);
+        // Commands that reach the game without going through the engine's input (which a recorder
+        // sees by itself) are told to the observer once they took effect.
+        const bool reachesGame =
+            name == "stick" || name == "press" || name == "nickname" || name == "autoplay";
+        if (reachesGame && commandObserver_ && answer.value("ok", false)) commandObserver_(cmd);
+        return answer;
+    }
     return Error("unknown command '" + name + "'");
 }
 

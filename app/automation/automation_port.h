@@ -44,6 +44,11 @@ public:
     // Handles one line and returns its one-line answer (without the newline).
     std::string HandleLine(std::string_view line);
     bool quitRequested() const { return quit_; }
+    // Sees every command that changed the game other than through the engine's input (stick,
+    // press, nickname, autoplay), after it took effect: a replay recorder writes them down.
+    void SetCommandObserver(std::function<void(const nlohmann::json&)> observer) {
+        commandObserver_ = std::move(observer);
+    }
 
     // Serves `in` until a quit command or the end of input, answering on `out`. Returns the exit
     // status (0); the caller saves and exits.
@@ -65,6 +70,7 @@ private:
     GameHooks hooks_;
     bool quit_ = false;
     bool pointerDown_ = false;
+    std::function<void(const nlohmann::json&)> commandObserver_;
 };
 
 }  // namespace tt::automation

@@ -9,7 +9,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 
+#include "engine/core/content.h"
 #include "engine/core/log.h"
 #include "engine/platform/ads/mobile_ads.h"
 #include "engine/platform/platform.h"
@@ -32,6 +34,10 @@ struct HostOptions {
     bool automation = false;
     bool help = false;
     std::optional<engine::LogLevel> logLevel;  // what the console shows; the log file keeps every line
+    std::filesystem::path content;             // empty: found beside the executable (see ContentRoot)
+    std::filesystem::path record;              // write a replay of this run here
+    std::filesystem::path replay;              // play this replay instead of reading commands
+    bool verify = false;                       // with replay: compare the recorded digests
 };
 
 inline bool ParseSize(std::string_view text, int& w, int& h) {
@@ -56,6 +62,14 @@ inline bool ParseHostOptions(int argc, char** argv, std::string_view extra, Host
                 return false;
             }
             out.dataDir = argv[i];
+        } else if ((arg == "--content" || arg == "--record" || arg == "--replay") && hasValue) {
+            if (*argv[++i] == '\0') {
+                error = std::string(arg) + " takes a path, not an empty text";
+                return false;
+            }
+            (arg == "--content" ? out.content : arg == "--record" ? out.record : out.replay) = argv[i];
+        } else if (arg == "--verify") {
+            out.verify = true;
         } else if (arg == "--log-level" && hasValue) {
             out.logLevel = engine::Log::ParseLevel(argv[++i]);
             if (!out.logLevel) {
@@ -105,10 +119,33 @@ inline bool ParseHostOptions(int argc, char** argv, std::string_view extra, Host
     return true;
 }
 
+// Where the content is: --content, else share/tumbletiles/content beside the executable's bin/
+// folder (an installed or unpacked package), else the source tree's content/ the build was made from.
+inline std::filesystem::path ContentRoot(const HostOptions& options, const char* argv0) {
+    if (!options.content.empty()) return options.content;
+    std::error_code ec;
+    std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) exe = std::filesystem::absolute(argv0, ec);
+    const std::filesystem::path installed =
+        exe.parent_path().parent_path() / "share" / "tumbletiles" / "content";
+    if (std::filesystem::is_directory(installed, ec)) return installed;
+    return engine::content::Root();
+}
+
+// A new empty folder under the system's temporary folder; empty on failure.
+inline std::filesystem::path MakeTempFolder(const char* prefix) {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / (std::string(prefix) + "-XXXXXX")).string();
+    if (mkdtemp(pattern.data()) == nullptr) return {};
+    return pattern;
+}
+
 // Points the run at its data folder and starts its log file there (tumbletiles.log, the last three
 // runs kept), before anything else logs, so the file holds the whole run.
 inline void StartRunLog(const HostOptions& options) {
     if (!options.dataDir.empty()) engine::Platform::SetDataPath(options.dataDir);
+    if (options.verify && options.replay.empty())
+        engine::Log::Warning("[Host]: --verify checks a --replay; none given");
     if (options.logLevel) engine::Log::SetConsoleLevel(*options.logLevel);
     engine::Log::OpenFile(engine::Platform::dataPath() / "tumbletiles.log");
 }

@@ -18,7 +18,9 @@
 #include "app/automation/automation_port.h"
 #include "app/headless/game_hooks.h"
 #include "app/headless/host_options.h"
+#include "app/headless/replay.h"
 #include "engine/audio/openal/openal_audio_backend.h"
+#include "engine/core/content.h"
 #include "engine/core/log.h"
 #include "engine/platform/application.h"
 #include "engine/platform/glfw/window_host.h"
@@ -36,10 +38,13 @@ void Usage() {
         "fill=F,latency=S,showfail=F,length=S] [--seed N] [--frame-dt SECONDS] [--window "
         "WxH] "
         "[--log-level error|warning|info] "
-        "[--automation]\n"
+        "[--automation] [--content DIR] [--record FILE] [--replay FILE]\n"
         "Mouse: press and drag anywhere to run, release to stop; or WASD / arrow keys, or a gamepad's left\n"
         "stick. Space (pad A) jumps; Enter presses the page's main button; Escape (pad B) backs out\n"
         "or pauses a match; F11 toggles fullscreen. The run's log is tumbletiles.log in the data folder.\n"
+        "Each run is recorded to last_replay.jsonl in the data folder (--record FILE elsewhere); --replay "
+        "FILE\n"
+        "shows a recorded run in real time.\n"
         "--automation reads one JSON command per line on standard input (docs/automation.md) and\n"
         "advances the game only on its commands, by --frame-dt per frame (default 1/60 s); without\n"
         "it the game runs on the real clock.\n");
@@ -86,8 +91,29 @@ private:
     std::shared_ptr<Shared> shared_;
 };
 
-int ServeAutomation(engine::WindowHost& window, engine::Application& app) {
+// Plays a replay in the window at the speed it was recorded; the player's own input is ignored.
+int ShowReplay(engine::WindowHost& window, engine::Application& app, const tt::replay::Replay& replay) {
     tt::automation::AutomationPort port(app, tt::host::MakeGameHooks());
+    tt::replay::Player player(replay, app, port, /*verify=*/false);
+    auto next = std::chrono::steady_clock::now();
+    while (!window.closing()) {
+        glfwPollEvents();
+        if (!player.Step()) break;
+        next += std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+            std::chrono::duration<double>(app.world().time().rawDelta));
+        std::this_thread::sleep_until(next);
+    }
+    if (!player.error().empty()) {
+        std::fprintf(stderr, "tumbletiles: replay: %s\n", player.error().c_str());
+        return 1;
+    }
+    return 0;
+}
+
+int ServeAutomation(engine::WindowHost& window, engine::Application& app, tt::replay::Recorder* recorder) {
+    tt::automation::AutomationPort port(app, tt::host::MakeGameHooks());
+    if (recorder != nullptr)
+        port.SetCommandObserver([recorder](const nlohmann::json& cmd) { recorder->Command(cmd); });
     LineReader reader;
     // One frame first, so a screenshot asked for straight away has something to show.
     app.StepFrame();
@@ -122,6 +148,26 @@ int main(int argc, char** argv) {
     if (host.help) {
         Usage();
         return 0;
+    }
+    const std::filesystem::path content = tt::host::ContentRoot(host, argv[0]);
+    if (!std::filesystem::is_directory(content)) {
+        std::fprintf(stderr, "tumbletiles: no content folder at %s\n", content.c_str());
+        return 2;
+    }
+    engine::content::SetRoot(content);
+    // A replay shows in a fresh folder holding the save files it started from.
+    tt::replay::Replay replay;
+    if (!host.replay.empty()) {
+        if (!tt::replay::Load(host.replay, content, replay, error)) {
+            std::fprintf(stderr, "tumbletiles: %s\n", error.c_str());
+            return 2;
+        }
+        host.dataDir = tt::host::MakeTempFolder("tumbletiles-replay");
+        if (host.dataDir.empty() || !tt::replay::WriteSavedFiles(replay.header, host.dataDir, error)) {
+            std::fprintf(stderr, "tumbletiles: cannot prepare a data folder for the replay %s\n",
+                         error.c_str());
+            return 1;
+        }
     }
     tt::host::StartRunLog(host);
 
@@ -160,12 +206,28 @@ int main(int argc, char** argv) {
     // Links the game opens go to the file instead (tests read it).
     if (!host.openUrlLog.empty()) engine::Platform::SetOpenUrlLog(host.openUrlLog);
     if (host.adsSdkGiven) engine::ads::MobileAds::SetSettingsOverride(host.adsSdk);
-    options.realClock = !host.automation;
+    options.realClock = !host.automation && host.replay.empty();
     options.screenWidth = windowOptions.width;
     options.screenHeight = windowOptions.height;
+    if (!host.replay.empty()) {
+        options.seed = replay.header.seed;
+        options.frameDelta = replay.header.frameDelta;
+    }
     engine::Application app(options);
     window->Attach(app);
     app.world().SetSubsystem<engine::AudioBackend>(engine::OpenAlAudioBackend::Create());
+    if (!host.replay.empty()) engine::Screen::SetSize(replay.header.screenWidth, replay.header.screenHeight);
+
+    // A player's run is written down as it goes (the last run's replay stays in the data folder
+    // for a bug report); scripted runs record only when asked.
+    std::filesystem::path record = host.record;
+    if (record.empty() && !host.automation && host.replay.empty())
+        record = engine::Platform::dataPath() / "last_replay.jsonl";
+    tt::replay::Recorder* recorder = nullptr;
+    if (!record.empty()) {
+        recorder = tt::replay::Recorder::Start(app, record, error);
+        if (recorder == nullptr) engine::Log::Warning("[Host]: " + error + "; this run is not recorded");
+    }
 
     tt::scenes::RegisterGameScenes();
     // A player who switches to another window finds the match paused; a scripted run never pauses.
@@ -173,9 +235,12 @@ int main(int argc, char** argv) {
     tt::scenes::StartGame();
 
     int status = 0;
-    if (host.automation) {
+    if (!host.replay.empty()) {
+        status = ShowReplay(*window, app, replay);
+        app.Quit();
+    } else if (host.automation) {
         engine::Log::Info("[Host]: window run under automation, seed " + std::to_string(options.seed));
-        status = ServeAutomation(*window, app);
+        status = ServeAutomation(*window, app, recorder);
         app.Quit();
     } else {
         window->Run(app);

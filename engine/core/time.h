@@ -18,6 +18,7 @@ struct TimeState {
     int frameCount = 0;
     bool inFixedStep = false;
     bool paused = false;
+    double rawDelta = 0.0;  // this frame's delta as the clock gave it, before pause, clamp and scale
     double fixedAccumulator = 0.0;
 };
 

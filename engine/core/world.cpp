@@ -80,6 +80,7 @@ void World::Frame(double rawDelta) {
     if (rawDelta < 0.0) rawDelta = 0.0;
     TimeState& t = time_;
     t.realtimeSinceStartup += rawDelta;
+    t.rawDelta = rawDelta;
     if (t.paused) rawDelta = 0.0;
     const double clamped = std::min(rawDelta, static_cast<double>(t.maximumDeltaTime));
     t.frameCount++;

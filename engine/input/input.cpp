@@ -18,6 +18,7 @@ void InputState::BeginFrame() {
             keyHeld[k] = false;
         }
     }
+    frameKeys.swap(pendingKeys);
     pendingKeys.clear();
     padConnected = pendingPadConnected;
     padStick = pendingPadConnected ? pendingPadStick : Vector2{0.0f};

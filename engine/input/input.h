@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,7 +51,7 @@ struct PointerEvent {
 
 struct InputState {
     std::vector<PointerEvent> pendingPointers, framePointers;
-    std::vector<std::pair<KeyCode, bool>> pendingKeys;  // key, down
+    std::vector<std::pair<KeyCode, bool>> pendingKeys, frameKeys;  // key, down
     bool keyHeld[static_cast<int>(KeyCode::Count)] = {};
     bool keyDown[static_cast<int>(KeyCode::Count)] = {};
     bool keyUp[static_cast<int>(KeyCode::Count)] = {};
@@ -69,9 +70,14 @@ class InputSystem final : public Subsystem {
 public:
     // The input of `world`, created on first use.
     static InputSystem& Of(World& world) { return world.GetOrAddSubsystem<InputSystem>(); }
-    void LatchInput() override { state.BeginFrame(); }
+    void LatchInput() override {
+        state.BeginFrame();
+        if (observer) observer(state);
+    }
 
     InputState state;
+    // Sees each frame's input as it becomes the frame's (a replay recorder writes it down).
+    std::function<void(const InputState&)> observer;
 };
 
 namespace Input {

@@ -26,9 +26,6 @@ const bool kResetRegistered = [] {
     return true;
 }();
 
-constexpr std::array kSteeringKeys = {KeyCode::W,         KeyCode::A,         KeyCode::S,
-                                      KeyCode::D,         KeyCode::UpArrow,   KeyCode::LeftArrow,
-                                      KeyCode::DownArrow, KeyCode::RightArrow};
 // A pad stick further out than this counts as used, whatever the touch stick's dead zone.
 constexpr float kPadActiveDeflection = 0.25f;
 
