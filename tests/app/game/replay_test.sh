@@ -12,7 +12,7 @@ fail() {
     echo "replay_test: $*" >&2
     exit 1
 }
-printf '%s\n' '{"cmd":"wait","seconds":2}' '{"cmd":"press","button":"TapToPlayButton"}' \
+printf '%s\n' '{"cmd":"wait","seconds":2}' '{"cmd":"press","button":"SetGDPRStateButton","state":false}' '{"cmd":"wait","seconds":1}' '{"cmd":"press","button":"TapToPlayButton"}' \
     '{"cmd":"stick","x":0.6,"y":0.8}' '{"cmd":"wait","seconds":1.5}' '{"cmd":"stick","x":0,"y":0}' \
     '{"cmd":"autoplay","on":true}' '{"cmd":"wait","seconds":8}' '{"cmd":"quit"}' |
     "$host" --seed 5 --data-dir "$work/data" --record "$work/good.jsonl" >/dev/null 2>&1
