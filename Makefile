@@ -30,6 +30,11 @@ build-game: configure ## build only the game's executables (what `make run` runs
 build: configure ## build everything of the release build
 	cmake --build --preset release -j $(JOBS)
 
+package: build-game ## build the Debian package (build/release/tumbletiles_*.deb)
+	cmake --build --preset release -j $(JOBS) --target package_files
+	cd build/release && cpack --config CPackConfig.cmake
+	@ls build/release/*.deb
+
 asan: deps ## build and test with the address and undefined-behaviour sanitizers
 	cmake --preset asan
 	cmake --build --preset asan -j $(JOBS)

@@ -66,6 +66,7 @@ int main(int argc, char** argv) {
         }
     }
     tt::host::StartRunLog(host);
+    engine::Log::Info("[Host]: content from " + content.string());
     engine::ApplicationOptions options;
     options.seed = host.seed;
     options.frameDelta = host.frameDelta;
