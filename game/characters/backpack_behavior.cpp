@@ -46,7 +46,7 @@ engine::Routine BackpackBehavior::BrickFlight(engine::Ref<BrickBehavior> brick, 
             StackBrick(*brick);
             if (brick->IsMulty()) {
                 for (int i = 1; i < BrickBehavior::kMultyBricksAmount; ++i) {
-                    BrickBehavior* extra = Korvane::PoolHandler::GetBrick();
+                    auto* extra = dynamic_cast<BrickBehavior*>(Korvane::PoolHandler::GetBrick());
                     if (extra == nullptr) break;
                     extra->GetPickedUp();
                     StackBrick(*extra);
@@ -85,7 +85,7 @@ void BackpackBehavior::RemoveBrick(const engine::Vector3& targetWorldPosition,
 
 void BackpackBehavior::SetBricks(int amounts) {
     for (int i = 0; i < amounts; ++i) {
-        BrickBehavior* brick = Korvane::PoolHandler::GetBrick();
+        auto* brick = dynamic_cast<BrickBehavior*>(Korvane::PoolHandler::GetBrick());
         if (brick == nullptr) return;
         brick->GetPickedUp();
         StackBrick(*brick);

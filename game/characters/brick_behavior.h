@@ -4,13 +4,14 @@
 #pragma once
 
 #include "engine/core/component.h"
+#include "game/world/tile_pickup.h"
 
 namespace engine {
 class Collider;
 class GameObject;
 }  // namespace engine
 
-class BrickBehavior : public engine::Behaviour {
+class BrickBehavior : public engine::Behaviour, public TilePickup {
 public:
     // Bricks a multy brick is worth once it lands in a backpack.
     static constexpr int kMultyBricksAmount = 5;
@@ -27,6 +28,10 @@ public:
     void GetPickedUp();
 
     void OnDisable() override;
+
+    // TilePickup: the spawner lays the brick on the tile and calls Init.
+    engine::Transform& PickupTransform() override { return transform(); }
+    void LayOnTile(Korvane::Hex& hex, bool multy) override;
 
 private:
     bool isMulty_ = false;

@@ -11,6 +11,11 @@
 #include "framework/tween/tween_case.h"
 #include "framework/tween/tween_extensions.h"
 #include "game/flow/match_state.h"
+#include "game/world/hex.h"
+
+void CoinBehaviour::LayOnTile(Korvane::Hex& hex, bool /*multy*/) {
+    transform().SetPosition(hex.worldPos);
+}
 
 void CoinBehaviour::Awake() {
     boxCollider = GetComponent<engine::BoxCollider>();

@@ -7,6 +7,7 @@
 
 #include "engine/core/component.h"
 #include "engine/math/math.h"
+#include "game/world/tile_pickup.h"
 
 namespace engine {
 class BoxCollider;
@@ -19,9 +20,13 @@ namespace Korvane {
 class TweenCase;
 }
 
-class CoinBehaviour : public engine::Behaviour {
+class CoinBehaviour : public engine::Behaviour, public TilePickup {
 public:
     static constexpr float kShrinkSeconds = 0.25f;
+
+    // TilePickup: the spawner puts the coin at the tile's centre.
+    engine::Transform& PickupTransform() override { return transform(); }
+    void LayOnTile(Korvane::Hex& hex, bool multy) override;
 
     engine::Transform* graphicHolder = nullptr;
     engine::ParticleSystem* pickableParticle = nullptr;  // optional

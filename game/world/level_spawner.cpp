@@ -10,8 +10,6 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "framework/prefs/prefs_settings.h"
-#include "game/characters/brick_behavior.h"
-#include "game/characters/coin_behaviour.h"
 #include "game/flow/match_state.h"
 #include "game/world/colors_database.h"
 #include "game/world/hex_dictionary.h"
@@ -81,17 +79,16 @@ void LevelSpawner::SpawnLayer(const Layer& layer, const LayerColors& colors) con
         const float r = Draw();
         if (hexData.type != HexType::Ground || !pickupsAllowed) continue;
         if (r < chanceOfBrick) {
-            if (BrickBehavior* brick = PoolHandler::GetBrick()) {
-                ResetTransform(brick->transform());
-                hex->SetBrick(brick);
-                brick->Init(r < chanceOfMulty);
+            if (TilePickup* brick = PoolHandler::GetBrick()) {
+                ResetTransform(brick->PickupTransform());
+                brick->LayOnTile(*hex, r < chanceOfMulty);
             }
         }
         const float r2 = Draw();
         if (r2 < chanceOfCoin && !hex->HasBrick()) {
-            if (CoinBehaviour* coin = PoolHandler::GetCoin()) {
-                ResetTransform(coin->transform());
-                coin->transform().SetPosition(hex->worldPos);
+            if (TilePickup* coin = PoolHandler::GetCoin()) {
+                ResetTransform(coin->PickupTransform());
+                coin->LayOnTile(*hex, false);
             }
         }
     }

@@ -6,8 +6,6 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "framework/pool/pool_manager.h"
-#include "game/characters/brick_behavior.h"
-#include "game/characters/coin_behaviour.h"
 #include "game/world/platform_behaviour.h"
 
 namespace Korvane {
@@ -58,12 +56,12 @@ PlatformBehaviour* PoolHandler::GetPlatform(const engine::Vector3& position) {
     return Take<PlatformBehaviour>(platformsPool, &position);
 }
 
-BrickBehavior* PoolHandler::GetBrick() {
-    return Take<BrickBehavior>(bricksPool);
+TilePickup* PoolHandler::GetBrick() {
+    return Take<TilePickup>(bricksPool);
 }
 
-CoinBehaviour* PoolHandler::GetCoin() {
-    return Take<CoinBehaviour>(coinsPool);
+TilePickup* PoolHandler::GetCoin() {
+    return Take<TilePickup>(coinsPool);
 }
 
 void PoolHandler::ReturnToPoolsEverything() {

@@ -4,17 +4,16 @@
 // and goes back here at the next level load.
 //
 // What the pools' templates must carry: "Platform" objects a PlatformBehaviour (see
-// PlatformBehaviour::MakeTemplate), "Brick" objects a BrickBehavior, "Coin" objects a CoinBehaviour,
-// each on the pooled object itself.
+// PlatformBehaviour::MakeTemplate), "Brick" and "Coin" objects a TilePickup component (the
+// characters' brick and coin), each on the pooled object itself.
 #pragma once
 
 #include "engine/core/object.h"
 #include "engine/math/math.h"
 #include "framework/pool/pool.h"
+#include "game/world/tile_pickup.h"
 
 class PlatformBehaviour;
-class BrickBehavior;
-class CoinBehaviour;
 
 namespace Korvane {
 
@@ -37,8 +36,9 @@ public:
     // The same, placed at `position` before it is switched on: its collider then joins the physics
     // world where it will stay, instead of joining at its last place and moving.
     static PlatformBehaviour* GetPlatform(const engine::Vector3& position);
-    static BrickBehavior* GetBrick();
-    static CoinBehaviour* GetCoin();
+    // A brick or a coin: the object of that pool, through its TilePickup component.
+    static TilePickup* GetBrick();
+    static TilePickup* GetCoin();
 
     // Switches off every brick and coin (first put back under their pool's container) and every
     // tile (left where it is). Missing pools are skipped.

@@ -16,7 +16,7 @@ protected:
     PlayerBehaviour& player() { return *scene->player; }
     BackpackBehavior& backpack() { return *player().backpack; }
     BrickBehavior& LooseBrick(bool multy, engine::Vector3 at) {
-        BrickBehavior* brick = Korvane::PoolHandler::GetBrick();
+        auto* brick = dynamic_cast<BrickBehavior*>(Korvane::PoolHandler::GetBrick());
         brick->transform().SetPosition(at);
         brick->Init(multy);
         return *brick;
@@ -127,7 +127,7 @@ TEST_F(BackpackTest, CoinTouchedByAnOpponentGoesWithoutPayingThePlayerTouchPaysO
     };
     for (const Case c : {Case{&enemy, 0}, Case{&player(), 1}}) {
         const int before = GameController::Coins();
-        CoinBehaviour* coin = Korvane::PoolHandler::GetCoin();
+        auto* coin = dynamic_cast<CoinBehaviour*>(Korvane::PoolHandler::GetCoin());
         ASSERT_NE(coin, nullptr);
         const engine::Vector3 place = CharacterScene::Cell(0, {-1, 0})->worldPos;
         coin->transform().SetPosition(place);
@@ -146,7 +146,7 @@ TEST_F(BackpackTest, CoinTouchedByAnOpponentGoesWithoutPayingThePlayerTouchPaysO
 
 TEST_F(BackpackTest, CoinSpinsOneDegreePerFrame) {
     Build();
-    CoinBehaviour* coin = Korvane::PoolHandler::GetCoin();
+    auto* coin = dynamic_cast<CoinBehaviour*>(Korvane::PoolHandler::GetCoin());
     coin->transform().SetPosition({30.0f, 0.0f, 30.0f});
     const float start = coin->transform().localEulerAngles().y;
     StepFrames(10);

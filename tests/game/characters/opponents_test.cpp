@@ -203,9 +203,9 @@ TEST_F(OpponentsTest, FiveBricksHuntSixRoam) {
         // Not (1, 0): the opponent starts there.
         Korvane::Hex* brickCell = CharacterScene::Cell(0, {-1, 0});
         if (c.brickOnStorey) {
-            BrickBehavior* brick = Korvane::PoolHandler::GetBrick();
-            brickCell->SetBrick(brick);
-            brick->Init(false);
+            TilePickup* brick = Korvane::PoolHandler::GetBrick();
+            ASSERT_NE(brick, nullptr);
+            brick->LayOnTile(*brickCell, false);
         }
         enemy.RecalculatePath();
         EXPECT_EQ(enemy.HasPath(), c.plans) << c.bricks << " " << c.brickOnStorey;
