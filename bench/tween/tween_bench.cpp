@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 #include <tweeny.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -22,8 +23,16 @@ namespace {
 constexpr int kLiveCases = 10000;
 constexpr float kLongTime = 1.0e6f;  // nothing completes while measured
 
-double g_tweenNsPerCase = 0.0;
-double g_tweenyNsPerCase = 0.0;
+// Time per case of every run of each pass (one per repetition), for the medians of the ratio.
+std::vector<double> g_tweenNsPerCase;
+std::vector<double> g_tweenyNsPerCase;
+
+double Median(std::vector<double> values) {
+    if (values.empty()) return 0.0;
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 == 1 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]);
+}
 
 struct Scene {
     engine::Application app;
@@ -73,8 +82,8 @@ void BM_TweenPass10000(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(scene.values.data());
     const double passes = static_cast<double>(state.iterations());
-    g_tweenNsPerCase = seconds * 1e9 / (passes * kLiveCases);
-    state.counters["ns_per_case"] = g_tweenNsPerCase;
+    g_tweenNsPerCase.push_back(seconds * 1e9 / (passes * kLiveCases));
+    state.counters["ns_per_case"] = g_tweenNsPerCase.back();
     state.counters["allocs_per_pass"] = static_cast<double>(allocations) / passes;
     state.counters["live_cases"] = Korvane::Tween::Count(Korvane::TweenType::PerFrame);
 }
@@ -174,8 +183,8 @@ void BM_TweenyPass10000(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(scene.values.data());
     const double passes = static_cast<double>(state.iterations());
-    g_tweenyNsPerCase = seconds * 1e9 / (passes * kLiveCases);
-    state.counters["ns_per_case"] = g_tweenyNsPerCase;
+    g_tweenyNsPerCase.push_back(seconds * 1e9 / (passes * kLiveCases));
+    state.counters["ns_per_case"] = g_tweenyNsPerCase.back();
     state.counters["allocs_per_pass"] = static_cast<double>(allocations) / passes;
 }
 BENCHMARK(BM_TweenyPass10000)->Unit(benchmark::kMicrosecond);
@@ -187,9 +196,13 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    if (g_tweenNsPerCase > 0.0 && g_tweenyNsPerCase > 0.0)
+    const double ours = Median(g_tweenNsPerCase), tweeny = Median(g_tweenyNsPerCase);
+    if (ours > 0.0 && tweeny > 0.0)
         std::printf(
-            "tween pass vs tweeny, time per case: %.2f ns vs %.2f ns, ratio %.2f (below 1: ours is faster)\n",
-            g_tweenNsPerCase, g_tweenyNsPerCase, g_tweenNsPerCase / g_tweenyNsPerCase);
+            "tween pass vs tweeny, median time per case over %zu and %zu runs: %.2f ns vs %.2f ns, ratio "
+            "%.2f "
+            "(below 1: ours is faster), %.2fx faster (goal 3x): %s\n",
+            g_tweenNsPerCase.size(), g_tweenyNsPerCase.size(), ours, tweeny, ours / tweeny, tweeny / ours,
+            tweeny / ours >= 3.0 ? "met" : "NOT met");
     return 0;
 }
