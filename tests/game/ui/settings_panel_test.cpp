@@ -113,7 +113,8 @@ TEST_F(SettingsPanelTest, EveryAnimationKindOpensAndClosesTheColumn) {
     kinds.push_back(std::make_unique<SettingsPositionAnimation>());
     kinds.push_back(std::make_unique<SettingsFadeAnimation>());
     for (auto& kind : kinds) {
-        SCOPED_TRACE(typeid(*kind).name());
+        const SettingsAnimation& current = *kind;
+        SCOPED_TRACE(typeid(current).name());
         panel->settingsAnimation = std::move(kind);
         panel->settingsAnimation->Init(*panel);
         panel->settingsAnimation->AddExtraComponents();
