@@ -26,8 +26,10 @@
 namespace engine {
 
 namespace {
-constexpr int kInstanceFloats = 20;  // model matrix and colour
-constexpr int kMeshStride = 36;      // position, normal, uv, colour bytes
+constexpr int kInstanceFloats = 20;
+// The quad shader discards what is fainter than this.
+constexpr float kInvisibleAlpha = 0.002f;  // model matrix and colour
+constexpr int kMeshStride = 36;            // position, normal, uv, colour bytes
 // Labels are laid out at this pixel size, then scaled to their world height.
 constexpr float kLabelPixels = 56.0f;
 
@@ -606,6 +608,9 @@ void Gles3Renderer::Render() {
         uiList_.quads.clear();
         if (registry.uiSource) registry.uiSource(uiList_);
         for (const UiQuad& q : uiList_.quads) {
+            // A faded-out layer (a page's dimmer at rest) would be rasterised over the whole screen
+            // only for every pixel to be thrown away.
+            if (q.color.a <= kInvisibleAlpha) continue;
             const Vector3 corners[4] = {
                 {q.corners[0], 0.0f}, {q.corners[1], 0.0f}, {q.corners[2], 0.0f}, {q.corners[3], 0.0f}};
             gles3::QuadShape shape;
