@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <string>
 
 #include "engine/core/game_object.h"
@@ -35,6 +36,7 @@ void UIComplete::Show() {
     if (isPageDisplayed) return;
     isPageDisplayed = true;
     SetCanvasEnabled(true);
+    ShowPlacing();
     // A show after an interrupted one starts its entrance afresh.
     Kill(entranceCase_);
     Kill(pulseCase_);
@@ -104,6 +106,7 @@ void UIComplete::ShowImmediately() {
     if (isPageDisplayed) return;
     isPageDisplayed = true;
     SetCanvasEnabled(true);
+    ShowPlacing();
     Kill(entranceCase_);
     Kill(pulseCase_);
     Kill(buttonsCase_);
@@ -112,6 +115,12 @@ void UIComplete::ShowImmediately() {
     ShowHomeButton(true);
     nextButtonRef.Show(0.0f, true);
     levelCompleteLabel.Show(true, 1.1f);
+}
+
+void UIComplete::ShowPlacing() {
+    if (placingText == nullptr) return;
+    const int players = std::max(1, LevelController::initialPlayersAmount);
+    placingText->SetText(ui_style::PlacingCaption(std::clamp(1, 1, players), players));
 }
 
 void UIComplete::Hide() {
@@ -158,6 +167,7 @@ UIComplete& UIComplete::Build(engine::Transform& rootCanvas) {
     page.backgroundFade = UIFade(frame.fade);
     engine::RectTransform& safe = *frame.safe;
     page.levelCompleteLabel = UIScalableObject(frame.title);
+    page.placingText = frame.placing;
 
     engine::RectTransform& reward = Child("RewardLabel", safe);
     PlaceCentre(reward, {0.0f, 80.0f}, {560.0f, 170.0f});

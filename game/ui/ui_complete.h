@@ -32,6 +32,9 @@ public:
     float HiddedPageDelay = 0.0f;
     float HideDelay() const override { return HiddedPageDelay; }
 
+    // The player's placing under the title ("#1 of 11"); set on every show.
+    engine::Text* placingText = nullptr;
+
     void Show() override;
     void Hide() override;
     void ShowImmediately() override;
@@ -51,6 +54,7 @@ public:
     static UIComplete& Build(engine::Transform& rootCanvas);
 
 private:
+    void ShowPlacing();
     static void Kill(std::shared_ptr<Korvane::TweenCase>& tweenCase);
     void PulseRewardThenShowButtons();
 

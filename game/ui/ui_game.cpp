@@ -1,13 +1,18 @@
 #include "game/ui/ui_game.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/core/game_object.h"
+#include "engine/render/text_label_3d.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "framework/prefs/prefs_settings.h"
 #include "framework/tween/tween.h"
 #include "framework/tween/tween_case.h"
+#include "framework/tween/tween_extensions.h"
+#include "game/characters/ai_controller.h"
+#include "game/characters/enemy_behaviour.h"
 #include "game/flow/game_controller.h"
 #include "game/flow/level_controller.h"
 #include "game/ui/ui_level_number_text.h"
@@ -30,20 +35,62 @@ void UIGame::OnDisable() {
     coinsSubscription_ = playersSubscription_ = 0;
 }
 
+void UIGame::Pop(UIScalableObject& label, std::shared_ptr<Korvane::TweenCase>& popCase) {
+    engine::RectTransform* rect = label.Rect();
+    if (!isPageDisplayed || rect == nullptr || !(rect->localScale().x >= 0.999f)) return;
+    if (popCase != nullptr && popCase->isActive) return;
+    popCase = Korvane::TweenExtensions::DOPushScale(
+        *rect, 1.25f, 1.0f, 0.1f, 0.15f, Korvane::Ease::Type::QuadOut, Korvane::Ease::Type::QuadIn);
+}
+
 void UIGame::UpdateCashLabel() {
     if (cashAmountsText == nullptr) return;
-    cashAmountsText->SetText(
-        std::to_string(Korvane::PrefsSettings::GetInt(Korvane::PrefsSettings::Key::Coins)));
+    const std::string text =
+        std::to_string(Korvane::PrefsSettings::GetInt(Korvane::PrefsSettings::Key::Coins));
+    if (text == cashAmountsText->text()) return;
+    cashAmountsText->SetText(text);
+    Pop(coinsLabel, coinsPop_);
 }
 
 void UIGame::UpdatePlayerAmountsText() {
     if (playerAmountsText == nullptr) return;
-    playerAmountsText->SetText(std::to_string(LevelController::PlayersAmount()));
+    const std::string text = std::to_string(LevelController::PlayersAmount());
+    if (text == playerAmountsText->text()) return;
+    playerAmountsText->SetText(text);
+    Pop(playerAmountsLabel, playersPop_);
+    AnnounceFallen();
+}
+
+std::string UIGame::FellMessage(const std::string& name, int left) {
+    return name + " fell! " + std::to_string(left) + " left";
+}
+
+void UIGame::AnnounceFallen() {
+    if (!isPageDisplayed || eventText == nullptr) return;
+    for (const EnemyBehaviour* enemy : AIController::EnemiesList()) {
+        if (enemy == nullptr || !enemy->IsDied()) continue;
+        if (std::find(announced_.begin(), announced_.end(), enemy) != announced_.end()) continue;
+        announced_.push_back(enemy);
+        const std::string name = enemy->nicknameText != nullptr ? enemy->nicknameText->text() : std::string();
+        eventText->SetText(
+            FellMessage(name.empty() ? "An opponent" : name, LevelController::PlayersAmount()));
+        eventText->gameObject().SetActive(true);
+        if (eventCase_ != nullptr && eventCase_->isActive) eventCase_->Kill();
+        engine::Ref<engine::Text> text(eventText);
+        eventCase_ = Korvane::Tween::DelayedCall(kEventSeconds, [text] {
+            if (engine::Text* t = text.get()) t->gameObject().SetActive(false);
+        });
+    }
 }
 
 void UIGame::Show() {
     if (isPageDisplayed) return;
     isPageDisplayed = true;
+    // Those who fell before this showing (a revive shows the HUD again) are old news.
+    announced_.clear();
+    for (const EnemyBehaviour* enemy : AIController::EnemiesList())
+        if (enemy != nullptr && enemy->IsDied()) announced_.push_back(enemy);
+    if (eventText != nullptr) eventText->gameObject().SetActive(false);
     SetCanvasEnabled(true);
     UpdatePlayerAmountsText();
     coinsLabel.Show(false, 1.05f);
@@ -102,5 +149,11 @@ UIGame& UIGame::Build(engine::Transform& rootCanvas) {
     players.rect->SetLocalScale(engine::Vector3(0.0f));
     page.playerAmountsLabel = UIScalableObject(players.rect);
     page.playerAmountsText = players.amount;
+
+    engine::RectTransform& event = Child("EventLine", safe);
+    PlaceTop(event, {0.0f, -300.0f}, {900.0f, 80.0f});
+    page.eventText = &AddText(event, "", 54, engine::TextAnchor::MiddleCenter, kWhite);
+    AddTextShadow(*page.eventText, 4.0f);
+    event.gameObject().SetActive(false);
     return page;
 }

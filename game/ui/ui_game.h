@@ -1,9 +1,12 @@
 // The in-game HUD: the coin balance top left, the number of characters still alive top right, and
 // the shared level caption. Both labels follow their events while the page object is enabled,
-// displayed or not.
+// displayed or not; while the HUD is on screen a change pops its label, and an opponent falling
+// out shows a short line under the caption ("Juno fell! 7 left").
 #pragma once
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "engine/core/event.h"
 #include "game/ui/ui_page.h"
@@ -36,13 +39,27 @@ public:
     void UpdateCashLabel();
     void UpdatePlayerAmountsText();
 
+    // The line under the caption, and how long it stays.
+    engine::Text* eventText = nullptr;
+    static constexpr float kEventSeconds = 1.6f;
+    static std::string FellMessage(const std::string& name, int left);
+
     static UIGame& Build(engine::Transform& rootCanvas);
 
     void OnEnable() override;
     void OnDisable() override;
 
 private:
+    // Pops the label when its page is on screen and the label has finished popping in.
+    void Pop(UIScalableObject& label, std::shared_ptr<Korvane::TweenCase>& popCase);
+    void AnnounceFallen();
+
     std::shared_ptr<Korvane::TweenCase> hideCase_;
+    std::shared_ptr<Korvane::TweenCase> coinsPop_;
+    std::shared_ptr<Korvane::TweenCase> playersPop_;
+    std::shared_ptr<Korvane::TweenCase> eventCase_;
+    // Opponents already announced as fallen in this match.
+    std::vector<const void*> announced_;
     engine::SubscriptionId coinsSubscription_ = 0;
     engine::SubscriptionId playersSubscription_ = 0;
 };

@@ -1,5 +1,7 @@
 #include "game/ui/ui_game_over.h"
 
+#include <algorithm>
+
 #include "engine/core/game_object.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas_group.h"
@@ -10,6 +12,7 @@
 #include "framework/tween/tween_case.h"
 #include "framework/tween/tween_extensions.h"
 #include "game/flow/game_controller.h"
+#include "game/flow/level_controller.h"
 #include "game/ui/ui_style.h"
 
 using Korvane::Ease;
@@ -55,6 +58,7 @@ void UIGameOver::Show() {
     if (isPageDisplayed) return;
     isPageDisplayed = true;
     SetCanvasEnabled(true);
+    ShowPlacing();
     // Whatever an earlier, interrupted show left running starts afresh.
     Kill(entranceCase_);
     Kill(pulseStartCase_);
@@ -82,6 +86,7 @@ void UIGameOver::ShowImmediately() {
     if (isPageDisplayed) return;
     isPageDisplayed = true;
     SetCanvasEnabled(true);
+    ShowPlacing();
     Kill(entranceCase_);
     Kill(pulseStartCase_);
     backgroundFade.Show(0.0f, true);
@@ -89,6 +94,13 @@ void UIGameOver::ShowImmediately() {
     ShowNoThanksButton(0.5f * noThanksDelay, false);
     StartContinuePulse();
     continueButton.Show(true, 1.1f);
+}
+
+void UIGameOver::ShowPlacing() {
+    if (placingText == nullptr) return;
+    const int players = std::max(1, LevelController::initialPlayersAmount);
+    placingText->SetText(
+        ui_style::PlacingCaption(std::clamp(LevelController::PlayersAmount() + 1, 1, players), players));
 }
 
 void UIGameOver::Hide() {
@@ -137,6 +149,7 @@ UIGameOver& UIGameOver::Build(engine::Transform& rootCanvas) {
     page.backgroundFade = UIFade(frame.fade);
     engine::RectTransform& safe = *frame.safe;
     page.levelFailed = UIScalableObject(frame.title);
+    page.placingText = frame.placing;
 
     ButtonParts cont = MakeButton("ContinueButton", safe, "CONTINUE", kGreen, {700.0f, 210.0f}, 76);
     PlaceCentre(*cont.rect, {0.0f, -120.0f}, {700.0f, 210.0f});

@@ -15,6 +15,7 @@
 namespace engine {
 class Button;
 class GameObject;
+class Text;
 class Transform;
 }  // namespace engine
 namespace Korvane {
@@ -35,6 +36,9 @@ public:
     float HiddenPageDelay = 0.0f;
     float HideDelay() const override { return HiddenPageDelay; }
 
+    // The player's placing under the title ("#1 of 11"); set on every show.
+    engine::Text* placingText = nullptr;
+
     void Show() override;
     void Hide() override;
     void ShowImmediately() override;
@@ -50,6 +54,7 @@ public:
     static UIGameOver& Build(engine::Transform& rootCanvas);
 
 private:
+    void ShowPlacing();
     static void Kill(std::shared_ptr<Korvane::TweenCase>& tweenCase);
     void SetNoThanksActive(bool active);
     // Stops any pulse already running first, so two never fight over the button's scale.

@@ -184,9 +184,17 @@ ResultFrame MakeResultFrame(engine::RectTransform& pageRect, const std::string& 
     engine::RectTransform& titleBottom = Child("Bottom", title);
     Place(titleBottom, {0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, 0.0f}, {1000.0f, 150.0f});
     AddTextShadow(AddText(titleBottom, bottomText, 130, engine::TextAnchor::MiddleCenter, bottomColor), 8.0f);
+    engine::RectTransform& placing = Child("Placing", title);
+    Place(placing, {0.5f, 0.0f}, {0.5f, 1.0f}, {0.0f, -10.0f}, {1000.0f, 90.0f});
+    frame.placing = &AddText(placing, "", 72, engine::TextAnchor::MiddleCenter, kWhite);
+    AddTextShadow(*frame.placing, 5.0f);
     title.SetLocalScale(engine::Vector3(0.0f));
     frame.title = &title;
     return frame;
+}
+
+std::string PlacingCaption(int place, int players) {
+    return "#" + std::to_string(place) + " of " + std::to_string(players);
 }
 
 }  // namespace ui_style

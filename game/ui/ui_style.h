@@ -84,7 +84,11 @@ struct ResultFrame {
     engine::CanvasGroup* fade = nullptr;
     engine::RectTransform* safe = nullptr;
     engine::RectTransform* title = nullptr;
+    // Under the title, popping in with it: the player's placing.
+    engine::Text* placing = nullptr;
 };
+// "#3 of 11".
+std::string PlacingCaption(int place, int players);
 ResultFrame MakeResultFrame(engine::RectTransform& pageRect, const std::string& titleName,
                             const std::string& bottomText, const engine::Color& bottomColor);
 
