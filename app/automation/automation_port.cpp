@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <istream>
+#include <limits>
 #include <ostream>
 
 #include "engine/input/input.h"
@@ -16,11 +17,16 @@ json Error(std::string message) {
     return json{{"ok", false}, {"error", std::move(message)}};
 }
 
-// Reads a finite number field; false with `error` set when it is missing or not a number.
+// Reads a finite number field that a float can hold (the engine takes every number as a float);
+// false with `error` set when it is missing, not a number or beyond that range.
 bool Number(const json& cmd, const char* field, double& out, std::string& error) {
     auto it = cmd.find(field);
     if (it == cmd.end() || !it->is_number() || !std::isfinite(it->get<double>())) {
         error = std::string("field '") + field + "' must be a number";
+        return false;
+    }
+    if (std::fabs(it->get<double>()) > double(std::numeric_limits<float>::max())) {
+        error = std::string("field '") + field + "' is beyond the range of a float";
         return false;
     }
     out = it->get<double>();
@@ -264,6 +270,7 @@ const AutomationPort::Command AutomationPort::kCommands[] = {
          std::string path, error;
          if (!Text(cmd, "path", path, error)) return Error(error);
          if (path.empty()) return Error("field 'path' must not be empty");
+         if (path.find('\0') != std::string::npos) return Error("field 'path' must not contain a NUL byte");
          if (!port.hooks_.screenshot)
              return Error("screenshot: this host draws nothing (start it with --offscreen)");
          if (std::string why = port.hooks_.screenshot(path); !why.empty()) return Error(why);

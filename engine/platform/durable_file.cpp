@@ -1,20 +1,36 @@
 #include "engine/platform/durable_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
-#include <fstream>
-#include <iterator>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <system_error>
 
 namespace engine::DurableFile {
 
+namespace {
+
+constexpr const char* kTempMark = ".tmp-";
+
+std::filesystem::path FreshTempPath(const std::filesystem::path& path) {
+    static std::atomic<unsigned> counter{0};
+    std::filesystem::path tmp = path;
+    tmp += std::string(kTempMark) + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+    return tmp;
+}
+
+}  // namespace
+
 bool WriteAndFlush(const std::filesystem::path& path, std::string_view bytes) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0) return false;
     size_t written = 0;
     while (written < bytes.size()) {
         const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+        if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
             ::close(fd);
             return false;
@@ -29,26 +45,80 @@ ReplaceResult Replace(const std::filesystem::path& path, std::string_view bytes,
                       bool stopBeforeRename) {
     std::error_code ec;
     if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
-    std::filesystem::path tmp = path;
-    tmp += ".tmp";
+    const std::filesystem::path tmp = FreshTempPath(path);
     if (!WriteAndFlush(tmp, bytes)) {
-        error = "cannot write " + tmp.string();
+        const int reason = errno;
+        std::filesystem::remove(tmp, ec);
+        error = "cannot write " + tmp.string() + ": " + std::strerror(reason);
         return ReplaceResult::WriteFailed;
     }
     if (stopBeforeRename) return ReplaceResult::StoppedBeforeRename;
     std::filesystem::rename(tmp, path, ec);
     if (ec) {
         error = "cannot replace " + path.string() + ": " + ec.message();
+        std::filesystem::remove(tmp, ec);
         return ReplaceResult::RenameFailed;
     }
     return ReplaceResult::Replaced;
 }
 
+std::vector<std::filesystem::path> Leftovers(const std::filesystem::path& path) {
+    std::vector<std::filesystem::path> out;
+    const std::string prefix = path.filename().string() + kTempMark;
+    std::error_code ec;
+    const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
+    std::filesystem::directory_iterator it(folder, ec);
+    for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.rfind(prefix, 0) != 0) continue;
+        std::error_code typeError;
+        if (std::filesystem::is_regular_file(std::filesystem::symlink_status(it->path(), typeError)))
+            out.push_back(it->path());
+    }
+    return out;
+}
+
+void RemoveLeftovers(const std::filesystem::path& path) {
+    std::error_code ec;
+    for (const auto& tmp : Leftovers(path)) std::filesystem::remove(tmp, ec);
+}
+
+ReadResult ReadRegular(const std::filesystem::path& path, std::string& out, std::string& error) {
+    out.clear();
+    // Non-blocking, so a FIFO in the file's place is never waited on.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        const int reason = errno;
+        if (reason == ENOENT) return ReadResult::Missing;
+        error = "cannot read " + path.string() + ": " + std::strerror(reason);
+        return ReadResult::Unreadable;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        error = path.string() + " is not a regular file";
+        return ReadResult::NotRegular;
+    }
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            const int reason = errno;
+            ::close(fd);
+            error = "cannot read " + path.string() + ": " + std::strerror(reason);
+            return ReadResult::Unreadable;
+        }
+        if (n == 0) break;
+        out.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return ReadResult::Read;
+}
+
 bool ReadAll(const std::filesystem::path& path, std::string& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
+    std::string error;
+    return ReadRegular(path, out, error) == ReadResult::Read;
 }
 
 }  // namespace engine::DurableFile

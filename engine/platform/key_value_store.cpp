@@ -1,10 +1,10 @@
 #include "engine/platform/key_value_store.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "engine/core/log.h"
 #include "engine/platform/durable_file.h"
@@ -59,53 +59,101 @@ KeyValueStore& KeyValueStore::Instance() {
     return world.GetOrAddSubsystem<KeyValueStore>(Platform::dataPath() / kFileName);
 }
 
-void KeyValueStore::Load() {
+// The first free name for a copy of a corrupt file: "<file>.corrupt", then "<file>.corrupt.1", ...
+std::filesystem::path KeyValueStore::AsideName() const {
     std::error_code ec;
-    std::filesystem::path tmp = file_;
-    tmp += ".tmp";
-    // A leftover temporary file is a write that never finished: the old file still holds the truth.
-    if (std::filesystem::exists(tmp, ec)) std::filesystem::remove(tmp, ec);
-    if (!std::filesystem::exists(file_, ec)) return;
+    for (int n = 0;; ++n) {
+        std::filesystem::path aside = file_;
+        aside += ".corrupt";
+        if (n > 0) aside += "." + std::to_string(n);
+        if (!std::filesystem::exists(std::filesystem::symlink_status(aside, ec))) return aside;
+    }
+}
 
-    std::ifstream in(file_, std::ios::binary);
-    std::stringstream buffer;
-    buffer << in.rdbuf();
+void KeyValueStore::Load() {
+    // A leftover temporary file is a write that never finished: the old file still holds the truth.
+    DurableFile::RemoveLeftovers(file_);
+    std::string text;
+    std::string error;
+    switch (DurableFile::ReadRegular(file_, text, error)) {
+        case DurableFile::ReadResult::Read:
+            break;
+        case DurableFile::ReadResult::Missing:
+            return;
+        case DurableFile::ReadResult::NotRegular:
+        case DurableFile::ReadResult::Unreadable:
+            // Not ours to move or overwrite: the player may fix the permissions and keep the progress.
+            saveBlocked_ = true;
+            Log::Error("[KeyValueStore]: " + error +
+                       "; running with defaults and saving nothing over it until it can be read");
+            return;
+    }
+
     std::string problem;
     try {
-        const json doc = json::parse(buffer.str());
-        if (!doc.is_object() || !doc.contains("entries") || !doc["entries"].is_object()) {
+        const json doc = json::parse(text);
+        if (!doc.is_object() || !doc.contains("entries") || !doc["entries"].is_object())
             problem = "no \"entries\" object";
-        } else {
-            for (const auto& [key, entry] : doc["entries"].items()) {
-                const std::string type = entry.value("type", "");
-                if (type == "int" && entry.contains("value") && entry["value"].is_number_integer()) {
-                    entries_[key] = entry["value"].get<std::int32_t>();
-                } else if (type == "float" && entry.contains("bits") && entry["bits"].is_string()) {
-                    float f = 0.0f;
-                    if (!ParseFloatBits(entry["bits"].get<std::string>(), f)) {
-                        problem = "entry \"" + key + "\" has bad float bits";
-                        break;
-                    }
-                    entries_[key] = f;
-                } else if (type == "string" && entry.contains("value") && entry["value"].is_string()) {
-                    entries_[key] = entry["value"].get<std::string>();
-                } else {
-                    problem = "entry \"" + key + "\" has no valid type and value";
-                    break;
-                }
-            }
-        }
+        else
+            LoadEntries(doc["entries"]);
     } catch (const json::exception& e) {
         problem = e.what();
     }
     if (problem.empty()) return;
 
     entries_.clear();
-    std::filesystem::path aside = file_;
-    aside += ".corrupt";
+    const std::filesystem::path aside = AsideName();
+    std::error_code ec;
     std::filesystem::rename(file_, aside, ec);
+    if (ec) {
+        saveBlocked_ = true;
+        Log::Error("[KeyValueStore]: " + file_.string() + " is corrupt (" + problem + "); moving it to " +
+                   aside.string() + " failed (" + ec.message() +
+                   "), so it is left in place, not saved over, and the game runs with defaults");
+        return;
+    }
     Log::Error("[KeyValueStore]: " + file_.string() + " is corrupt (" + problem + "); moved it to " +
                aside.string() + " and started empty");
+}
+
+// Reads each entry on its own: one with a wrong type or value is logged and dropped, the others kept.
+void KeyValueStore::LoadEntries(const json& entries) {
+    for (const auto& [key, entry] : entries.items()) {
+        const std::string type = entry.is_object() && entry.contains("type") && entry["type"].is_string()
+                                     ? entry["type"].get<std::string>()
+                                     : "";
+        const json* value = entry.is_object() && entry.contains("value") ? &entry["value"] : nullptr;
+        if (type == "int" && value != nullptr && value->is_number_integer()) {
+            std::int32_t stored = 0;
+            if (value->is_number_unsigned()) {
+                const auto u = value->get<std::uint64_t>();
+                stored = u > std::uint64_t(INT32_MAX) ? INT32_MAX : static_cast<std::int32_t>(u);
+                if (u > std::uint64_t(INT32_MAX))
+                    Log::Warning("[KeyValueStore]: entry \"" + key + "\" (" + value->dump() +
+                                 ") is beyond the integer range; read as " + std::to_string(stored));
+            } else {
+                const auto i = value->get<std::int64_t>();
+                stored = static_cast<std::int32_t>(std::clamp<std::int64_t>(i, INT32_MIN, INT32_MAX));
+                if (i != stored)
+                    Log::Warning("[KeyValueStore]: entry \"" + key + "\" (" + value->dump() +
+                                 ") is beyond the integer range; read as " + std::to_string(stored));
+            }
+            entries_[key] = stored;
+            continue;
+        }
+        if (type == "float" && entry.contains("bits") && entry["bits"].is_string()) {
+            float f = 0.0f;
+            if (ParseFloatBits(entry["bits"].get<std::string>(), f)) {
+                entries_[key] = f;
+                continue;
+            }
+        } else if (type == "string" && value != nullptr && value->is_string()) {
+            entries_[key] = value->get<std::string>();
+            continue;
+        }
+        Log::Error("[KeyValueStore]: " + file_.string() + ": entry \"" + key +
+                   "\" has no valid type and value; it is dropped, the other entries are kept");
+    }
 }
 
 void KeyValueStore::Set(std::string_view key, Value value) {
@@ -172,6 +220,7 @@ void KeyValueStore::DeleteAll() {
 
 bool KeyValueStore::Save() {
     if (!dirty_) return true;
+    if (saveBlocked_) return false;
     json doc;
     doc["format"] = 1;
     json& out = doc["entries"] = json::object();

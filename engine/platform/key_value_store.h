@@ -2,12 +2,15 @@
 // key. Kept in one file in the data folder. Changes reach the disk at the end of any frame that made
 // them, on focus loss and on exit, always by writing a complete new file and renaming it over the
 // old one, so a crash at any moment leaves the old or the new file, never a broken one. A file that
-// does not parse is moved aside with a ".corrupt" suffix and the store starts empty.
+// does not parse is moved aside (".corrupt", ".corrupt.1", ... each copy kept) and the store starts
+// empty; one bad entry is dropped alone. A file that cannot be read (permissions, a special file) is
+// left untouched: the store runs with defaults and never saves over it.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -39,6 +42,8 @@ public:
     bool Save();
 
     bool dirty() const { return dirty_; }
+    // True when the file on disk could not be read or moved aside: nothing is saved over it.
+    bool saveBlocked() const { return saveBlocked_; }
     const std::filesystem::path& file() const { return file_; }
     std::size_t size() const { return entries_.size(); }
     // Test hook: the next save writes the temporary file and stops before the rename, as a crash
@@ -54,6 +59,8 @@ public:
 private:
     using Value = std::variant<std::int32_t, float, std::string>;
     void Load();
+    void LoadEntries(const nlohmann::json& entries);
+    std::filesystem::path AsideName() const;
     void Set(std::string_view key, Value value);
 
     std::filesystem::path file_;
@@ -61,6 +68,7 @@ private:
     bool dirty_ = false;
     bool crashBeforeRename_ = false;
     bool lastSaveFailed_ = false;
+    bool saveBlocked_ = false;
 };
 
 // Static facade over the running world's store, named like the usual engine's.

@@ -23,6 +23,13 @@ public:
     static std::shared_ptr<ProjectInitSettings> Load(std::string_view relativePath = kDefaultFile);
     // Same from parsed JSON; `file` names the source in error messages.
     static std::shared_ptr<ProjectInitSettings> FromJson(const nlohmann::json& json, const std::string& file);
+    // The list the game starts with: the authored one when it can start the game (not empty, a scene
+    // loader in it, every entry of a known kind valid), otherwise, with an error saying why, the
+    // built-in copy of the shipped list.
+    static std::shared_ptr<ProjectInitSettings> LoadForStartUp(std::string_view relativePath = kDefaultFile);
+    static std::shared_ptr<ProjectInitSettings> BuiltIn();
+    // Why this list cannot start the game; empty when it can.
+    std::string StartUpProblem() const;
 
     const std::vector<std::unique_ptr<InitModule>>& InitModules() const { return initModules_; }
     void AddModule(std::unique_ptr<InitModule> module);
@@ -34,6 +41,9 @@ public:
 
 private:
     std::vector<std::unique_ptr<InitModule>> initModules_;
+    std::vector<std::string> kinds_;  // the kind of each module, in list order
+    bool listMissing_ = false;
+    int rejectedEntries_ = 0;  // entries of a known kind with a bad field
 };
 
 }  // namespace Korvane

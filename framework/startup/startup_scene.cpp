@@ -33,7 +33,7 @@ void Register(std::shared_ptr<ProjectInitSettings> settings) {
 }
 
 void Register() {
-    Register(ProjectInitSettings::Load());
+    Register(ProjectInitSettings::LoadForStartUp());
 }
 
 }  // namespace Korvane::StartupScene

@@ -10,6 +10,7 @@
 #include "framework/tween/ease.h"
 #include "framework/tween/tween_case.h"
 #include "framework/tween/tween_extensions.h"
+#include "game/flow/game_controller.h"
 #include "game/flow/match_state.h"
 #include "game/world/hex.h"
 
@@ -49,7 +50,7 @@ void CoinBehaviour::OnTriggerEnter(engine::Collider& other) {
     if (layer == enemyLayer) {
         OnCoinPicked();
     } else if (layer == playerLayer) {
-        MatchState::SetCoins(Korvane::PrefsSettings::GetInt(Korvane::PrefsSettings::Key::Coins) + 1);
+        GameController::AddCoins(1);
         OnCoinPicked();
         Korvane::AudioController::PlaySound(Korvane::AudioController::sounds().coinSound, 1.0f, 1.0f);
         Korvane::Vibration::Vibrate(Korvane::AudioController::vibrations().shortVibration);

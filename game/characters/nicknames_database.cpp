@@ -1,6 +1,7 @@
 #include "game/characters/nicknames_database.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "engine/core/content.h"
 #include "engine/core/log.h"
@@ -50,12 +51,14 @@ void NicknamesDatabase::ParseNamesAndAddToDB(std::string_view text) {
     int added = 0;
     int skipped = 0;
     std::string name;
+    // Names already in the list, for a duplicate check that stays linear in the list's length.
+    std::unordered_set<std::string> known(nicknames.begin(), nicknames.end());
     for (const char c : text) {
         if (c != ';') {
             name.push_back(c);
             continue;
         }
-        if (std::find(nicknames.begin(), nicknames.end(), name) == nicknames.end()) {
+        if (known.insert(name).second) {
             nicknames.push_back(name);
             ++added;
         } else {

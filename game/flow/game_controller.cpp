@@ -1,5 +1,9 @@
 #include "game/flow/game_controller.h"
 
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -7,6 +11,7 @@
 #include "engine/core/random.h"
 #include "engine/core/world.h"
 #include "framework/audio/audio_controller.h"
+#include "framework/message/floating_message.h"
 #include "framework/prefs/prefs_settings.h"
 #include "framework/tween/tween.h"
 #include "game/flow/flow_settings.h"
@@ -56,7 +61,18 @@ void PlaySound(const Korvane::AudioClipPtr& clip) {
 }
 
 void AdvanceLevelNumber() {
-    GameController::SetLevelNumber(PrefsSettings::GetInt(PrefsSettings::Key::LevelId) + 1);
+    const int level = GameController::LevelNumber();
+    GameController::SetLevelNumber(level < GameController::kMaxLevelNumber ? level + 1 : level);
+}
+
+// Saved counters outside their range (an edited or damaged file) are logged and brought back in.
+void ClampSavedCounter(PrefsSettings::Key key, int low, int high) {
+    const int value = PrefsSettings::GetInt(key);
+    if (value >= low && value <= high) return;
+    const int clamped = std::clamp(value, low, high);
+    engine::Log::Warning(fmt::format("[GameController]: the saved {} ({}) is outside {}..{}; {} is used",
+                                     PrefsSettings::KeyName(key), value, low, high, clamped));
+    PrefsSettings::SetInt(key, clamped);
 }
 }  // namespace
 
@@ -76,7 +92,7 @@ int GameController::LevelNumber() {
 }
 
 void GameController::SetLevelNumber(int value) {
-    PrefsSettings::SetInt(PrefsSettings::Key::LevelId, value);
+    PrefsSettings::SetInt(PrefsSettings::Key::LevelId, std::clamp(value, 0, kMaxLevelNumber));
     OnLevelChangedEvent.Invoke();
 }
 
@@ -89,10 +105,18 @@ void GameController::SetCoins(int value) {
     OnCoinsChangedEvent.Invoke();
 }
 
+void GameController::AddCoins(std::int64_t amount) {
+    const std::int64_t total =
+        std::clamp<std::int64_t>(std::int64_t{Coins()} + amount, 0, std::numeric_limits<int>::max());
+    SetCoins(static_cast<int>(total));
+}
+
 GameController::GameController() : useNicknames(FlowSettings::Current().useNicknames) {}
 
 void GameController::Awake() {
     instance = this;
+    ClampSavedCounter(PrefsSettings::Key::LevelId, 0, kMaxLevelNumber);
+    ClampSavedCounter(PrefsSettings::Key::Coins, 0, std::numeric_limits<int>::max());
     if (PrefsSettings::GetString(PrefsSettings::Key::Nickname).empty())
         PrefsSettings::SetString(PrefsSettings::Key::Nickname, NewGuestNickname());
 }
@@ -117,7 +141,16 @@ const Korvane::Level* GameController::GetLevel() {
     return &database->levels[static_cast<std::size_t>(index)];
 }
 
+// A level load tears down every storey and character; one that lands inside a running match (a late
+// press on a page that is already hiding) would pull the floor from under the match, so it is refused.
+static bool RefusedDuringMatch(const char* what) {
+    if (!LevelController::IsGameplayActive()) return false;
+    engine::Log::Warning(fmt::format("[GameController]: {} during a match is refused", what));
+    return true;
+}
+
 void GameController::LoadCurrentLevel() {
+    if (RefusedDuringMatch("a level reload")) return;
     const Korvane::Level* level = GetLevel();
     if (level == nullptr) {
         engine::Log::Error("[GameController]: there is no level to play");
@@ -132,6 +165,12 @@ void GameController::LoadGame() {
 }
 
 void GameController::OnGameStarted() {
+    if (GetLevel() == nullptr || !LevelController::level.has_value()) {
+        // Without a level the match could never end: the menu stays, and says why.
+        engine::Log::Error("[GameController]: no playable level; play is refused");
+        Korvane::FloatingMessage::ShowMessage(kNoLevelMessage);
+        return;
+    }
     LevelController::OnGameplayStarted();
     UIController::HidePage(kMainMenu, false);
     Tween::DelayedCall(MainMenuHideDelay(), [] { UIController::ShowPage(kGame, false); });
@@ -157,6 +196,7 @@ void GameController::OnLevelCompleted() {
 }
 
 void GameController::NextLevel() {
+    if (RefusedDuringMatch("the next level")) return;
     AdvanceLevelNumber();
     LoadCurrentLevel();
     UIController::HidePage(kComplete, false);
@@ -168,6 +208,7 @@ void GameController::NextLevel() {
 void GameController::OnHomeButtonPressed() {
     UIController::HidePage(kComplete, false);
     Tween::DelayedCall(CompletePageHideDelay(), [] {
+        if (RefusedDuringMatch("the way home")) return;
         AdvanceLevelNumber();
         LoadCurrentLevel();
         UIController::ShowPage(kMainMenu, false);
@@ -190,6 +231,7 @@ void GameController::OnNoThanksButtonPressed() {
     Korvane::AdsManager::ShowInterstitial([](bool) {
         UIController::HidePage(kGameOver, false);
         Tween::DelayedCall(GameOverPageHideDelay(), [] {
+            if (RefusedDuringMatch("a level reload")) return;
             LoadCurrentLevel();
             UIController::ShowPage(kMainMenu, false);
         });

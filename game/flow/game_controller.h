@@ -8,6 +8,8 @@
 // authored values.
 #pragma once
 
+#include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -39,8 +41,14 @@ public:
     static int LevelNumber();
     static void SetLevelNumber(int value);
     // The saved coin balance; every change of it goes through SetCoins.
+    static constexpr const char* kNoLevelMessage = "No level to play";
+
     static int Coins();
     static void SetCoins(int value);
+    // Adds (or with a negative amount takes) coins, saturating at 0 and the largest count.
+    static void AddCoins(std::int64_t amount);
+    // The highest level number: its caption (the number plus one) still fits an int.
+    static constexpr int kMaxLevelNumber = std::numeric_limits<int>::max() - 1;
 
     GameController();
 

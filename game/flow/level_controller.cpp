@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 #include "engine/core/log.h"
 #include "engine/core/time.h"
@@ -131,8 +133,10 @@ void LevelController::OnGameplayKill() {
 }
 
 void LevelController::AwardLevel() {
-    const int earned = static_cast<int>(std::trunc(survivedSeconds));
-    GameController::SetCoins(Korvane::PrefsSettings::GetInt(Korvane::PrefsSettings::Key::Coins) + earned);
+    // Whole seconds survived; a NaN or a count beyond any int earns nothing or the most.
+    const double seconds = std::isfinite(survivedSeconds) ? std::trunc(survivedSeconds) : 0.0;
+    const double bounded = std::clamp(seconds, 0.0, double(std::numeric_limits<int>::max()));
+    GameController::AddCoins(static_cast<std::int64_t>(bounded));
 }
 
 void LevelController::UpdatePlayersAmount(int delta) {

@@ -201,7 +201,7 @@ json AutomationState() {
     state["displayed"] =
         UIController::instance != nullptr ? UIController::DisplayedPageNames() : std::vector<std::string>{};
     state["levelId"] = inGame ? GameController::LevelNumber() : 0;
-    state["level"] = inGame ? GameController::LevelNumber() + 1 : 0;
+    state["level"] = inGame ? std::int64_t{GameController::LevelNumber()} + 1 : 0;
     state["coins"] = inGame ? GameController::Coins() : 0;
     state["nickname"] =
         inGame ? Korvane::PrefsSettings::GetString(Korvane::PrefsSettings::Key::Nickname) : std::string();
@@ -271,7 +271,8 @@ std::string Screenshot(const std::string& path) {
     if (renderer == nullptr || !renderer->drawsFrames())
         return "screenshot: this host draws nothing (start it with --offscreen)";
     if (!renderer->Screenshot(path))
-        return "screenshot: could not write '" + path + "' (no frame drawn yet?)";
+        return "screenshot: could not write '" + path +
+               "' (no frame drawn yet, or the write failed: the log names the reason)";
     return {};
 }
 

@@ -192,6 +192,11 @@ void AutoplayBot::ChooseTarget(Hex& from, int bricks) {
 
 void AutoplayBot::Update() {
     if (!on_) return;
+    if (mapGeneration_ != HexMap::Generation()) {
+        // The storeys were rebuilt: every cell kept from before is gone.
+        Forget();
+        mapGeneration_ = HexMap::Generation();
+    }
     now_ = engine::Time::time();
     PlayerBehaviour* player = PlayerBehaviour::instance;
     if (player == nullptr || !LevelController::IsGameplayActive() || player->IsDied()) {

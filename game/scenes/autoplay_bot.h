@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <unordered_map>
 #include <vector>
 
@@ -85,6 +86,7 @@ private:
     std::unordered_map<const Korvane::Hex*, float> visited_;
     Korvane::Hex* lastCell_ = nullptr;
     Korvane::Hex* target_ = nullptr;
+    std::uint64_t mapGeneration_ = 0;  // the storeys the cells above belong to
     float targetSince_ = 0.0f;
     engine::Vector2 heading_{0.0f, 1.0f};
     float now_ = 0.0f;

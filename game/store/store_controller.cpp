@@ -207,6 +207,8 @@ bool StoreController::Save() {
 void StoreController::LoadSave() {
     const std::filesystem::path path = SavePath();
     savedData = StoreSaveData{};
+    // A write that never finished: the file itself still holds the truth.
+    engine::DurableFile::RemoveLeftovers(path);
     std::error_code ec;
     if (std::filesystem::exists(path, ec)) {
         std::string bytes;

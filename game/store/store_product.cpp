@@ -33,7 +33,7 @@ bool CoinsProduct::CanBeUnlocked() const {
 
 void CoinsProduct::Unlock() {
     engine::Log::Info("[Store Module] Add coins reducing or something related here.");
-    GameController::SetCoins(GameController::Coins() - StoreController::GetProductPrice(type));
+    GameController::AddCoins(-std::int64_t{StoreController::GetProductPrice(type)});
 }
 
 void CharacterHatProduct::Init() {

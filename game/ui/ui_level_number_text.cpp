@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <cstdint>
+
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/ui/rect_transform.h"
@@ -58,7 +60,8 @@ void UILevelNumberText::OnDestroy() {
 
 void UILevelNumberText::UpdateLevelNumber() {
     if (levelNumberText == nullptr) return;
-    const int level = Korvane::PrefsSettings::GetInt(Korvane::PrefsSettings::Key::LevelId) + 1;
+    const std::int64_t level =
+        std::int64_t{Korvane::PrefsSettings::GetInt(Korvane::PrefsSettings::Key::LevelId)} + 1;
     levelNumberText->SetText(fmt::format(LEVEL_LABEL, level));
 }
 

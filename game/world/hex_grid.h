@@ -19,6 +19,10 @@ struct HexGrid {
     static constexpr float HEX_HEIGHT = static_cast<float>(ROW_PITCH);    // row pitch along z
     static constexpr float HEX_HEIGHT_HALF = HEX_HEIGHT * 0.5f;
 
+    // The largest column or row magnitude a level may use: far beyond any storey, and small enough that
+    // neighbour steps and world positions never overflow.
+    static constexpr int MAX_GRID_COORDINATE = 1 << 20;
+
     // Neighbour offsets, in the order every neighbour walk uses.
     static constexpr std::array<engine::Vector2Int, 6> NeighbourCoordsEven{
         {{1, 0}, {0, -1}, {-1, -1}, {-1, 0}, {-1, 1}, {0, 1}}};

@@ -10,6 +10,7 @@ namespace Korvane {
 HexMap* HexMap::instance = nullptr;
 std::vector<std::unique_ptr<MapLayer>> HexMap::owned_;
 std::vector<MapLayer*> HexMap::layers_;
+std::uint64_t HexMap::generation_ = 0;
 
 namespace {
 // A point counts as on a storey down to this far below the storey's height.
@@ -57,6 +58,7 @@ void HexMap::Clear() {
     for (MapLayer* layer : layers_) layer->Clear();
     layers_.clear();
     owned_.clear();
+    ++generation_;
 }
 
 int HexMap::IndexOf(const MapLayer* layer) {

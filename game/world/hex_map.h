@@ -8,6 +8,7 @@
 // load) or the map object's destruction. Holders of such pointers drop them when a level is built.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -41,6 +42,8 @@ public:
     static MapLayer* InitLayers(std::unique_ptr<MapLayer> mapLayer);
     // Drops every layer and cell.
     static void Clear();
+    // Counts the clears: whatever keeps a cell or a storey compares it to drop them after a rebuild.
+    static std::uint64_t Generation() { return generation_; }
     // Position of the layer in MapLayersList, or -1.
     static int IndexOf(const MapLayer* layer);
     static bool Contains(const MapLayer* layer) { return IndexOf(layer) >= 0; }
@@ -80,6 +83,7 @@ public:
 private:
     static std::vector<std::unique_ptr<MapLayer>> owned_;
     static std::vector<MapLayer*> layers_;
+    static std::uint64_t generation_;
 };
 
 }  // namespace Korvane

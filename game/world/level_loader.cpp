@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <cmath>
+#include <cstdint>
 #include <unordered_set>
 
 #include "engine/core/log.h"
@@ -12,6 +13,13 @@
 namespace Korvane {
 
 namespace {
+
+// An integer coordinate within the grid's range; unsigned values beyond it never wrap.
+bool InGridRange(const nlohmann::json& v) {
+    if (v.is_number_unsigned()) return v.get<std::uint64_t>() <= std::uint64_t(HexGrid::MAX_GRID_COORDINATE);
+    const std::int64_t i = v.get<std::int64_t>();
+    return i >= -HexGrid::MAX_GRID_COORDINATE && i <= HexGrid::MAX_GRID_COORDINATE;
+}
 
 constexpr const char* kSpawnLayerFile = "spawn_layer.json";
 constexpr float kDefaultSpawnHeight = 7.0f;
@@ -94,6 +102,11 @@ bool LevelLoader::ReadVector2Int(engine::content::Fields& fields, std::string_vi
         fields.Fail(name, "expected two integers [x, y]");
         return false;
     }
+    if (!InGridRange((*v)[0]) || !InGridRange((*v)[1])) {
+        fields.Fail(name, fmt::format("{} is out of range (each coordinate within -{} .. {})", v->dump(),
+                                      HexGrid::MAX_GRID_COORDINATE, HexGrid::MAX_GRID_COORDINATE));
+        return false;
+    }
     out = {(*v)[0].get<int>(), (*v)[1].get<int>()};
     return true;
 }
@@ -131,6 +144,12 @@ bool LevelLoader::ReadLevel(const nlohmann::json& json, const std::string& file,
             const nlohmann::json& e = (*enemies)[i];
             if (!e.is_array() || e.size() != 2 || !e[0].is_number_integer() || !e[1].is_number_integer()) {
                 f.Fail(fmt::format("enemyPositions[{}]", i), "expected two integers [x, y]");
+                break;
+            }
+            if (!InGridRange(e[0]) || !InGridRange(e[1])) {
+                f.Fail(fmt::format("enemyPositions[{}]", i),
+                       fmt::format("{} is out of range (each coordinate within -{} .. {})", e.dump(),
+                                   HexGrid::MAX_GRID_COORDINATE, HexGrid::MAX_GRID_COORDINATE));
                 break;
             }
             out.enemyPositions.push_back({e[0].get<int>(), e[1].get<int>()});

@@ -5,6 +5,8 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
+#include "game/world/hex_grid.h"
+
 namespace Korvane {
 
 namespace {
@@ -193,7 +195,7 @@ private:
             case At::Grid:
             case At::FieldSize:
             case At::Enemy: {
-                if (count_ >= 2 || v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
+                if (count_ >= 2 || v < -HexGrid::MAX_GRID_COORDINATE || v > HexGrid::MAX_GRID_COORDINATE)
                     return false;
                 engine::Vector2Int& target = top() == At::Grid
                                                  ? level_.layers.back().island.activeHexes.back().gridPosition

@@ -1,9 +1,12 @@
 #include "engine/render/gles3/gles3_renderer.h"
 
 #include <GLES3/gl3.h>
+#include <fcntl.h>
 #include <stb_image_write.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -669,8 +672,29 @@ bool Gles3Renderer::Screenshot(const std::filesystem::path& path) {
     for (size_t i = 3; i < flipped.size(); i += 4) flipped[i] = 255;
     std::error_code ec;
     if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
-    if (!stbi_write_png(path.string().c_str(), w, h, 4, flipped.data(), static_cast<int>(row))) {
-        Log::Error("[Renderer]: cannot write the screenshot " + path.string());
+    // Encoded in memory, then written with every write and the close checked: a full disk or a
+    // device that takes nothing is an error, never a short file reported as saved.
+    std::string png;
+    const auto append = [](void* context, void* data, int size) {
+        static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<size_t>(size));
+    };
+    if (!stbi_write_png_to_func(append, &png, w, h, 4, flipped.data(), static_cast<int>(row))) {
+        Log::Error("[Renderer]: cannot encode the screenshot " + path.string());
+        return false;
+    }
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    int reason = fd < 0 ? errno : 0;
+    for (size_t written = 0; reason == 0 && written < png.size();) {
+        const ssize_t n = ::write(fd, png.data() + written, png.size() - written);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0)
+            reason = n < 0 ? errno : ENOSPC;
+        else
+            written += static_cast<size_t>(n);
+    }
+    if (fd >= 0 && ::close(fd) != 0 && reason == 0) reason = errno;
+    if (reason != 0) {
+        Log::Error("[Renderer]: cannot write the screenshot " + path.string() + ": " + std::strerror(reason));
         return false;
     }
     return true;

@@ -28,7 +28,10 @@ TEST_F(AutomationPortTest, BadLinesAnswerErrorsAndThePortGoesOn) {
                          R"({"cmd":"key","key":"f13"})",
                          R"({"cmd":"stick","x":2,"y":0})",
                          R"({"cmd":"press","button":"TapToPlayButton"})",
-                         R"({"cmd":"screenshot","path":"a.png"})"};
+                         R"({"cmd":"tap","x":1e39,"y":0})",
+                         R"({"cmd":"stick","x":-1e300,"y":0})",
+                         R"({"cmd":"screenshot","path":"a.png"})",
+                         "{\"cmd\":\"screenshot\",\"path\":\"a\\u0000.png\"}"};
     for (const char* line : bad) {
         const json answer = json::parse(port.HandleLine(line));
         EXPECT_EQ(answer["ok"], false) << line;

@@ -2,12 +2,14 @@
 #include "engine/platform/key_value_store.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <cstring>
 #include <fstream>
 #include <limits>
 
+#include "engine/platform/durable_file.h"
 #include "engine/platform/platform.h"
 #include "tests/support/headless_world.h"
 
@@ -83,9 +85,9 @@ TEST_F(KeyValueStoreTest, CrashBeforeRenameKeepsTheOldFile) {
     engine::PlayerPrefs::SetInt("coins", 20);
     KeyValueStore::Instance().SimulateCrashBeforeRename();
     EXPECT_FALSE(KeyValueStore::Instance().Save());
-    std::filesystem::path tmp = StoreFile();
-    tmp += ".tmp";
-    ASSERT_TRUE(std::filesystem::exists(tmp));
+    const auto leftovers = engine::DurableFile::Leftovers(StoreFile());
+    ASSERT_EQ(leftovers.size(), 1u);
+    const std::filesystem::path tmp = leftovers[0];
     // A crash also leaves a half-written temporary file behind.
     std::ofstream(tmp, std::ios::trunc) << "{\"format\":1,\"entr";
 
@@ -95,23 +97,88 @@ TEST_F(KeyValueStoreTest, CrashBeforeRenameKeepsTheOldFile) {
     EXPECT_EQ(log.ErrorCount(), 0);
 }
 
-TEST_F(KeyValueStoreTest, CorruptFileIsMovedAsideAndStoreStartsEmpty) {
-    const char* bad[] = {"not json at all", "{\"format\":1}",
-                         "{\"entries\":{\"k\":{\"type\":\"int\",\"value\":\"x\"}}}",
-                         "{\"entries\":{\"k\":{\"type\":\"float\",\"bits\":\"zz\"}}}", ""};
+TEST_F(KeyValueStoreTest, CorruptFileIsMovedAsideKeepingEveryEarlierCopy) {
+    const char* bad[] = {"not json at all", "{\"format\":1}", "[1,2]", ""};
+    int copies = 0;
     for (const char* text : bad) {
         Restart();
         std::ofstream(StoreFile(), std::ios::trunc) << text;
-        std::filesystem::path aside = StoreFile();
-        aside += ".corrupt";
-        std::filesystem::remove(aside);
         log.Clear();
         KeyValueStore store(StoreFile());
+        ++copies;
         EXPECT_EQ(store.size(), 0u) << text;
-        EXPECT_TRUE(std::filesystem::exists(aside)) << text;
         EXPECT_FALSE(std::filesystem::exists(StoreFile())) << text;
-        EXPECT_EQ(log.Count(engine::LogLevel::Error, "prefs.json"), 1) << text;
+        EXPECT_EQ(log.Count(engine::LogLevel::Error, "moved it to"), 1) << text;
     }
+    std::filesystem::path first = StoreFile();
+    first += ".corrupt";
+    for (int n = 0; n < copies; ++n) {
+        std::filesystem::path copy = first;
+        if (n > 0) copy += "." + std::to_string(n);
+        std::string text;
+        ASSERT_TRUE(engine::DurableFile::ReadAll(copy, text)) << copy;
+        EXPECT_EQ(text, bad[n]);
+    }
+}
+
+TEST_F(KeyValueStoreTest, OneBadEntryIsDroppedAloneAndIntegersBeyondRangeAreClamped) {
+    std::ofstream(StoreFile(), std::ios::trunc) << R"({"format":1,"entries":{
+        "good":{"type":"int","value":7},
+        "text":{"type":"string","value":"kept"},
+        "wrongType":{"type":"int","value":"x"},
+        "badBits":{"type":"float","bits":"zz"},
+        "notAnObject":3,
+        "huge":{"type":"int","value":10000000000},
+        "unsignedMax":{"type":"int","value":18446744073709551615},
+        "veryNegative":{"type":"int","value":-10000000000}}})";
+    log.Clear();
+    KeyValueStore store(StoreFile());
+    EXPECT_TRUE(std::filesystem::exists(StoreFile())) << "a file with good entries stays";
+    EXPECT_EQ(store.GetInt("good"), 7);
+    EXPECT_EQ(store.GetString("text"), "kept");
+    for (const char* key : {"wrongType", "badBits", "notAnObject"}) {
+        EXPECT_FALSE(store.HasKey(key)) << key;
+        EXPECT_EQ(log.Count(engine::LogLevel::Error, std::string("\"") + key + "\""), 1) << key;
+    }
+    EXPECT_EQ(store.GetInt("huge"), std::numeric_limits<std::int32_t>::max());
+    EXPECT_EQ(store.GetInt("unsignedMax"), std::numeric_limits<std::int32_t>::max());
+    EXPECT_EQ(store.GetInt("veryNegative"), std::numeric_limits<std::int32_t>::min());
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning, "beyond the integer range"), 3);
+}
+
+// A folder or a FIFO where the file should be: never read (no hang), never moved or saved over.
+TEST_F(KeyValueStoreTest, ASpecialFileInThePlaceOfTheStoreIsLeftUntouched) {
+    for (const bool fifo : {false, true}) {
+        Restart();
+        std::filesystem::remove_all(StoreFile());
+        if (fifo)
+            ASSERT_EQ(::mkfifo(StoreFile().c_str(), 0600), 0);
+        else
+            std::filesystem::create_directory(StoreFile());
+        log.Clear();
+        KeyValueStore store(StoreFile());
+        EXPECT_TRUE(store.saveBlocked()) << fifo;
+        EXPECT_EQ(log.Count(engine::LogLevel::Error, "not a regular file"), 1) << fifo;
+        store.SetInt("k", 1);
+        EXPECT_FALSE(store.Save()) << fifo;
+        EXPECT_EQ(fifo, std::filesystem::is_fifo(StoreFile()));
+        EXPECT_EQ(!fifo, std::filesystem::is_directory(StoreFile()));
+        std::filesystem::path aside = StoreFile();
+        aside += ".corrupt";
+        EXPECT_FALSE(std::filesystem::exists(aside)) << fifo;
+    }
+    std::filesystem::remove_all(StoreFile());
+}
+
+TEST_F(KeyValueStoreTest, AFolderNamedLikeAnOldTemporaryFileDoesNotBlockSaving) {
+    std::filesystem::path oldTmp = StoreFile();
+    oldTmp += ".tmp";
+    std::filesystem::create_directories(oldTmp);
+    engine::PlayerPrefs::SetInt("coins", 3);
+    EXPECT_TRUE(KeyValueStore::Instance().Save());
+    Restart();
+    EXPECT_EQ(GetInt("coins"), 3);
+    EXPECT_EQ(log.ErrorCount(), 0);
 }
 
 }  // namespace

@@ -267,6 +267,10 @@ TEST_F(RenderOffscreen, ScreenshotWritesAnOpaquePngOfTheLastFrame) {
     const auto path = dataDir() / "shots" / "frame.png";
     EXPECT_FALSE(renderer_->Screenshot(path));  // nothing drawn yet
     Draw();
+    // A device that takes nothing is a failed write, never a saved screenshot.
+    log.Clear();
+    EXPECT_FALSE(renderer_->Screenshot("/dev/full"));
+    EXPECT_TRUE(log.Contains("cannot write the screenshot /dev/full: No space left on device"));
     ASSERT_TRUE(renderer_->Screenshot(path));
     int w = 0, h = 0, channels = 0;
     std::unique_ptr<stbi_uc, void (*)(void*)> image(stbi_load(path.string().c_str(), &w, &h, &channels, 4),

@@ -186,6 +186,38 @@ TEST_F(InitialiserTest, ShippedModuleListLoadsEveryFrameworkEntry) {
     EXPECT_EQ(names, expected);
 }
 
+// A list that cannot bring the game up (an empty screen forever) is named and replaced at start-up.
+TEST_F(InitialiserTest, AListThatCannotStartTheGameFallsBackToTheBuiltInOne) {
+    const struct {
+        const char* list;
+        const char* problem;
+    } cases[] = {
+        {R"({"initModules": 3})", "there is no module list"},
+        {R"({"initModules": []})", "the module list is empty"},
+        {R"({"initModules": [{"kind": "TweenInitModule"}]})", "it has no SceneLoaderInitModule"},
+        {R"({"initModules": [{"kind": "SceneLoaderInitModule", "firstScene": "Game"},
+                              {"kind": "TweenInitModule", "tweensUpdateCount": -1}]})",
+         "1 of its modules are invalid"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ProjectInitSettings::FromJson(nlohmann::json::parse(c.list), "x.json")->StartUpProblem(),
+                  c.problem);
+    EXPECT_EQ(ProjectInitSettings::Load()->StartUpProblem(), "");
+
+    const auto names = [](const ProjectInitSettings& settings) {
+        std::vector<std::string> out;
+        for (const auto& module : settings.InitModules()) out.push_back(module->moduleName());
+        return out;
+    };
+    log.Clear();
+    const auto fallback = ProjectInitSettings::LoadForStartUp("settings/no_such_list.json");
+    EXPECT_EQ(names(*fallback), names(*ProjectInitSettings::Load()))
+        << "the built-in list is the shipped one";
+    EXPECT_TRUE(
+        log.Contains("settings/no_such_list.json cannot start the game (there is no module list); the "
+                     "built-in module list is used"));
+}
+
 TEST_F(InitialiserTest, TweenModuleSizesTheLoopsFromItsFields) {
     const auto json = nlohmann::json::parse(R"({"initModules": [
         {"kind": "TweenInitModule", "tweensUpdateCount": 120, "tweensFixedUpdateCount": 10,

@@ -3,6 +3,8 @@
 // thanks, the death and water heights, and a revive with no tile to stand on.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
 #include <memory>
 #include <regex>
 #include <string>
@@ -220,6 +222,69 @@ TEST_F(GameFlowTest, NextBuildsTheNextLevelAtOnceAndHomeAfterThePagesDelay) {
     EXPECT_TRUE(IsBuilt(LevelAt(2)));
     EXPECT_TRUE(scene().mainMenu->IsPageDisplayed());
     EXPECT_EQ(LevelController::survivedSeconds, 0.0f);
+}
+
+TEST_F(GameFlowTest, CountersSaturateAndSavedValuesOutOfRangeAreClamped) {
+    constexpr int kMax = std::numeric_limits<int>::max();
+    PrefsSettings::SetInt(PrefsSettings::Key::Coins, -3);
+    Build({}, kMax);
+    EXPECT_EQ(GameController::Coins(), 0);
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning, "the saved Coins (-3) is outside"), 1);
+
+    GameController::SetCoins(kMax - 1);
+    GameController::AddCoins(5);
+    EXPECT_EQ(GameController::Coins(), kMax);
+    GameController::AddCoins(-std::int64_t{kMax} * 4);
+    EXPECT_EQ(GameController::Coins(), 0);
+    GameController::SetCoins(kMax);
+    LevelController::survivedSeconds = 1e30f;
+    LevelController::AwardLevel();
+    EXPECT_EQ(GameController::Coins(), kMax);
+
+    OneOpponent();
+    Play();
+    Win();
+    GameController::NextLevel();
+    EXPECT_EQ(GameController::LevelNumber(), GameController::kMaxLevelNumber);
+    GameController::SetLevelNumber(kMax);
+    EXPECT_EQ(GameController::LevelNumber(), GameController::kMaxLevelNumber);
+    GameController::SetLevelNumber(-7);
+    EXPECT_EQ(GameController::LevelNumber(), 0);
+}
+
+TEST_F(GameFlowTest, WithNoPlayableLevelPlayIsRefusedAndTheMenuStays) {
+    FlowSceneSetup setup;
+    setup.levels.clear();
+    Build(setup);
+    log.Clear();
+    GameController::OnGameStarted();
+    StepSeconds(1.0);
+    EXPECT_FALSE(LevelController::IsGameplayActive());
+    EXPECT_TRUE(scene().mainMenu->IsPageDisplayed());
+    EXPECT_FALSE(scene().game->IsPageDisplayed());
+    EXPECT_EQ(log.Count(engine::LogLevel::Error, "no playable level; play is refused"), 1);
+}
+
+// A late press on a result page whose action lands inside the next match: the level is not rebuilt
+// under the running match and the counter does not move.
+TEST_F(GameFlowTest, ALevelLoadRequestedDuringAMatchIsRefused) {
+    Build();
+    OneOpponent();
+    Play();
+    const std::size_t storeys = Korvane::HexMap::MapLayersList().size();
+    Korvane::Hex* cell = FlowScene::Cell(1, {0, 0});
+    cell->ChangeHexState(HexState::Disabled, true);
+    log.Clear();
+    GameController::OnHomeButtonPressed();
+    GameController::NextLevel();
+    GameController::LoadCurrentLevel();
+    StepSeconds(1.0);
+    EXPECT_TRUE(LevelController::IsGameplayActive());
+    EXPECT_EQ(GameController::LevelNumber(), 0);
+    EXPECT_EQ(Korvane::HexMap::MapLayersList().size(), storeys);
+    EXPECT_FALSE(FlowScene::Solid(*FlowScene::Cell(1, {0, 0}))) << "the storeys are the match's own";
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning, "during a match is refused"), 3);
+    EXPECT_TRUE(scene().game->IsPageDisplayed());
 }
 
 TEST_F(GameFlowTest, NoThanksRebuildsTheSameLevelBehindTheMainMenu) {

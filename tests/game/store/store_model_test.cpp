@@ -7,6 +7,7 @@
 
 #include "engine/core/content.h"
 #include "engine/core/game_object.h"
+#include "engine/platform/durable_file.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/ui/sprite.h"
@@ -214,7 +215,7 @@ TEST_F(StoreModelTest, ACrashBeforeTheRenameLeavesTheLastSavedFile) {
     GameController::SetCoins(150);
     StoreController::SimulateCrashBeforeRename();
     ASSERT_TRUE(StoreController::TryToBuyProduct(6));
-    EXPECT_TRUE(std::filesystem::exists(dataDir() / "StoreData.dat.tmp"));
+    EXPECT_EQ(engine::DurableFile::Leftovers(dataDir() / "StoreData.dat").size(), 1u);
     // The process dies here: what the next start reads is the file on disk.
     StoreController::LoadSave();
     EXPECT_EQ(StoreController::savedData, saved);

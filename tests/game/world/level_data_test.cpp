@@ -1,3 +1,4 @@
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "game/world/colors_database.h"
@@ -153,6 +154,34 @@ TEST_F(LevelDataTest, StreamReadingMatchesTreeReading) {
                             R"({"layers": [{"offsetY": 0, "island": {"activeHexes": [{"type": 3}]}}]})",
                             R"({"layers": [{"offsetY": 0}]})", R"([{"layers": []}])", R"({"layers": [)"})
         EXPECT_FALSE(Korvane::LevelStreamReader::Read(odd, streamed)) << odd;
+}
+
+// Coordinates beyond the grid's range (which would overflow or wrap) are refused by both readers.
+TEST_F(LevelDataTest, GridPositionsOutOfRangeAreRefusedByFieldName) {
+    const struct {
+        const char* cell;
+        const char* enemy;
+        const char* field;
+    } cases[] = {
+        {"[2147483647, 0]", "[0, 0]", "gridPosition"},
+        {"[0, 4294967291]", "[0, 0]", "gridPosition"},
+        {"[-2147483648, 0]", "[0, 0]", "gridPosition"},
+        {"[0, 18446744073709551615]", "[0, 0]", "gridPosition"},
+        {"[1048577, 0]", "[0, 0]", "gridPosition"},
+        {"[0, 0]", "[0, 2147483647]", "enemyPositions[0]"},
+    };
+    for (const auto& c : cases) {
+        const std::string text = fmt::format(R"({{"layers": [{{"offsetY": 0, "island": {{"activeHexes": [
+            {{"position": [0, 0, 0], "gridPosition": {}, "type": 0}}]}}}}], "enemyPositions": [{}]}})",
+                                             c.cell, c.enemy);
+        Level level;
+        std::string error;
+        EXPECT_FALSE(Korvane::LevelLoader::ReadLevel(nlohmann::json::parse(text), "x.json", level, error))
+            << c.cell;
+        EXPECT_NE(error.find(c.field), std::string::npos) << error;
+        EXPECT_NE(error.find("out of range"), std::string::npos) << error;
+        EXPECT_FALSE(Korvane::LevelStreamReader::Read(text, level)) << c.cell;
+    }
 }
 
 TEST_F(LevelDataTest, ShippedContentLoadsWithoutComplaint) {
