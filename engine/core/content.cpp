@@ -1,6 +1,8 @@
 #include "engine/core/content.h"
 
+#include <cmath>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 namespace engine::content {
@@ -119,6 +121,11 @@ bool Fields::Float(std::string_view name, float& out, bool required) {
     if (v == nullptr) return false;
     if (!v->is_number()) {
         Fail(name, "expected a number");
+        return false;
+    }
+    // A double beyond float range would not convert to anything defined.
+    if (std::fabs(v->get<double>()) > double(std::numeric_limits<float>::max())) {
+        Fail(name, v->dump() + " is beyond the range of a float");
         return false;
     }
     out = v->get<float>();

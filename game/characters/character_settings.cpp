@@ -1,5 +1,7 @@
 #include "game/characters/character_settings.h"
 
+#include <fmt/format.h>
+
 #include <optional>
 
 #include "engine/core/content.h"
@@ -19,27 +21,35 @@ const bool kResetRegistered = [] {
 }();
 
 // Each field is read with its own reader, so one bad value does not hide the others.
+// A value outside its range is named with its file and field, and the default stays.
 void ReadFloat(const std::string& file, const nlohmann::json& object, const std::string& path,
-               std::string_view name, float& out) {
+               std::string_view name, float& out, float minimum, float maximum) {
     engine::content::Fields fields(file, object, path);
     float value = out;
-    if (fields.Float(name, value, false)) {
-        out = value;
-    } else if (!fields.ok()) {
-        engine::Log::Error(fields.error());
+    if (!fields.Float(name, value, false)) {
+        if (!fields.ok()) engine::Log::Error(fields.error());
+        return;
     }
+    if (!(value >= minimum && value <= maximum)) {
+        fields.Fail(
+            name, fmt::format("{} is outside {}..{}; the default {} is used", value, minimum, maximum, out));
+        engine::Log::Error(fields.error());
+        return;
+    }
+    out = value;
 }
 
 void ReadInt(const std::string& file, const nlohmann::json& object, const std::string& path,
-             std::string_view name, int& out, int minimum) {
+             std::string_view name, int& out, int minimum, int maximum) {
     engine::content::Fields fields(file, object, path);
     int value = out;
     if (!fields.Int(name, value, false)) {
         if (!fields.ok()) engine::Log::Error(fields.error());
         return;
     }
-    if (value < minimum) {
-        fields.Fail(name, "must be at least " + std::to_string(minimum));
+    if (value < minimum || value > maximum) {
+        fields.Fail(
+            name, fmt::format("{} is outside {}..{}; the default {} is used", value, minimum, maximum, out));
         engine::Log::Error(fields.error());
         return;
     }
@@ -81,24 +91,24 @@ CharacterSettings CharacterSettings::Load(std::string_view relative) {
         return s;
     }
     const std::string path = "characters";
-    ReadFloat(file, *section, path, "movementSpeed", s.movementSpeed);
+    ReadFloat(file, *section, path, "movementSpeed", s.movementSpeed, 0.1f, 100.0f);
     ReadVector3(file, *section, path, "jumpForce", s.jumpForce);
-    ReadInt(file, *section, path, "minBricksAmountAfterRevive", s.minBricksAmountAfterRevive, 0);
-    ReadInt(file, *section, path, "botsAmount", s.botsAmount, 0);
+    ReadInt(file, *section, path, "minBricksAmountAfterRevive", s.minBricksAmountAfterRevive, 0, 1000);
+    ReadInt(file, *section, path, "botsAmount", s.botsAmount, 0, 100);
     ReadVector3(file, *section, path, "cameraPositionOffset", s.cameraPositionOffset);
     ReadVector3(file, *section, path, "cameraRotation", s.cameraRotation);
 
     engine::content::Fields sectionFields(file, *section, path);
     if (const nlohmann::json* stick = sectionFields.Object("joystick", false)) {
-        ReadFloat(file, *stick, path + ".joystick", "deadZone", s.joystickDeadZone);
-        ReadFloat(file, *stick, path + ".joystick", "handleRange", s.joystickHandleRange);
+        ReadFloat(file, *stick, path + ".joystick", "deadZone", s.joystickDeadZone, 0.0f, 0.9f);
+        ReadFloat(file, *stick, path + ".joystick", "handleRange", s.joystickHandleRange, 0.1f, 10.0f);
     }
     if (const nlohmann::json* enemy = sectionFields.Object("enemy", false)) {
         const std::string enemyPath = path + ".enemy";
-        ReadInt(file, *enemy, enemyPath, "senceDepth", s.enemy.senceDepth, 0);
-        ReadFloat(file, *enemy, enemyPath, "speed", s.enemy.speed);
-        ReadFloat(file, *enemy, enemyPath, "thinkingDelay", s.enemy.thinkingDelay);
-        ReadFloat(file, *enemy, enemyPath, "rotationSpeed", s.enemyRotationSpeed);
+        ReadInt(file, *enemy, enemyPath, "senceDepth", s.enemy.senceDepth, 0, 50);
+        ReadFloat(file, *enemy, enemyPath, "speed", s.enemy.speed, 0.1f, 100.0f);
+        ReadFloat(file, *enemy, enemyPath, "thinkingDelay", s.enemy.thinkingDelay, 0.0f, 10.0f);
+        ReadFloat(file, *enemy, enemyPath, "rotationSpeed", s.enemyRotationSpeed, 0.0f, 100000.0f);
     }
     if (!sectionFields.ok()) engine::Log::Error(sectionFields.error());
     return s;

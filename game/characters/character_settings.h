@@ -1,5 +1,9 @@
 // Authored values of the characters, read from the "characters" section of settings/game.json.
 // A missing or bad value logs "<file>: field '<path>': <problem>" and that value keeps its default.
+// Ranges: movementSpeed and enemy.speed 0.1..100, minBricksAmountAfterRevive 0..1000, botsAmount
+// 0..100, joystick.deadZone 0..0.9 (above it the stick could never move the player),
+// joystick.handleRange 0.1..10, enemy.senceDepth 0..50, enemy.thinkingDelay 0..10 seconds,
+// enemy.rotationSpeed 0..100000 degrees a second.
 #pragma once
 
 #include <string>

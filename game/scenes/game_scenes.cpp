@@ -1,5 +1,7 @@
 #include "game/scenes/game_scenes.h"
 
+#include <fmt/format.h>
+
 #include <memory>
 #include <string>
 
@@ -46,6 +48,9 @@ namespace {
 // The level pools' sizes, from the "flow" section of content/settings/game.json (the controllers
 // read their own values from there). They cover the largest shipped level, so a level load
 // creates nothing.
+// Every pool size lies in 0..kMaxPoolSize: far above any level, far below what would stall the start.
+constexpr int kMaxPoolSize = 20000;
+
 struct PoolSizes {
     int platformPoolSize = 1800;
     int brickPoolSize = 200;
@@ -64,15 +69,22 @@ PoolSizes ReadPoolSizes() {
     engine::content::Fields root("settings/game.json", json);
     const nlohmann::json* flow = root.Object("flow", false);
     if (flow == nullptr) return values;
-    engine::content::Fields fields = root.Child(*flow, "flow");
     PoolSizes read = values;
-    fields.Int("platformPoolSize", read.platformPoolSize, false);
-    fields.Int("brickPoolSize", read.brickPoolSize, false);
-    fields.Int("coinPoolSize", read.coinPoolSize, false);
-    fields.Int("enemyPoolSize", read.enemyPoolSize, false);
-    if (!fields.ok()) {
-        engine::Log::Error("[Game Scene]: " + fields.error() + "; using built-in pool sizes");
-        return values;
+    const struct {
+        const char* name;
+        int& out;
+        int fallback;
+    } sizes[] = {{"platformPoolSize", read.platformPoolSize, values.platformPoolSize},
+                 {"brickPoolSize", read.brickPoolSize, values.brickPoolSize},
+                 {"coinPoolSize", read.coinPoolSize, values.coinPoolSize},
+                 {"enemyPoolSize", read.enemyPoolSize, values.enemyPoolSize}};
+    for (const auto& size : sizes) {
+        engine::content::Fields field = root.Child(*flow, "flow");
+        if (field.Int(size.name, size.out, false) && (size.out < 0 || size.out > kMaxPoolSize))
+            field.Fail(size.name, fmt::format("{} is outside 0..{}", size.out, kMaxPoolSize));
+        if (field.ok()) continue;
+        engine::Log::Error("[Game Scene]: " + field.error() + "; the built-in size is used");
+        size.out = size.fallback;
     }
     return read;
 }

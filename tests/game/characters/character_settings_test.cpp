@@ -58,6 +58,32 @@ TEST_F(CharacterSettingsTest, BadValuesAreNamedAndKeepTheirDefaults) {
             << field;
 }
 
+// Values that would abort, stall or break play: each named with its field, the default kept.
+TEST_F(CharacterSettingsTest, ValuesOutsideTheirRangesKeepTheirDefaults) {
+    Write(R"({"characters": {"movementSpeed": 1e39, "botsAmount": 2147483647,
+              "minBricksAmountAfterRevive": 1001, "joystick": {"deadZone": 2, "handleRange": 0},
+              "enemy": {"speed": -5, "thinkingDelay": -0.1, "senceDepth": 51, "rotationSpeed": 1e39}}})");
+    const CharacterSettings defaults;
+    const CharacterSettings s = CharacterSettings::Load();
+    EXPECT_EQ(s.movementSpeed, defaults.movementSpeed);
+    EXPECT_EQ(s.botsAmount, defaults.botsAmount);
+    EXPECT_EQ(s.minBricksAmountAfterRevive, defaults.minBricksAmountAfterRevive);
+    EXPECT_EQ(s.joystickDeadZone, defaults.joystickDeadZone);
+    EXPECT_EQ(s.joystickHandleRange, defaults.joystickHandleRange);
+    EXPECT_EQ(s.enemy.speed, defaults.enemy.speed);
+    EXPECT_EQ(s.enemy.thinkingDelay, defaults.enemy.thinkingDelay);
+    EXPECT_EQ(s.enemy.senceDepth, defaults.enemy.senceDepth);
+    EXPECT_EQ(s.enemyRotationSpeed, defaults.enemyRotationSpeed);
+    for (const char* field :
+         {"characters.movementSpeed", "characters.botsAmount", "characters.minBricksAmountAfterRevive",
+          "characters.joystick.deadZone", "characters.joystick.handleRange", "characters.enemy.speed",
+          "characters.enemy.thinkingDelay", "characters.enemy.senceDepth", "characters.enemy.rotationSpeed"})
+        EXPECT_EQ(
+            log.Count(engine::LogLevel::Error, std::string("settings/game.json: field '") + field + "'"), 1)
+            << field;
+    EXPECT_EQ(log.ErrorCount(), 9);
+}
+
 TEST_F(CharacterSettingsTest, AMissingFileOrSectionGivesTheDefaults) {
     Write(R"({"flow": {}})");
     const CharacterSettings s = CharacterSettings::Load();
