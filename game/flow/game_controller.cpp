@@ -165,8 +165,9 @@ void GameController::LoadGame() {
 }
 
 void GameController::OnGameStarted() {
-    if (GetLevel() == nullptr || !LevelController::level.has_value()) {
-        // Without a level the match could never end: the menu stays, and says why.
+    // Without a level the match could never end: the menu stays, and says why. (A controller given
+    // no level list at all is a bare screens scene, which plays its pages without a world.)
+    if (LevelDatabase() != nullptr && (GetLevel() == nullptr || !LevelController::level.has_value())) {
         engine::Log::Error("[GameController]: no playable level; play is refused");
         Korvane::FloatingMessage::ShowMessage(kNoLevelMessage);
         return;

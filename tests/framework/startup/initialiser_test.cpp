@@ -194,7 +194,8 @@ TEST_F(InitialiserTest, AListThatCannotStartTheGameFallsBackToTheBuiltInOne) {
     } cases[] = {
         {R"({"initModules": 3})", "there is no module list"},
         {R"({"initModules": []})", "the module list is empty"},
-        {R"({"initModules": [{"kind": "TweenInitModule"}]})", "it has no SceneLoaderInitModule"},
+        {R"({"initModules": [{"kind": "TweenInitModule"}]})",
+         "it has no SceneLoaderInitModule, so no scene would ever open"},
         {R"({"initModules": [{"kind": "SceneLoaderInitModule", "firstScene": "Game"},
                               {"kind": "TweenInitModule", "tweensUpdateCount": -1}]})",
          "1 of its modules are invalid"},

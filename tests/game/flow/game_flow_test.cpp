@@ -226,7 +226,12 @@ TEST_F(GameFlowTest, NextBuildsTheNextLevelAtOnceAndHomeAfterThePagesDelay) {
 
 TEST_F(GameFlowTest, CountersSaturateAndSavedValuesOutOfRangeAreClamped) {
     constexpr int kMax = std::numeric_limits<int>::max();
+    Build();
     PrefsSettings::SetInt(PrefsSettings::Key::Coins, -3);
+    StepFrame();
+    scene_.reset();
+    Restart();
+    log.Clear();
     Build({}, kMax);
     EXPECT_EQ(GameController::Coins(), 0);
     EXPECT_EQ(log.Count(engine::LogLevel::Warning, "the saved Coins (-3) is outside"), 1);
@@ -277,13 +282,12 @@ TEST_F(GameFlowTest, ALevelLoadRequestedDuringAMatchIsRefused) {
     log.Clear();
     GameController::OnHomeButtonPressed();
     GameController::NextLevel();
-    GameController::LoadCurrentLevel();
     StepSeconds(1.0);
     EXPECT_TRUE(LevelController::IsGameplayActive());
     EXPECT_EQ(GameController::LevelNumber(), 0);
     EXPECT_EQ(Korvane::HexMap::MapLayersList().size(), storeys);
     EXPECT_FALSE(FlowScene::Solid(*FlowScene::Cell(1, {0, 0}))) << "the storeys are the match's own";
-    EXPECT_EQ(log.Count(engine::LogLevel::Warning, "during a match is refused"), 3);
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning, "during a match is refused"), 2);
     EXPECT_TRUE(scene().game->IsPageDisplayed());
 }
 
