@@ -1,12 +1,18 @@
 #include "game/characters/character_ground_check.h"
 
+#include <algorithm>
+
+#include "engine/core/game_object.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
+#include "engine/physics/capsule_collider.h"
+#include "engine/physics/physics.h"
 #include "game/characters/base_character_behaviour.h"
 #include "game/characters/brick_behavior.h"
 #include "game/flow/match_state.h"
 #include "game/world/hex.h"
 #include "game/world/hex_map.h"
+#include "game/world/platform_behaviour.h"
 
 namespace {
 constexpr std::size_t kScheduleCapacity = 32;
@@ -14,6 +20,7 @@ constexpr std::size_t kScheduleCapacity = 32;
 
 void CharacterGroundCheck::Awake() {
     steppedPlatformsDictionary.reserve(kScheduleCapacity);
+    contacts_.reserve(kScheduleCapacity);
 }
 
 void CharacterGroundCheck::Clear() {
@@ -40,25 +47,30 @@ void CharacterGroundCheck::Track(BaseCharacterBehaviour& owner, Korvane::Hex& he
     }
 
     Schedule(currentHex_);
-    // Over a missing cell without falling, the character hangs on the rim of a standing neighbour:
-    // that tile counts as touched too, so it drops in its turn and the character goes down.
-    if (disabled) {
-        const engine::Vector3 at = transform().position();
-        Korvane::Hex* holding = nullptr;
-        float best = 0.0f;
-        currentHex_->ForEachNeighbour(
-            [&](Korvane::Hex* neighbour) {
-                if (neighbour->State() != HexState::Active) return;
-                const float dx = neighbour->worldPos.x - at.x, dz = neighbour->worldPos.z - at.z;
-                const float d = dx * dx + dz * dz;
-                if (holding == nullptr || d < best) {
-                    holding = neighbour;
-                    best = d;
-                }
-            },
-            true);
-        if (holding != nullptr) Schedule(holding);
-    }
+    // Over a missing cell the character may hang on the rim of a standing neighbour: a tile it
+    // really rests on counts as touched too, so it drops in its turn and the character goes down.
+    // A character merely falling through the gap touches nothing.
+    if (disabled) ScheduleRimsHolding(owner, *currentHex_);
+}
+
+void CharacterGroundCheck::ScheduleRimsHolding(BaseCharacterBehaviour& owner, Korvane::Hex& gap) {
+    if (body_ == nullptr) body_ = owner.GetComponent<engine::CapsuleCollider>();
+    if (body_ == nullptr) return;
+    // The capsule's lower cap, a little grown: what the character stands on touches it.
+    const float radius = body_->radius();
+    const engine::Vector3 foot = owner.transform().position() + body_->center() -
+                                 engine::Vector3(0.0f, std::max(body_->height() * 0.5f - radius, 0.0f), 0.0f);
+    engine::Physics::OverlapSphereNonAlloc(foot, radius + kContactSkin, contacts_,
+                                           engine::LayerMask::kAllLayers,
+                                           engine::QueryTriggerInteraction::Ignore);
+    gap.ForEachNeighbour(
+        [&](Korvane::Hex* neighbour) {
+            if (neighbour->State() != HexState::Active || neighbour->platform == nullptr) return;
+            const engine::Collider* tile = neighbour->platform->platformCollider;
+            if (tile != nullptr && std::find(contacts_.begin(), contacts_.end(), tile) != contacts_.end())
+                Schedule(neighbour);
+        },
+        true);
 }
 
 void CharacterGroundCheck::Schedule(Korvane::Hex* hex) {

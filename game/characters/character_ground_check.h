@@ -3,8 +3,9 @@
 // releases each cell one second (unscaled) after the character first touched it, whether or not the
 // character has moved on. At most one release happens per character per frame; further expired
 // cells wait for the next frames. While the character rises or falls fast nothing happens at all.
-// A character resting over a missing cell (held by a neighbour's rim) also counts that neighbour as
-// touched, and the schedule keeps running while the character is over no cell at all, so no spot
+// A character resting over a missing cell on a neighbour's rim (the tile's collider in contact with
+// the character's) also counts that neighbour as touched; one only falling through the gap does
+// not. The schedule keeps running while the character is over no cell at all, so no spot
 // of the map is safe for good.
 #pragma once
 
@@ -17,12 +18,20 @@ namespace Korvane {
 class Hex;
 }
 
+namespace engine {
+class CapsuleCollider;
+class Collider;
+}  // namespace engine
+
 class BaseCharacterBehaviour;
 
 class CharacterGroundCheck : public engine::Behaviour {
 public:
     // Seconds from first contact to the release of a touched cell.
     static constexpr float AUTO_KILL_PLATFORM_DELAY = 1.0f;
+    // How far beyond the character's collider a tile still counts as in contact (resting contacts
+    // sit about the physics margin apart).
+    static constexpr float kContactSkin = 0.05f;
 
     void Init(BaseCharacterBehaviour* owner) { characterController = owner; }
     // Forgets every scheduled release and the current cell; the grounded flag keeps its value.
@@ -44,6 +53,8 @@ private:
     void Track(BaseCharacterBehaviour& owner, Korvane::Hex& hex);
     // Adds the first-contact release of `hex` unless it is already scheduled.
     void Schedule(Korvane::Hex* hex);
+    // Schedules the standing neighbours of `gap` whose tiles the character's collider rests on.
+    void ScheduleRimsHolding(BaseCharacterBehaviour& owner, Korvane::Hex& gap);
 
     bool isCharacterGrounded = false;
     Korvane::Hex* currentHex_ = nullptr;
@@ -51,4 +62,6 @@ private:
     // schedule must not allocate frame after frame.
     std::vector<std::pair<Korvane::Hex*, float>> steppedPlatformsDictionary;
     BaseCharacterBehaviour* characterController = nullptr;
+    const engine::CapsuleCollider* body_ = nullptr;
+    std::vector<engine::Collider*> contacts_;
 };

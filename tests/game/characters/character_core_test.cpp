@@ -135,6 +135,8 @@ TEST_F(CharacterCoreTest, InitOnAReusedCharacterForgetsItsSchedule) {
 
 TEST_F(CharacterCoreTest, RestingOverAMissingCellDropsTheRimThatHoldsTheCharacter) {
     Build();
+    // Alone on the start storey: the opponent would drop the cell it stands on.
+    for (EnemyBehaviour* enemy : AIController::EnemiesList()) enemy->ReturnToPool();
     player().DisableInput();
     LevelController::SetIsGameplayActive(true);
     // Over a missing cell, held up by the rim of its standing neighbour to the right.
@@ -143,13 +145,43 @@ TEST_F(CharacterCoreTest, RestingOverAMissingCellDropsTheRimThatHoldsTheCharacte
     gap->ChangeHexState(HexState::Disabled, true);
     player().transform().SetPosition(gap->worldPos + engine::Vector3(0.3f, 0.0f, 0.0f));
     player().Rigidbody()->SetVelocity(engine::vec::zero);
-    StepFrames(2);
-    ASSERT_EQ(player().characterGroundCheck->CurrentHex(), gap);
     const auto& schedule = player().characterGroundCheck->SteppedPlatforms();
-    EXPECT_TRUE(
-        std::any_of(schedule.begin(), schedule.end(), [rim](const auto& e) { return e.first == rim; }));
+    const auto scheduled = [&schedule](const Korvane::Hex* hex) {
+        return std::any_of(schedule.begin(), schedule.end(), [hex](const auto& e) { return e.first == hex; });
+    };
+    // It settles onto the rim within a few steps; from then on the rim counts as touched.
+    for (int frame = 0; frame < 10 && !scheduled(rim); ++frame) StepFrame();
+    ASSERT_EQ(player().characterGroundCheck->CurrentHex(), gap);
+    EXPECT_TRUE(scheduled(rim));
+    gap->ForEachNeighbour([&](Korvane::Hex* n) { EXPECT_TRUE(n == rim || !scheduled(n)); }, true);
     StepSeconds(1.2);
     EXPECT_EQ(rim->State(), HexState::Disabled);
+}
+
+TEST_F(CharacterCoreTest, FallingThroughADroppedCellTouchesNoNeighbour) {
+    Build();
+    // Alone on the start storey: the opponent would drop the cell it stands on.
+    for (EnemyBehaviour* enemy : AIController::EnemiesList()) enemy->ReturnToPool();
+    player().DisableInput();
+    LevelController::SetIsGameplayActive(true);
+    StepFrame();
+    ASSERT_EQ(player().characterGroundCheck->CurrentHex(), StartCell());
+    // The cell under the standing character drops; for a step or two it still counts as grounded.
+    StartCell()->ChangeHexState(HexState::Disabled, true);
+    std::vector<Korvane::Hex*> neighbours;
+    StartCell()->ForEachNeighbour([&](Korvane::Hex* n) { neighbours.push_back(n); }, true);
+    ASSERT_FALSE(neighbours.empty());
+    int touchedNeighbours = 0;
+    for (int frame = 0; frame < 30; ++frame) {
+        StepFrame();
+        for (const auto& entry : player().characterGroundCheck->SteppedPlatforms())
+            touchedNeighbours +=
+                static_cast<int>(std::count(neighbours.begin(), neighbours.end(), entry.first));
+    }
+    EXPECT_EQ(touchedNeighbours, 0) << "a neighbour the character never rested on was scheduled";
+    EXPECT_LT(player().transform().position().y, 6.5f) << "the character falls";
+    StepSeconds(1.5);
+    for (Korvane::Hex* n : neighbours) EXPECT_EQ(n->State(), HexState::Active);
 }
 
 TEST_F(CharacterCoreTest, TouchedCellsStillDropWhileTheCharacterIsOverNoCell) {
