@@ -11,6 +11,7 @@
 #include "engine/render/animator.h"
 #include "engine/render/text_label_3d.h"
 #include "framework/tween/tween.h"
+#include "framework/tween/tween_case.h"
 #include "game/characters/ai_controller.h"
 #include "game/characters/backpack_behavior.h"
 #include "game/characters/camera_behavior.h"
@@ -63,7 +64,10 @@ void EnemyBehaviour::Init(const std::string& nickname) {
     }
     OnCharacterSkinSelected(StoreController::GetRandomProduct(StoreProductType::CharacterColorProduct));
     OnCharacterSkinSelected(StoreController::GetRandomProduct(StoreProductType::CharacterHatProduct));
-    // The route of an earlier level points into cells and a storey that no longer exist.
+    // The route of an earlier level points into cells and a storey that no longer exist, and its
+    // think must not end this level's first wait.
+    if (IsThinking()) thinking_->Kill();
+    thinking_.reset();
     path.clear();
     hasPath = false;
     currentIndex = -1;
@@ -96,7 +100,10 @@ void EnemyBehaviour::FixedUpdate() {
     if (!MatchState::IsGameplayActive() || IsDied()) return;
 
     Korvane::MapLayer* layer = CurrentLayer();
-    if (currentIndex == -1 || !hasPath || path.empty() || (lastLayer != nullptr && !lastLayer->Equals(layer)))
+    // Without a route the opponent plans again once its think is over, not on every step; on
+    // another storey it plans at once.
+    const bool changedStorey = lastLayer != nullptr && !lastLayer->Equals(layer);
+    if (changedStorey || ((currentIndex == -1 || !hasPath || path.empty()) && !IsThinking()))
         RecalculatePath();
     if (isWaiting) return;
     if (currentIndex < 0 || currentIndex >= static_cast<int>(path.size())) return;
@@ -145,9 +152,11 @@ void EnemyBehaviour::FaceTowards(const engine::Vector3& target) {
 }
 
 void EnemyBehaviour::ScheduleEndOfThinking() {
+    // One think at a time: a new plan replaces the wait of the one before.
+    if (thinking_ != nullptr && thinking_->isActive) thinking_->Kill();
     EnemyBehaviour* self = this;
     const std::uint64_t id = GetInstanceID();
-    Korvane::Tween::DelayedCall(
+    thinking_ = Korvane::Tween::DelayedCall(
         aiSettings.thinkingDelay,
         [self, id] {
             const auto& live = LiveEnemies();
@@ -156,6 +165,10 @@ void EnemyBehaviour::ScheduleEndOfThinking() {
             self->isWaiting = false;
         },
         false, Korvane::TweenType::PerFrame);
+}
+
+bool EnemyBehaviour::IsThinking() const {
+    return thinking_ != nullptr && thinking_->isActive;
 }
 
 void EnemyBehaviour::RecalculatePath() {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,9 @@
 
 namespace engine {
 class TextLabel3D;
+}
+namespace Korvane {
+class TweenCase;
 }
 
 class EnemyBehaviour : public BaseCharacterBehaviour {
@@ -49,6 +53,8 @@ public:
     int CurrentIndex() const { return currentIndex; }
     bool IsWaiting() const { return isWaiting; }
     Korvane::MapLayer* LastLayer() const { return lastLayer; }
+    // Whether a think (the wait after a plan) is pending.
+    bool IsThinking() const;
 
     void Awake() override;
     void OnDestroy() override;
@@ -58,8 +64,8 @@ public:
     void OnCharacterDied() override;
 
 private:
-    // Ends the wait after the thinking delay. Scheduled calls are never cancelled: one scheduled by
-    // an earlier plan ends whatever wait is current when it fires.
+    // Ends the wait after the thinking delay. A plan made while an earlier think is pending cancels
+    // that think, so an opponent has at most one pending.
     void ScheduleEndOfThinking();
     void FaceTowards(const engine::Vector3& target);
 
@@ -72,4 +78,5 @@ private:
     std::vector<Korvane::Hex*> bricksBuffer_;
     float stuckTimer_ = 0.0f;
     float stuckDistance_ = 0.0f;
+    std::shared_ptr<Korvane::TweenCase> thinking_;
 };

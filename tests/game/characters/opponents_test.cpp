@@ -290,6 +290,34 @@ TEST_F(OpponentsTest, AnOpponentThatMakesNoHeadwayPlansAgain) {
     EXPECT_LT(engine::vec::Distance(enemy.transform().position(), at), 0.6f);
 }
 
+TEST_F(OpponentsTest, AnOpponentWithNoRouteKeepsOneThinkPending) {
+    CharacterSceneSetup setup;
+    setup.botsAmount = 1;
+    Build(setup);
+    EnemyBehaviour& enemy = *AIController::EnemiesList()[0];
+    enemy.aiSettings.thinkingDelay = 0.3f;
+    // A brick to hunt, out of reach: every cell around the opponent is missing and it has no brick.
+    Korvane::Hex* brickCell = CharacterScene::Cell(0, {-1, 0});
+    BrickBehavior* brick = Korvane::PoolHandler::GetBrick();
+    brickCell->SetBrick(brick);
+    brick->Init(false);
+    Korvane::Hex* start = CharacterScene::Cell(0, {1, 0});
+    start->ForEachNeighbour([](Korvane::Hex* n) { n->ChangeHexState(HexState::Disabled, true); }, true);
+    LevelController::SetIsGameplayActive(true);
+    StepFrame(0.02);
+    ASSERT_FALSE(enemy.HasPath());
+    EXPECT_TRUE(enemy.IsThinking());
+    // Planning again on every step would start a delayed call each time.
+    const int pending = Korvane::Tween::Count(Korvane::TweenType::PerFrame);
+    int most = pending;
+    for (int step = 0; step < 40; ++step) {
+        StepFrame(0.02);
+        most = std::max(most, Korvane::Tween::Count(Korvane::TweenType::PerFrame));
+    }
+    EXPECT_FALSE(enemy.HasPath());
+    EXPECT_EQ(most, pending);
+}
+
 TEST_F(OpponentsTest, DeathCountsDownBothCountsAndSwitchesTheOpponentOff) {
     CharacterSceneSetup setup;
     setup.botsAmount = 2;
