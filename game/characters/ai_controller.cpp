@@ -82,7 +82,7 @@ void AIController::Awake() {
         return;
     }
     instance = this;
-    if (nicknamesDatabase.nicknames.empty()) nicknamesDatabase = NicknamesDatabase::Load();
+    if (nicknamesDatabase.nicknames.empty()) nicknamesDatabase = NicknamesDatabase::Shipped();
     enemiesPool = engine::Ref<Korvane::Pool>(Korvane::PoolManager::GetPoolByName("Enemy"));
     if (gameObject().transform().parent() == nullptr) engine::DontDestroyOnLoad(gameObject());
 }

@@ -6,6 +6,7 @@
 #include "engine/core/content.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "framework/tween/tween.h"
 
 namespace {
 constexpr int kRejectionDrawLimit = 30;
@@ -47,7 +48,7 @@ std::string NicknamesDatabase::GetRandomNick() const {
     return nicknames[static_cast<std::size_t>(engine::Random::Range(0, static_cast<int>(nicknames.size())))];
 }
 
-void NicknamesDatabase::ParseNamesAndAddToDB(std::string_view text) {
+void NicknamesDatabase::ParseNamesAndAddToDB(std::string_view text, bool logCounts) {
     int added = 0;
     int skipped = 0;
     std::string name;
@@ -66,10 +67,12 @@ void NicknamesDatabase::ParseNamesAndAddToDB(std::string_view text) {
         }
         name.clear();
     }
-    engine::Log::Info("Names added: " + std::to_string(added) + ". Names skiped: " + std::to_string(skipped));
+    if (logCounts)
+        engine::Log::Info("Names added: " + std::to_string(added) +
+                          ". Names skiped: " + std::to_string(skipped));
 }
 
-NicknamesDatabase NicknamesDatabase::Load(std::string_view relative) {
+NicknamesDatabase NicknamesDatabase::Load(std::string_view relative, bool logCounts) {
     NicknamesDatabase database;
     std::string text;
     std::string error;
@@ -77,6 +80,14 @@ NicknamesDatabase NicknamesDatabase::Load(std::string_view relative) {
         engine::Log::Error("[Nicknames DB] " + error);
         return database;
     }
-    database.ParseNamesAndAddToDB(text);
+    database.ParseNamesAndAddToDB(text, logCounts);
     return database;
+}
+
+const NicknamesDatabase& NicknamesDatabase::Shipped() {
+    static const NicknamesDatabase shipped = [] {
+        const Korvane::Tween* tween = Korvane::Tween::Instance();
+        return Load(kDefaultFile, tween != nullptr && tween->systemLogs());
+    }();
+    return shipped;
 }

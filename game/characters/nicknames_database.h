@@ -18,8 +18,11 @@ public:
     // One uniformly random name ("" for an empty list).
     std::string GetRandomNick() const;
     // Appends every name of `text` not yet in the list: each name ends at a ';', nothing is trimmed,
-    // text after the last ';' is dropped. Logs how many were added and skipped.
-    void ParseNamesAndAddToDB(std::string_view text);
+    // text after the last ';' is dropped. Logs how many were added and skipped when `logCounts`.
+    void ParseNamesAndAddToDB(std::string_view text, bool logCounts = true);
     // A database filled from a content text file; logged and empty when the file cannot be read.
-    static NicknamesDatabase Load(std::string_view relative = kDefaultFile);
+    static NicknamesDatabase Load(std::string_view relative = kDefaultFile, bool logCounts = true);
+    // The shipped list, imported once per process and kept across game worlds. The import's counts
+    // are logged only when the start-up turned the system logs on.
+    static const NicknamesDatabase& Shipped();
 };

@@ -111,6 +111,17 @@ TEST_F(NicknamesTest, ImportKeepsNamesEndedBySeparatorsOnce) {
     EXPECT_TRUE(log.Contains("Names added: 2. Names skiped: 1"));
 }
 
+TEST_F(NicknamesTest, TheShippedListIsImportedOncePerProcessAndQuietly) {
+    for (int world = 0; world < 2; ++world) {
+        if (world > 0) Restart();
+        engine::GameObject::Create("Tween").AddComponent<Korvane::Tween>().Init(8, 8, 8, false);
+        const AIController& director = engine::GameObject::Create("AI").AddComponent<AIController>();
+        EXPECT_GE(director.nicknamesDatabase.nicknames.size(), 60u);
+        EXPECT_FALSE(log.Contains("Names added")) << "world " << world;
+    }
+    EXPECT_EQ(&NicknamesDatabase::Shipped(), &NicknamesDatabase::Shipped());
+}
+
 TEST_F(NicknamesTest, DrawsAreDistinctOrTheWholeList) {
     NicknamesDatabase ten;
     for (int i = 0; i < 10; ++i) ten.nicknames.push_back("n" + std::to_string(i));
