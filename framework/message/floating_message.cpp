@@ -78,6 +78,15 @@ void FloatingMessage::ShowMessage(const std::string& message, float timeMultipli
     popup->Show(message, timeMultiplier);
 }
 
+void FloatingMessage::LateUpdate() {
+    // While the window shows, one step of its animation is always running: each step starts the next
+    // inside its own completion. A step that ended without completing was removed from outside (a
+    // scene load removes every case), and the message would stay up for good: it goes away instead.
+    if (windowRectTransform_ == nullptr || !windowRectTransform_->gameObject().activeSelf()) return;
+    if (animationTweenCase_ != nullptr && !animationTweenCase_->isActive && !animationTweenCase_->isCompleted)
+        Hide();
+}
+
 void FloatingMessage::KillAnimation() {
     if (animationTweenCase_ != nullptr && !animationTweenCase_->isCompleted) animationTweenCase_->Kill();
 }

@@ -3,7 +3,8 @@
 // It pops (0.2 s grow to 1.1, 0.05 s settle), holds 0.4 s and fades out in 0.5 s, every step
 // scaled by the caller's time multiplier and run on unscaled time, so it plays while the game is
 // paused. A new message restarts the whole sequence with the new text (the last one wins); a tap on
-// the text fades it out in 0.3 s.
+// the text fades it out in 0.3 s. When its animation is removed from outside (a scene load removes
+// every running case) the message goes away rather than stay up.
 #pragma once
 
 #include <memory>
@@ -58,6 +59,7 @@ public:
     // Registers MakeTemplate() under kTemplateName in the running world.
     static void RegisterTemplate();
 
+    void LateUpdate() override;
     void OnDestroy() override;
 
 private:

@@ -21,6 +21,7 @@
 #include "framework/startup/project_init_settings.h"
 #include "framework/startup/startup_scene.h"
 #include "framework/startup/tween_init_module.h"
+#include "framework/tween/tween.h"
 #include "tests/support/headless_world.h"
 
 namespace {
@@ -167,6 +168,22 @@ TEST_F(FloatingMessageTest, TapDuringTheHoldFadesOutAndTheSequenceNeverResumes) 
 
     // A message shown now must get its full time: the old hold and fade are gone.
     FloatingMessage::ShowMessage("again", 1.0f);
+    EXPECT_NEAR(TimeShown(), 1.15, kChainSlack);
+}
+
+TEST_F(FloatingMessageTest, RemovingEveryCaseMidAnimationHidesTheMessageAndTheNextOneShows) {
+    Start();
+    // A scene load removes every running case; whatever step the message was in, it must not stay up.
+    for (const double at : {0.1, 0.27, 0.5, 0.9}) {
+        SCOPED_TRACE("removed at " + std::to_string(at) + " s");
+        FloatingMessage::ShowMessage("Network error. Please try again later", 1.0f);
+        for (double t = 0.0; t < at; t += kFrame) StepFrame();
+        ASSERT_TRUE(Window().activeSelf());
+        Korvane::Tween::RemoveAll();
+        StepFrame();
+        EXPECT_FALSE(Window().activeSelf());
+    }
+    FloatingMessage::ShowMessage("Network error. Please try again later", 1.0f);
     EXPECT_NEAR(TimeShown(), 1.15, kChainSlack);
 }
 
