@@ -309,9 +309,9 @@ TEST_F(OpponentsTest, AnOpponentWithNoRouteKeepsOneThinkPending) {
     enemy.aiSettings.thinkingDelay = 0.3f;
     // A brick to hunt, out of reach: every cell around the opponent is missing and it has no brick.
     Korvane::Hex* brickCell = CharacterScene::Cell(0, {-1, 0});
-    BrickBehavior* brick = Korvane::PoolHandler::GetBrick();
-    brickCell->SetBrick(brick);
-    brick->Init(false);
+    TilePickup* brick = Korvane::PoolHandler::GetBrick();
+    ASSERT_NE(brick, nullptr);
+    brick->LayOnTile(*brickCell, false);
     Korvane::Hex* start = CharacterScene::Cell(0, {1, 0});
     start->ForEachNeighbour([](Korvane::Hex* n) { n->ChangeHexState(HexState::Disabled, true); }, true);
     LevelController::SetIsGameplayActive(true);
