@@ -9,6 +9,7 @@
 namespace engine {
 
 class RenderRegistry;
+class RenderTexture;
 
 struct Ray {
     Vector3 origin{0.0f};
@@ -59,6 +60,9 @@ public:
     // Physics layers this camera shows (bit per layer).
     int cullingMask() const { return cullingMask_; }
     void SetCullingMask(int mask) { cullingMask_ = mask; }
+    // Drawn into this texture instead of the screen (null: the screen). The camera does not own it.
+    RenderTexture* targetTexture() const { return targetTexture_; }
+    void SetTargetTexture(RenderTexture* texture) { targetTexture_ = texture; }
 
     // Pixel viewport on the current screen (engine::Screen).
     Rect pixelRect() const;
@@ -95,6 +99,7 @@ private:
     float depth_ = 0.0f;
     Rect rect_{0.0f, 0.0f, 1.0f, 1.0f};
     int cullingMask_ = -1;
+    RenderTexture* targetTexture_ = nullptr;
 
     RenderRegistry* registry_ = nullptr;
     int registryIndex_ = -1;

@@ -23,11 +23,14 @@ public:
     std::uint32_t version() const { return version_; }
     // Marks the pixels changed for the renderer.
     void Touch() { ++version_; }
+    // Drawn into by a camera on the GPU (RenderTexture): the renderer uploads no pixels for it.
+    bool isRenderTarget() const { return renderTarget_; }
 
 protected:
     int width_, height_;
     std::vector<std::uint8_t> pixels_;
     std::uint32_t version_ = 1;
+    bool renderTarget_ = false;
 };
 
 }  // namespace engine

@@ -9,6 +9,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_update_registry.h"
 #include "engine/ui/image.h"
+#include "engine/ui/raw_image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/shadow.h"
 #include "engine/ui/text.h"
@@ -106,6 +107,20 @@ void UiDrawListBuilder::Build(UiDrawList& out) {
             if (withShadow)
                 DrawImage(out, *image, corners, shadow->ScreenOffset(*image), shadow->FinalColor(*image));
             if (color.a > 0.0f) DrawImage(out, *image, corners, {0.0f, 0.0f}, color);
+        } else if (const auto* raw = dynamic_cast<const RawImage*>(graphic)) {
+            if (raw->texture() == nullptr || color.a <= 0.0f) continue;
+            Vector2 corners[4];
+            raw->GetScreenCorners(corners);
+            UiQuad& quad = out.quads.emplace_back();
+            // Lower-left, upper-left, upper-right, lower-right, to counter-clockwise from lower-left.
+            quad.corners[0] = corners[0];
+            quad.corners[1] = corners[3];
+            quad.corners[2] = corners[2];
+            quad.corners[3] = corners[1];
+            quad.uvMin = {0.0f, 0.0f};
+            quad.uvMax = {1.0f, 1.0f};
+            quad.color = color;
+            quad.image = raw->texture();
         } else if (const auto* text = dynamic_cast<const Text*>(graphic)) {
             if (withShadow) DrawText(out, *text, shadow->ScreenOffset(*text), shadow->FinalColor(*text));
             if (color.a > 0.0f) DrawText(out, *text, {0.0f, 0.0f}, color);

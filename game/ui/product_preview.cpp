@@ -3,10 +3,59 @@
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
 #include "engine/render/camera.h"
+#include "engine/render/render_texture.h"
 #include "engine/ui/image.h"
+#include "engine/ui/raw_image.h"
+#include "engine/ui/rect_transform.h"
 #include "framework/tween/tween_case.h"
 #include "framework/tween/tween_extensions.h"
+#include "game/characters/visuals/character_model.h"
 #include "game/store/store_controller.h"
+
+namespace {
+// Past every camera's far plane: the game's cameras never see the stage.
+const engine::Vector3 kStagePosition{0.0f, -2000.0f, 0.0f};
+constexpr int kTextureSize = 512;
+}  // namespace
+
+ProductPreview::ProductPreview() = default;
+ProductPreview::~ProductPreview() = default;
+
+void ProductPreview::Build3D(engine::RectTransform& screen) {
+    renderTexture = std::make_unique<engine::RenderTexture>(kTextureSize, kTextureSize);
+    engine::GameObject& stage = engine::GameObject::Create("Store Preview Stage");
+    stage.transform().SetPosition(kStagePosition);
+    engine::GameObject& table = engine::GameObject::Create("Turntable", &stage.transform());
+    const tt::visuals::CharacterModel model = tt::visuals::CharacterModel::Build(table.transform());
+    productSettings.skin = model.skinRenderers;
+    productSettings.hatHolder = model.hatHolder;
+    turntable = &table.transform();
+
+    engine::GameObject& eye = engine::GameObject::Create("Preview Camera", &stage.transform());
+    eye.transform().SetLocalPosition({0.0f, 0.95f, 3.2f});
+    eye.transform().SetLocalEulerAngles({8.0f, 180.0f, 0.0f});
+    auto& camera = eye.AddComponent<engine::Camera>();
+    camera.SetClearFlags(engine::CameraClearFlags::SolidColor);
+    camera.SetBackgroundColor({0.55f, 0.62f, 1.0f, 1.0f});
+    camera.SetFog(false);
+    camera.SetFieldOfView(28.0f);
+    camera.SetNearClipPlane(0.5f);
+    camera.SetFarClipPlane(8.0f);
+    camera.SetDepth(-10.0f);
+    camera.SetTargetTexture(renderTexture.get());
+    camera.SetEnabled(false);
+    previewCameraRenderer = &camera;
+
+    engine::RectTransform& rect = engine::CreateUIObject("Preview3D", &screen);
+    rect.SetAnchorMin({0.0f, 0.0f});
+    rect.SetAnchorMax({1.0f, 1.0f});
+    rect.SetSizeDelta({0.0f, 0.0f});
+    auto& raw = rect.gameObject().AddComponent<engine::RawImage>();
+    raw.SetTexture(renderTexture.get());
+    raw.SetRaycastTarget(false);
+    preview3DModel = &rect.gameObject();
+    viewMode = StoreViewMode::View3D;
+}
 
 void ProductPreview::OnEnable() {
     subscription_ =

@@ -4,14 +4,18 @@
 // follow every selection at once.
 #pragma once
 
+#include <memory>
+
 #include "engine/core/component.h"
 #include "engine/core/event.h"
 #include "game/store/product_setting.h"
 
 namespace engine {
 class Camera;
+class RectTransform;
 class GameObject;
 class Image;
+class RenderTexture;
 class Transform;
 }  // namespace engine
 class StoreProduct;
@@ -34,6 +38,15 @@ public:
     engine::Camera* previewCameraRenderer = nullptr;
     engine::Image* preview2D = nullptr;
     ProductSetting productSettings;
+    // What the preview camera draws into and the raw image shows.
+    std::unique_ptr<engine::RenderTexture> renderTexture;
+
+    ProductPreview();
+    ~ProductPreview() override;
+
+    // The 3D mode's stage, far from any level: a character model on a turntable and a camera drawing
+    // it into renderTexture, shown by a raw image under `screen`.
+    void Build3D(engine::RectTransform& screen);
 
     bool Is3DProductPreview() const { return viewMode == StoreViewMode::View3D; }
     bool Is2DProductPreview() const { return viewMode == StoreViewMode::View2D; }

@@ -551,15 +551,16 @@ UIStore& UIStore::Build(engine::Transform& rootCanvas) {
 
     // The preview fills the space between the top bar and the panel.
     engine::RectTransform& preview = Child("Preview", safe);
-    Place(preview, {0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -160.0f}, {560.0f, 560.0f});
+    Place(preview, {0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -160.0f}, {440.0f, 440.0f});
     auto& productPreview = preview.gameObject().AddComponent<ProductPreview>();
     productPreview.previewHolderTransform = &preview;
     engine::RectTransform& flat = Child("Preview2D", preview);
-    PlaceCentre(flat, {0.0f, 0.0f}, {360.0f, 360.0f});
+    PlaceCentre(flat, {0.0f, 0.0f}, {320.0f, 320.0f});
     productPreview.preview2D = &flat.gameObject().AddComponent<engine::Image>();
     productPreview.preview2D->SetRaycastTarget(false);
     productPreview.preview2D->SetPreserveRatio(true);
     productPreview.viewMode = StoreViewMode::View2D;
+    productPreview.Build3D(preview);
     store.productPreview = &productPreview;
 
     engine::RectTransform& panel = Child("Panel", safe);
@@ -613,12 +614,12 @@ UIStore& UIStore::Build(engine::Transform& rootCanvas) {
     ButtonParts unlock =
         MakeButton("UnlockRandomButton", panel, "UNLOCK\nRANDOM", kGreen, {460.0f, 170.0f}, 46);
     Place(*unlock.rect, {0.5f, 0.0f}, {0.5f, 0.0f}, {-250.0f, 36.0f}, {460.0f, 170.0f});
-    unlock.captionRect->SetAnchoredPosition({-60.0f, 0.0f});
+    unlock.captionRect->SetAnchoredPosition({-95.0f, 0.0f});
     engine::RectTransform& price = Child("Price", *unlock.rect);
-    Place(price, {1.0f, 0.5f}, {1.0f, 0.5f}, {-30.0f, 0.0f}, {150.0f, 80.0f});
+    Place(price, {1.0f, 0.5f}, {1.0f, 0.5f}, {-20.0f, 0.0f}, {120.0f, 80.0f});
     store.unlockRandomPriceText = &AddText(price, "0", 52, engine::TextAnchor::MiddleRight);
     engine::RectTransform& coinIcon = MakeCoinIcon(*unlock.rect, 54.0f);
-    Place(coinIcon, {1.0f, 0.5f}, {0.5f, 0.5f}, {-200.0f, 0.0f}, {54.0f, 54.0f});
+    Place(coinIcon, {1.0f, 0.5f}, {0.5f, 0.5f}, {-170.0f, 0.0f}, {54.0f, 54.0f});
     unlock.button->AddListener("UnlockRandomButton", [&store] { store.UnlockRandomButton(); });
     store.unlockRandomButton = unlock.button;
 

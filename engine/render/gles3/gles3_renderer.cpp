@@ -23,6 +23,7 @@
 #include "engine/render/light.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/render_registry.h"
+#include "engine/render/render_texture.h"
 #include "engine/render/text_label_3d.h"
 #include "engine/render/texture_image.h"
 
@@ -127,6 +128,11 @@ Gles3Renderer::~Gles3Renderer() {
     glDeleteVertexArrays(2, arrays);
     glDeleteTextures(1, &atlasTexture_);
     for (auto& [atlas, t] : spriteTextures_) glDeleteTextures(1, &t.texture);
+    for (auto& [image, t] : textureTargets_) {
+        glDeleteFramebuffers(1, &t.fbo);
+        glDeleteTextures(1, &t.color);
+        glDeleteRenderbuffers(1, &t.depth);
+    }
     glDeleteProgram(mesh_.id);
     glDeleteProgram(water_.id);
     glDeleteProgram(sky_.id);
@@ -193,7 +199,33 @@ void Gles3Renderer::UploadAtlas() {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 }
 
+Gles3Renderer::TextureTarget& Gles3Renderer::TargetFor(const TextureImage& image) {
+    TextureTarget& t = textureTargets_[&image];
+    if (t.fbo != 0 && t.width == image.width() && t.height == image.height()) return t;
+    if (t.fbo == 0) {
+        glGenFramebuffers(1, &t.fbo);
+        glGenTextures(1, &t.color);
+        glGenRenderbuffers(1, &t.depth);
+    }
+    t.width = image.width();
+    t.height = image.height();
+    glBindTexture(GL_TEXTURE_2D, t.color);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, t.width, t.height);
+    glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.color, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth);
+    return t;
+}
+
 std::uint32_t Gles3Renderer::ImageTexture(const TextureImage& image) {
+    // A camera draws render textures; there are no pixels to upload.
+    if (image.isRenderTarget()) return TargetFor(image).color;
     AtlasTexture& t = spriteTextures_[&image];
     if (t.texture != 0 && t.version == image.version()) return t.texture;
     if (t.texture == 0) glGenTextures(1, &t.texture);
@@ -603,7 +635,18 @@ void Gles3Renderer::Render() {
             if (c->isActiveAndEnabled()) cameras.push_back(c);
         std::stable_sort(cameras.begin(), cameras.end(),
                          [](const Camera* a, const Camera* b) { return a->depth() < b->depth(); });
-        for (const Camera* c : cameras) DrawCamera(*c, registry, size.x, size.y);
+        // Cameras with a render texture first, each into its own framebuffer, so the screen's
+        // cameras and the UI can show what they drew.
+        for (const Camera* c : cameras) {
+            const RenderTexture* target = c->targetTexture();
+            if (target == nullptr) continue;
+            const TextureTarget& t = TargetFor(*target);
+            glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+            DrawCamera(*c, registry, t.width, t.height);
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+        for (const Camera* c : cameras)
+            if (c->targetTexture() == nullptr) DrawCamera(*c, registry, size.x, size.y);
 
         // The UI goes over every camera, in screen pixels.
         glViewport(0, 0, size.x, size.y);

@@ -108,6 +108,14 @@ private:
     };
     // Sprite atlases live for the whole run, so their images are keyed by address.
     std::unordered_map<const void*, AtlasTexture> spriteTextures_;
+    // The framebuffer behind each render texture, made at its first use and remade when its size
+    // changes.
+    struct TextureTarget {
+        std::uint32_t fbo = 0, color = 0, depth = 0;
+        int width = 0, height = 0;
+    };
+    std::unordered_map<const void*, TextureTarget> textureTargets_;
+    TextureTarget& TargetFor(const TextureImage& image);
 };
 
 }  // namespace engine

@@ -239,7 +239,8 @@ TEST_P(StoreLayoutTest, EverythingStaysOnScreenAndClearOfEachOther) {
         EXPECT_TRUE(inside(r, screen)) << at;
         EXPECT_GT(r.yMin(), gridTop) << "tabs above the grid at " << at;
     }
-    const engine::Rect preview = rectOf(*store->productPreview->preview2D);
+    const engine::Rect preview =
+        rectOf(*store->productPreview->preview3DModel->GetComponent<engine::Graphic>());
     EXPECT_TRUE(inside(preview, screen)) << at;
     for (StoreTab* tab : store->tabsList)
         EXPECT_GT(preview.yMin(), rectOf(*tab->frontPanelImage).yMax()) << "preview above the tabs at " << at;
