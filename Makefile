@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # What `make run` builds: the two executables and what they link, no test or benchmark.
 GAME_TARGETS := tumbletiles tumbletiles-headless
 
-.PHONY: help run test deps configure build build-game asan tsan clang clean
+.PHONY: help run test deps configure build build-game asan tsan clang clean web web-serve
 
 help: ## this list
 	@echo "Tumble Tiles: the two commands are 'make run' (build and start the game) and 'make test' (build everything, run every test)."
@@ -48,6 +48,16 @@ tsan: deps ## build the ads tests with the thread sanitizer and run them (CI wan
 clang: deps ## build with clang 14 (the compiler under the web build)
 	cmake --preset clang
 	cmake --build --preset clang -j $(JOBS)
+
+# The browser build (build/web) and a local server for it; WEB_BIND=0.0.0.0 reaches it from a phone
+# on the same network (see the README).
+WEB_BIND ?= 127.0.0.1
+WEB_PORT ?= 8000
+web: deps ## build the browser version into build/web (emscripten; Bullet built once from Debian's source)
+	JOBS=$(JOBS) bash scripts/build-web
+
+web-serve: web ## build, then serve build/web on 127.0.0.1 (WEB_BIND, WEB_PORT to change) and print the address
+	python3 scripts/web-serve build/web --bind $(WEB_BIND) --port $(WEB_PORT)
 
 clean: ## remove every build folder
 	rm -rf build

@@ -252,6 +252,7 @@ bool KeyValueStore::Save() {
     }
     lastSaveFailed_ = false;
     dirty_ = false;
+    Platform::DataSaved();
     return true;
 }
 

@@ -3,6 +3,14 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+// A new tab that cannot reach back into the game's page.
+EM_JS(void, tt_open_tab, (const char* url),
+      { window.open(UTF8ToString(url), "_blank", "noopener,noreferrer"); });
+#endif
+
 #include <cstdlib>
 #include <fstream>
 #include <system_error>
@@ -30,6 +38,7 @@ struct PlatformState {
     int sleepTimeout = -2;
     bool recordingVibrations = false;
     std::vector<std::int64_t> vibrations;
+    std::function<void()> dataSaved;
 };
 PlatformState& S() {
     static PlatformState state;
@@ -100,6 +109,10 @@ bool OpenURL(std::string_view url) {
         return true;
     }
     if (!S().openUrlEnabled) return true;
+#ifdef __EMSCRIPTEN__
+    tt_open_tab(link.c_str());
+    return true;
+#else
     // The opener gets the link as one argument; no shell ever sees it.
     const char* argv[] = {"xdg-open", link.c_str(), nullptr};
     pid_t pid = 0;
@@ -109,6 +122,15 @@ bool OpenURL(std::string_view url) {
         return false;
     }
     return true;
+#endif
+}
+
+void SetDataSavedListener(std::function<void()> listener) {
+    S().dataSaved = std::move(listener);
+}
+
+void DataSaved() {
+    if (S().dataSaved) S().dataSaved();
 }
 
 const std::vector<std::string>& openedUrls() {
@@ -125,10 +147,12 @@ void Reset() {
     const std::filesystem::path keepPath = S().dataPath;
     const bool keepOpen = S().openUrlEnabled;
     std::filesystem::path keepLog = S().openUrlLog;
+    std::function<void()> keepListener = std::move(S().dataSaved);
     S() = PlatformState{};
     S().dataPath = keepPath;
     S().openUrlEnabled = keepOpen;
     S().openUrlLog = std::move(keepLog);
+    S().dataSaved = std::move(keepListener);
 }
 }  // namespace Platform
 

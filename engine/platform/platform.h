@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,8 +29,15 @@ void SetTargetFrameRate(int fps);
 const std::filesystem::path& dataPath();
 void SetDataPath(std::filesystem::path path);
 
-// Opens a link with the desktop's opener, the URL passed as a single argument (never through a
-// shell). Only http, https and mailto links are opened. Returns false when nothing was started.
+// Writers of files in the data folder call DataSaved() once a file was replaced. Hosts whose data
+// folder is only a copy (the browser keeps it in memory and copies it to lasting storage) listen, and
+// write the copy through; elsewhere nothing listens. Platform::Reset keeps the listener.
+void SetDataSavedListener(std::function<void()> listener);
+void DataSaved();
+
+// Opens a link with the desktop's opener (in the browser: a new tab), the URL passed as a single argument
+// (never through a shell). Only http, https and mailto links are opened. Returns false when nothing was
+// started.
 bool OpenURL(std::string_view url);
 // Links opened so far (tests read this; the headless host never starts a program).
 const std::vector<std::string>& openedUrls();

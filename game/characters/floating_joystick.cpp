@@ -17,7 +17,7 @@ void FloatingJoystick::Start() {
 }
 
 void FloatingJoystick::OnPointerDown(engine::PointerEventData& eventData) {
-    if (simulated_) return;
+    if (simulated_ || !ClaimPointer(eventData)) return;
     if (!isTutorialDisplayed) {
         isTutorialDisplayed = true;
         if (tutorialAnimator != nullptr) engine::Destroy(tutorialAnimator->gameObject());
@@ -33,10 +33,9 @@ void FloatingJoystick::OnPointerDown(engine::PointerEventData& eventData) {
 }
 
 void FloatingJoystick::OnPointerUp(engine::PointerEventData& eventData) {
-    if (simulated_) return;
+    if (!ReleasePointer(eventData) || simulated_) return;
     isJoysticActive = false;
     ResetInput();
-    (void)eventData;
 }
 
 void FloatingJoystick::ResetInput() {

@@ -67,12 +67,24 @@ void Joystick::Start() {
     }
 }
 
+bool Joystick::ClaimPointer(const engine::PointerEventData& eventData) {
+    if (ownerPointer_ == kNoPointer) ownerPointer_ = eventData.pointerId;
+    return OwnedBy(eventData);
+}
+
+bool Joystick::ReleasePointer(const engine::PointerEventData& eventData) {
+    if (!OwnedBy(eventData)) return false;
+    ownerPointer_ = kNoPointer;
+    return true;
+}
+
 void Joystick::OnPointerDown(engine::PointerEventData& eventData) {
+    if (!ClaimPointer(eventData)) return;
     OnDrag(eventData);
 }
 
 void Joystick::OnDrag(engine::PointerEventData& eventData) {
-    if (simulated_ || background == nullptr || canvas == nullptr) return;
+    if (simulated_ || background == nullptr || canvas == nullptr || !OwnedBy(eventData)) return;
     const engine::Vector2 position =
         engine::RectTransformUtility::WorldToScreenPoint(cam, background->position());
     const engine::Vector2 radius = background->sizeDelta() * 0.5f;
@@ -95,7 +107,8 @@ void Joystick::HandleInput(float magnitude, const engine::Vector2& normalised,
     }
 }
 
-void Joystick::OnPointerUp(engine::PointerEventData& /*eventData*/) {
+void Joystick::OnPointerUp(engine::PointerEventData& eventData) {
+    if (!ReleasePointer(eventData)) return;
     if (!simulated_) ResetInput();
 }
 

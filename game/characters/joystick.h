@@ -1,7 +1,8 @@
 // The on-screen stick the player steers with. It turns pointer events over its input rectangle into
 // a two-axis input: (0, 0) at rest or inside the dead zone, never longer than 1. The knob follows
 // the drag up to handleRange times the base's radius. Automation and tests may hold the stick at a
-// deflection with SetSimulatedInput, as a finger would, until it is cleared.
+// deflection with SetSimulatedInput, as a finger would, until it is cleared. The finger that went down
+// first owns the stick until it lifts: other fingers' presses, drags and releases leave it alone.
 #pragma once
 
 #include "engine/core/component.h"
@@ -61,9 +62,19 @@ public:
     void Start() override;
     void OnPointerDown(engine::PointerEventData& eventData) override;
     void OnPointerUp(engine::PointerEventData& eventData) override;
+    void OnDisable() override { ownerPointer_ = kNoPointer; }
     virtual void ResetInput();
 
 protected:
+    static constexpr int kNoPointer = -1;
+    // Makes the pointer the stick's owner when none is; false when another pointer owns it.
+    bool ClaimPointer(const engine::PointerEventData& eventData);
+    bool OwnedBy(const engine::PointerEventData& eventData) const {
+        return ownerPointer_ == eventData.pointerId;
+    }
+    // Ends the owner's hold; false (nothing changes) for any other pointer.
+    bool ReleasePointer(const engine::PointerEventData& eventData);
+
     virtual void HandleInput(float magnitude, const engine::Vector2& normalised,
                              const engine::Vector2& radius, const engine::Camera* cam);
     // The angle rule of the snapped read-outs.
@@ -77,6 +88,7 @@ protected:
     engine::Camera* cam = nullptr;
     engine::Vector2 input{0.0f, 0.0f};
     bool simulated_ = false;
+    int ownerPointer_ = kNoPointer;
 };
 
 }  // namespace Korvane

@@ -2,7 +2,12 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#if __has_include(<AL/alext.h>)
 #include <AL/alext.h>
+#define TT_AL_LOOPBACK 1
+#else
+#define TT_AL_LOOPBACK 0  // the browser's OpenAL renders only to the speakers
+#endif
 #include <dlfcn.h>
 
 #include <algorithm>
@@ -21,6 +26,9 @@ void IgnoreAlsaError(const char* /*file*/, int /*line*/, const char* /*function*
 // the user set one), and ALSA reports through a handler we can replace: the library is loaded here
 // (OpenAL would load the same one a moment later) and kept loaded so the handler stays in force.
 void SilenceDeviceProbe() {
+#ifdef __EMSCRIPTEN__
+    return;  // the browser's OpenAL probes nothing and prints nothing
+#endif
     setenv("ALSOFT_LOGLEVEL", "0", /*overwrite=*/0);
     static void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL);
     if (alsa == nullptr) return;
@@ -48,6 +56,11 @@ std::unique_ptr<AudioBackend> OpenAlAudioBackend::Create() {
 }
 
 std::unique_ptr<OpenAlAudioBackend> OpenAlAudioBackend::CreateLoopback(int frequency) {
+#if !TT_AL_LOOPBACK
+    (void)frequency;
+    Log::Warning("[Audio]: loopback rendering is not available");
+    return nullptr;
+#else
     if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback")) {
         Log::Warning("[Audio]: loopback rendering is not available");
         return nullptr;
@@ -74,6 +87,7 @@ std::unique_ptr<OpenAlAudioBackend> OpenAlAudioBackend::CreateLoopback(int frequ
         return nullptr;
     }
     return backend;
+#endif
 }
 
 bool OpenAlAudioBackend::MakeContext(const int* attributes) {
@@ -184,12 +198,17 @@ void OpenAlAudioBackend::Forget(AudioSource& source) {
 
 bool OpenAlAudioBackend::RenderSamples(std::vector<std::int16_t>& out, int frames) {
     if (!loopback_ || frames <= 0) return false;
+#if !TT_AL_LOOPBACK
+    (void)out;
+    return false;
+#else
     auto render = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(
         alcGetProcAddress(static_cast<ALCdevice*>(device_), "alcRenderSamplesSOFT"));
     if (render == nullptr) return false;
     out.resize(static_cast<size_t>(frames));
     render(static_cast<ALCdevice*>(device_), out.data(), frames);
     return true;
+#endif
 }
 
 }  // namespace engine

@@ -32,18 +32,21 @@ protected:
     engine::Vector2 BaseCentre() const {
         return engine::RectTransformUtility::WorldToScreenPoint(nullptr, base->position());
     }
-    void Down(engine::Vector2 at) {
+    void Down(engine::Vector2 at, int pointer = 0) {
         engine::PointerEventData data;
+        data.pointerId = pointer;
         data.position = at;
         stick->OnPointerDown(data);
     }
-    void Drag(engine::Vector2 at) {
+    void Drag(engine::Vector2 at, int pointer = 0) {
         engine::PointerEventData data;
+        data.pointerId = pointer;
         data.position = at;
         stick->OnDrag(data);
     }
-    void Up(engine::Vector2 at) {
+    void Up(engine::Vector2 at, int pointer = 0) {
         engine::PointerEventData data;
+        data.pointerId = pointer;
         data.position = at;
         stick->OnPointerUp(data);
     }
@@ -99,6 +102,29 @@ TEST_F(JoystickTest, ReleaseResetsAtOnceAndTheHintGoesForGood) {
     EXPECT_EQ(stick->backgroundImage->color(), stick->backgroundDisableColor);
     EXPECT_TRUE(stick->IsTutorialDisplayed());
     EXPECT_EQ(stick->pointerObject, nullptr);
+}
+
+TEST_F(JoystickTest, ASecondFingerNeitherMovesNorReleasesTheStick) {
+    Down({400.0f, 300.0f}, 1);
+    const engine::Vector2 centre = BaseCentre();
+    Drag(centre + engine::Vector2(radius, 0.0f), 1);
+    const engine::Vector3 held = stick->Input();
+    ASSERT_GT(held.x, 0.9f);
+    // A second finger lands far away, drags the other way and lifts.
+    Down({900.0f, 1200.0f}, 2);
+    Drag({100.0f, 1200.0f}, 2);
+    EXPECT_EQ(BaseCentre(), centre);
+    EXPECT_EQ(stick->Input(), held);
+    Up({100.0f, 1200.0f}, 2);
+    EXPECT_TRUE(stick->IsJoysticActive());
+    EXPECT_EQ(stick->Input(), held);
+    // The first finger still steers, and its lift lets go; then any finger may take the stick.
+    Drag(centre + engine::Vector2(0.0f, radius), 1);
+    EXPECT_GT(stick->Input().y, 0.9f);
+    Up(centre, 1);
+    EXPECT_EQ(stick->Input(), engine::vec::zero);
+    Down({600.0f, 600.0f}, 2);
+    EXPECT_NEAR(BaseCentre().x, 600.0f, 0.01f);
 }
 
 TEST_F(JoystickTest, SnappedAxes) {
