@@ -62,5 +62,5 @@ set(TT_BUILD_BENCH OFF CACHE BOOL "" FORCE)
 add_compile_options(-fexceptions)
 add_link_options(-fexceptions)
 # Standard headers this emscripten's libc++ lacks.
-include_directories(SYSTEM BEFORE "${PROJECT_SOURCE_DIR}/cmake/web-compat")
+include_directories(BEFORE SYSTEM "${PROJECT_SOURCE_DIR}/cmake/web-compat")
 add_compile_options(-Wno-deprecated-experimental-coroutine)

@@ -18,17 +18,17 @@
 namespace engine {
 
 namespace {
+#ifndef __EMSCRIPTEN__
 void IgnoreAlsaError(const char* /*file*/, int /*line*/, const char* /*function*/, int /*err*/,
                      const char* /*format*/, ...) {}
+#endif
 
 // A machine without a sound card makes ALSA and OpenAL print a page of errors while the device is
 // probed, before our own one-line warning. OpenAL Soft stays quiet when its log level is 0 (unless
 // the user set one), and ALSA reports through a handler we can replace: the library is loaded here
 // (OpenAL would load the same one a moment later) and kept loaded so the handler stays in force.
 void SilenceDeviceProbe() {
-#ifdef __EMSCRIPTEN__
-    return;  // the browser's OpenAL probes nothing and prints nothing
-#endif
+#ifndef __EMSCRIPTEN__  // the browser's OpenAL probes nothing and prints nothing
     setenv("ALSOFT_LOGLEVEL", "0", /*overwrite=*/0);
     static void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL);
     if (alsa == nullptr) return;
@@ -36,6 +36,7 @@ void SilenceDeviceProbe() {
     using SetHandler = int (*)(ErrorHandler);
     auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"));
     if (set != nullptr) set(&IgnoreAlsaError);
+#endif
 }
 }  // namespace
 
