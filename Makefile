@@ -13,7 +13,7 @@ help: ## this list
 run: build-game ## install what is missing, build the game's executables only, start the window build
 	@bash scripts/run-game
 
-test: build ## install what is missing, build everything (tests, benchmarks, tools), run every test
+test: build web ## install what is missing, build everything (tests, benchmarks, tools, the browser build), run every test
 	ctest --preset release -j $(JOBS)
 
 deps: ## install the Debian packages the project needs (does nothing when they are there)

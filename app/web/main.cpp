@@ -22,10 +22,11 @@
 #include "app/automation/automation_port.h"
 #include "app/headless/game_hooks.h"
 #include "engine/audio/openal/openal_audio_backend.h"
-#include "engine/core/application.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
+#include "engine/platform/application.h"
 #include "engine/platform/web/web_host.h"
+#include "engine/render/gles3/gles3_renderer.h"
 #include "game/scenes/game_scenes.h"
 
 // clang-format off
@@ -268,7 +269,11 @@ int main() {
     g.automation = tt_page_flag("automation") != 0;
     const double seed = tt_page_number("seed", 1.0);
     g.seed = seed >= 0.0 && seed <= 4294967295.0 ? static_cast<std::uint32_t>(seed) : 1u;
-    g.host = engine::WebHost::Open("#canvas");
+    engine::WebOptions options;
+    options.installRenderer = [](engine::World& world, engine::GlSurface& surface) {
+        engine::Gles3Renderer::InstallOn(world, surface);
+    };
+    g.host = engine::WebHost::Open(std::move(options));
     if (g.host == nullptr) {
         tt_page_failed("This browser cannot draw the game (no WebGL 2).");
         return 1;

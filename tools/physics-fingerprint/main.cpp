@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/application.h"
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
@@ -16,6 +15,7 @@
 #include "engine/physics/hex_prism_collider.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/physics/sphere_collider.h"
+#include "engine/platform/application.h"
 
 namespace {
 

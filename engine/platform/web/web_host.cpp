@@ -10,7 +10,6 @@
 #include "engine/core/log.h"
 #include "engine/input/input.h"
 #include "engine/platform/platform.h"
-#include "engine/render/gles3/gles3_renderer.h"
 
 // Lasting storage in JavaScript: IndexedDB under the in-memory file system. One copy runs at a time;
 // a request made meanwhile is remembered and runs when the copy in flight ends.
@@ -224,7 +223,8 @@ Vector2 WebHost::ToEnginePosition(double x, double y, Vector2 cssSize, Vector2In
     return {static_cast<float>(x * sx), static_cast<float>(bufferSize.y - y * sy)};
 }
 
-std::unique_ptr<WebHost> WebHost::Open(const std::string& canvasSelector) {
+std::unique_ptr<WebHost> WebHost::Open(WebOptions options) {
+    const std::string canvasSelector = options.canvas;
     EmscriptenWebGLContextAttributes attributes;
     emscripten_webgl_init_context_attributes(&attributes);
     attributes.majorVersion = 2;
@@ -244,6 +244,7 @@ std::unique_ptr<WebHost> WebHost::Open(const std::string& canvasSelector) {
     }
     std::unique_ptr<WebHost> host(new WebHost());
     host->canvas_ = canvasSelector;
+    host->installRenderer_ = std::move(options.installRenderer);
     host->context_ = static_cast<int>(context);
     emscripten_webgl_make_context_current(context);
     host->FitCanvas();
@@ -323,9 +324,7 @@ void WebHost::Attach(Application& app) {
     Screen::SetSize(size_.x, size_.y);
     Screen::SetRefreshRate(60);
     app.world().MakeCurrent();
-    auto renderer = std::make_unique<Gles3Renderer>(static_cast<GlSurface&>(*this));
-    renderer_ = renderer.get();
-    app.world().SetSubsystem<Renderer>(std::unique_ptr<Renderer>(std::move(renderer)));
+    if (installRenderer_) installRenderer_(app.world(), *this);
     InstallCallbacks();
 }
 

@@ -21,18 +21,23 @@
 #include <memory>
 #include <string>
 
-#include "engine/core/application.h"
-#include "engine/render/gles3/gl_surface.h"
+#include "engine/platform/application.h"
+#include "engine/platform/gl_surface.h"
 
 namespace engine {
 
-class Gles3Renderer;
+struct WebOptions {
+    // CSS selector of the canvas the game draws on.
+    std::string canvas = "#canvas";
+    // Puts a renderer drawing on the canvas's context on the world (for instance
+    // Gles3Renderer::InstallOn); empty: frames run, but nothing draws.
+    std::function<void(World& world, GlSurface& surface)> installRenderer;
+};
 
 class WebHost final : public GlSurface {
 public:
-    // The WebGL 2 context on the canvas matched by `canvasSelector`; nullptr (logged) when the
-    // browser offers none.
-    static std::unique_ptr<WebHost> Open(const std::string& canvasSelector = "#canvas");
+    // The WebGL 2 context on the options' canvas; nullptr (logged) when the browser offers none.
+    static std::unique_ptr<WebHost> Open(WebOptions options);
     ~WebHost() override;
     WebHost(const WebHost&) = delete;
     WebHost& operator=(const WebHost&) = delete;
@@ -44,8 +49,8 @@ public:
     // Writes the data folder through now (no-op without lasting storage).
     static void SyncStorage();
 
-    // Installs a GLES3 renderer drawing into the canvas on the application's world, reports the
-    // screen and starts listening to touches, the mouse, keys and the page's visibility.
+    // Installs the options' renderer drawing into the canvas on the application's world, reports
+    // the screen and starts listening to touches, the mouse, keys and the page's visibility.
     void Attach(Application& app);
     // Calls `frame` on every animation frame from now on (the call returns at once; the browser
     // drives the loop). `frame` usually runs Application::StepFrame, more than once when catching up.
@@ -62,8 +67,6 @@ public:
     void FitCanvas();
     float devicePixelRatio() const { return pixelRatio_; }
 
-    Gles3Renderer* renderer() const { return renderer_; }
-
     // GlSurface.
     bool MakeCurrent() override;
     Vector2Int framebufferSize() const override { return size_; }
@@ -78,9 +81,9 @@ private:
     void InstallCallbacks();
 
     std::string canvas_;
+    std::function<void(World&, GlSurface&)> installRenderer_;
     int context_ = 0;
     Application* attached_ = nullptr;
-    Gles3Renderer* renderer_ = nullptr;
     Vector2Int size_{1, 1};
     Vector2 cssSize_{1.0f, 1.0f};
     float pixelRatio_ = 1.0f;

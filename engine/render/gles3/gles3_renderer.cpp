@@ -448,13 +448,15 @@ void Gles3Renderer::CollectLabels(const RenderRegistry& registry, const Vector3&
             quads_.Add(corners, white, white, faded(label->backingColor()), 0, false, label->depthTest(),
                        plate, {halfW, halfH});
         }
+        // Read before the lambda: clang 14 does not let lambdas capture structured bindings.
+        const bool depthTest = label->depthTest();
         const auto emit = [&](const Color& color, Vector2 shift) {
             for (const GlyphAtlas::Quad& q : glyphs) {
                 const auto at = [&](float x, float y) {
                     return origin + right * ((x + shift.x) * scale) + up * ((y + shift.y) * scale);
                 };
                 const Vector3 corners[4] = {at(q.x0, q.y0), at(q.x1, q.y0), at(q.x1, q.y1), at(q.x0, q.y1)};
-                quads_.Add(corners, {q.u0, q.v0}, {q.u1, q.v1}, faded(color), 0, false, label->depthTest());
+                quads_.Add(corners, {q.u0, q.v0}, {q.u1, q.v1}, faded(color), 0, false, depthTest);
             }
         };
         if (label->outlineColor().a > 0.0f) {
