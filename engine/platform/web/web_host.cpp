@@ -16,7 +16,7 @@
 // clang-format off
 EM_JS(void, tt_storage_mount, (const char* folder), {
     const path = UTF8ToString(folder);
-    const state = {path : path, kept : false, busy : false, again : false, warned : false};
+    const state = {path : path, kept : false, busy : false, again : false, warned : false, idle : []};
     Module["ttStorage"] = state;
     try {
         FS.mkdirTree(path);
@@ -48,6 +48,7 @@ EM_JS(void, tt_storage_sync, (), {
             FS.syncfs(false, done);
         } else {
             state.busy = false;
+            for (const resolve of state.idle.splice(0)) resolve();
         }
     };
     FS.syncfs(false, done);
