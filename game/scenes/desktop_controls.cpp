@@ -1,5 +1,6 @@
 #include "game/scenes/desktop_controls.h"
 
+#include <array>
 #include <cmath>
 #include <string>
 #include <vector>

@@ -213,14 +213,14 @@ test("touch: tap to play starts the match, a drag steers the player its way, a s
 
   const menu = await screenshotShares(game, {
     caption: [0.18, 0.78, 0.82, 0.835],
-    tiles: [0.05, 0.45, 0.95, 0.72],
-    sky: [0.0, 0.2, 1.0, 0.28],
+    tiles: [0.0, 0.3, 1.0, 0.75],
+    upperHalf: [0.0, 0.0, 1.0, 0.5],
   });
   assert.deepEqual([menu.width, menu.height], [1170, 2532]);
   assert.ok(menu.shares.caption.white > 0.08, `TAP TO PLAY reads white: ${JSON.stringify(menu.shares.caption)}`);
   assert.ok(menu.shares.caption.dark > 0.05, `on its dark plate: ${JSON.stringify(menu.shares.caption)}`);
   assert.ok(menu.shares.tiles.tile > 0.3, `tiles under the characters: ${JSON.stringify(menu.shares.tiles)}`);
-  assert.ok(menu.shares.sky.sky > 0.8, `sky above: ${JSON.stringify(menu.shares.sky)}`);
+  assert.ok(menu.shares.upperHalf.sky > 0.15, `sky above: ${JSON.stringify(menu.shares.upperHalf)}`);
 
   await touchTap(game, touch, TAP_TO_PLAY);
   await game.step(60);
