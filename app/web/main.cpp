@@ -24,6 +24,7 @@
 #include "engine/audio/openal/openal_audio_backend.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
+#include "engine/platform/ads/mobile_ads.h"
 #include "engine/platform/application.h"
 #include "engine/platform/web/web_host.h"
 #include "engine/render/gles3/gles3_renderer.h"
@@ -172,7 +173,19 @@ void FinishRequests(bool oldestDone) {
     tt_page_resolve(id, FramesDone().c_str());
 }
 
+void RunFrameCaught();
+
+// An exception that escapes a frame would end the page's loop with a bare number in the console:
+// name it, and keep the page answering.
 void RunFrame() {
+    try {
+        RunFrameCaught();
+    } catch (const std::exception& e) {
+        engine::Log::Error(std::string("[Host]: a frame failed: ") + e.what());
+    }
+}
+
+void RunFrameCaught() {
     Game& g = G();
     if (g.quit) return;
     if (!g.automation) {
@@ -209,6 +222,9 @@ void RunFrame() {
 void StartGame(bool storageKept) {
     Game& g = G();
     g.storageKept = storageKept;
+    // No threads in the page: the ads SDK stand-in's worker runs its passes on the animation frames.
+    engine::ads::MobileAds::SetDefaultExecutor(
+        [] { return std::make_unique<engine::ads::MainLoopExecutor>(); });
     engine::ApplicationOptions options;
     options.seed = g.seed;
     options.realClock = !g.automation;

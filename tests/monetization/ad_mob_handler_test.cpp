@@ -244,3 +244,23 @@ TEST_F(AdMobHandlerTest, AWorldTornDownWithALoadInFlightJoinsTheWorkerAndRaisesN
 }
 
 }  // namespace
+
+// The browser build's way in: every SDK made after SetDefaultExecutor runs its worker's passes on
+// the thread that pumps it.
+TEST_F(AdMobHandlerTest, SdksMadeAfterADefaultExecutorRunTheirWorkerOnThePumpingThread) {
+    engine::ads::MobileAds::SetDefaultExecutor(
+        [] { return std::make_unique<engine::ads::MainLoopExecutor>(); });
+    std::thread::id completedOn;
+    {
+        MobileAds sdk;
+        sdk.SetSettings(SdkSettings{});
+        sdk.Initialize([&] { completedOn = std::this_thread::get_id(); });
+        for (int frame = 0; frame < 60 && !sdk.IsInitialized(); ++frame) {
+            StepFrame();
+            sdk.Pump();
+        }
+        EXPECT_TRUE(sdk.IsInitialized());
+    }
+    engine::ads::MobileAds::SetDefaultExecutor(nullptr);
+    EXPECT_EQ(completedOn, std::this_thread::get_id());
+}

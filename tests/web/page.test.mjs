@@ -86,6 +86,9 @@ async function openGame(query = "?automation", contextOptions = PHONE, prepare =
     if (message.type() === "warning") warnings.push(message.text());
   });
   page.on("pageerror", (error) => errors.push(String(error)));
+  // A script error stops the page's loop, and a frame command would wait for ever: fail at once.
+  const crashed = new Promise((_, reject) => page.on("pageerror", (error) => reject(error)));
+  crashed.catch(() => {});
   const started = Date.now();
   await page.goto(baseUrl + query);
   const ready = await page.evaluate(() => window.tumbletiles.ready);
@@ -97,7 +100,10 @@ async function openGame(query = "?automation", contextOptions = PHONE, prepare =
     ready,
     msToReady: Date.now() - started,
     async cmd(command) {
-      const answer = await page.evaluate((line) => window.tumbletiles.command(line), JSON.stringify(command));
+      const answer = await Promise.race([
+        page.evaluate((line) => window.tumbletiles.command(line), JSON.stringify(command)),
+        crashed,
+      ]);
       return JSON.parse(answer);
     },
     async state() {

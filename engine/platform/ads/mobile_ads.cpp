@@ -15,6 +15,16 @@ std::optional<SdkSettings>& SettingsOverride() {
     return value;
 }
 
+std::function<std::unique_ptr<SdkExecutor>()>& DefaultExecutor() {
+    static std::function<std::unique_ptr<SdkExecutor>()> make;
+    return make;
+}
+
+std::unique_ptr<SdkExecutor> MakeExecutor() {
+    if (DefaultExecutor()) return DefaultExecutor()();
+    return std::make_unique<ThreadExecutor>();
+}
+
 bool ReadNumber(std::string_view text, double& out) {
     const std::string copy(text);
     char* end = nullptr;
@@ -179,6 +189,10 @@ void MobileAds::ClearSettingsOverride() {
     SettingsOverride().reset();
 }
 
+void MobileAds::SetDefaultExecutor(std::function<std::unique_ptr<SdkExecutor>()> make) {
+    DefaultExecutor() = std::move(make);
+}
+
 MobileAds& MobileAds::Instance() {
     return World::Current().GetOrAddSubsystem<MobileAds>();
 }
@@ -190,7 +204,7 @@ MobileAds* MobileAds::InstanceIfExists() {
 
 MobileAds::MobileAds()
     : settings_(SettingsOverride() ? *SettingsOverride() : SdkSettings::Load()),
-      executor_(std::make_unique<ThreadExecutor>()),
+      executor_(MakeExecutor()),
       self_(std::make_shared<MobileAds*>(this)),
       random_(settings_.seed) {}
 

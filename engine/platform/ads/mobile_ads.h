@@ -15,9 +15,10 @@
 // thread.
 //
 // Where the worker runs is an SdkExecutor: ThreadExecutor (the default, a thread of its own) or
-// MainLoopExecutor, which runs the worker's pass inline on the caller's loop. A browser build
-// without threads only swaps the executor (SetExecutor before the first frame); nothing else
-// changes, and the events then simply come from the main loop.
+// MainLoopExecutor, which runs the worker's pass inline on the caller's loop. The browser build has
+// no threads (a std::thread cannot even start there), so its host makes MainLoopExecutor the
+// default before the game starts (SetDefaultExecutor); nothing else changes, and the events then
+// simply come from the browser's main loop, once per animation frame, in the frame's EndFrame.
 //
 // The subsystem belongs to one world. Destroying the world stops and joins the worker before
 // anything it could call is freed; a RewardedAd kept past that does nothing.
@@ -174,6 +175,9 @@ public:
     // ClearSettingsOverride. Process-wide, set before the game starts.
     static void SetSettingsOverride(const SdkSettings& settings);
     static void ClearSettingsOverride();
+    // The executor every SDK made afterwards starts with; empty (the default): a ThreadExecutor.
+    // Process-wide, set before the game starts (the browser host sets MainLoopExecutor).
+    static void SetDefaultExecutor(std::function<std::unique_ptr<SdkExecutor>()> make);
 
     // The running world's SDK, made on first use with the content settings (or the override) and a
     // ThreadExecutor.
