@@ -24,7 +24,9 @@ public:
     // Creates an active object in the active scene (or in its parent's scene).
     static GameObject& Create(std::string name, Transform* parent = nullptr);
     // Same, with a Transform subclass (RectTransform for UI objects).
+    // `name` is moved on; the copy warning is wrong about templates.
     template <typename TransformT>
+    // NOLINTNEXTLINE(performance-unnecessary-value-param)
     static GameObject& CreateWith(std::string name, Transform* parent = nullptr) {
         static_assert(std::is_base_of_v<Transform, TransformT>);
         return CreateInternal(std::move(name), parent, std::make_unique<TransformT>());

@@ -78,6 +78,8 @@ bool OpenFile(const std::filesystem::path& path, int keep) {
         if (std::filesystem::exists(numbered(n), ec))
             std::filesystem::rename(numbered(n), numbered(n + 1), ec);
     }
+    // A plain C handle on purpose: it outlives every static destructor, so logging during shutdown
+    // stays safe; CloseFile releases it. NOLINTNEXTLINE(cppcoreguidelines-owning-memory)
     std::FILE* file = std::fopen(path.c_str(), "w");
     if (file == nullptr) {
         Write(LogLevel::Warning,
@@ -91,6 +93,7 @@ bool OpenFile(const std::filesystem::path& path, int keep) {
 
 void CloseFile() {
     std::lock_guard lock(LogMutex());
+    // The handle OpenFile took (see there). NOLINTNEXTLINE(cppcoreguidelines-owning-memory)
     if (g_file != nullptr) std::fclose(g_file);
     g_file = nullptr;
 }

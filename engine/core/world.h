@@ -47,6 +47,8 @@ void Register(std::function<void()> reset);
 void RunAll();
 }  // namespace StaticReset
 
+// One per run, so its padding costs nothing; members are grouped by role, which also fixes the order
+// they are torn down in. NOLINTNEXTLINE(clang-analyzer-optin.performance.Padding)
 class World {
 public:
     World();

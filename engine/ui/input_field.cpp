@@ -43,13 +43,13 @@ size_t InputField::ByteOffset(int characterIndex) const {
     return i;
 }
 
-void InputField::SetTextWithoutNotify(std::string text) {
+void InputField::SetTextWithoutNotify(const std::string& text) {
     text_ = Truncate(text, characterLimit_);
     caret_ = Length();
     UpdateLabel();
 }
 
-void InputField::SetText(std::string text) {
+void InputField::SetText(const std::string& text) {
     std::string cut = Truncate(text, characterLimit_);
     const bool changed = cut != text_;
     text_ = std::move(cut);

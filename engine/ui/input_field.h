@@ -24,8 +24,8 @@ public:
     const std::string& text() const { return text_; }
     // Replaces the text (cut to the limit), moves the caret to its end, and runs onValueChanged if it
     // changed.
-    void SetText(std::string text);
-    void SetTextWithoutNotify(std::string text);
+    void SetText(const std::string& text);
+    void SetTextWithoutNotify(const std::string& text);
     int characterLimit() const { return characterLimit_; }
     void SetCharacterLimit(int limit);
     // Typed characters it refuses are not inserted (for example those the font cannot draw). Empty:

@@ -11,8 +11,8 @@ void LayoutElement::Changed() {
 
 #define TT_LAYOUT_SETTER(Name, field)        \
     void LayoutElement::Set##Name(float v) { \
-        if (v == field) return;              \
-        field = v;                           \
+        if (v == (field)) return;            \
+        (field) = v;                         \
         Changed();                           \
     }
 TT_LAYOUT_SETTER(MinWidth, minWidth_)

@@ -1,6 +1,7 @@
 #include "engine/ui/sprite.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace engine {
 
@@ -12,7 +13,9 @@ Rect Sprite::uvRect() const {
 
 void SpriteAtlas::SetPixel(int x, int y, const Color& c) {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
-    auto to8 = [](float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
+    auto to8 = [](float v) {
+        return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+    };
     const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)) * 4u;
     pixels_[i] = to8(c.r);
     pixels_[i + 1] = to8(c.g);

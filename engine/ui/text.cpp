@@ -72,7 +72,7 @@ void Break(std::vector<TextGlyph>& glyphs, bool wrap, float maxWidth, std::vecto
                 // Break after the last space; the word after it moves to the next line.
                 finishLine(lastSpace + 1);
                 const float shift =
-                    lastSpace + 1 < count ? glyphs[static_cast<size_t>(lastSpace + 1)].origin.x : pen;
+                    lastSpace + 1 < count ? glyphs[static_cast<size_t>(lastSpace) + 1].origin.x : pen;
                 for (int m = lastSpace + 1; m < count; ++m) {
                     TextGlyph& moved = glyphs[static_cast<size_t>(m)];
                     moved.origin.x -= shift;

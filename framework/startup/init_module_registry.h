@@ -36,8 +36,9 @@ void RunAfterStartInit();
 }  // namespace InitModuleRegistry
 
 // Convenience for kinds that read their fields in a static Read(Fields&, entry).
+// `kind` is moved on; the copy warning is wrong about templates.
 template <typename Module>
-void RegisterInitModuleKind(std::string kind) {
+void RegisterInitModuleKind(std::string kind) {  // NOLINT(performance-unnecessary-value-param)
     InitModuleRegistry::Register(std::move(kind),
                                  [](engine::content::Fields& fields, const nlohmann::json& entry) {
                                      return Module::Read(fields, entry);

@@ -71,18 +71,24 @@ std::shared_ptr<ProjectInitSettings> ProjectInitSettings::FromJson(const nlohman
             continue;
         }
         if (!InitModuleRegistry::Has(kind)) {
-            engine::Log::Error("[Initialiser]: " + file + ": entry '" + entryPath +
-                               "': unknown module kind \"" + kind + "\"; the entry is skipped");
+            std::string line = "[Initialiser]: ";
+            line.append(file).append(": entry '").append(entryPath).append("': unknown module kind \"");
+            engine::Log::Error(line.append(kind).append("\"; the entry is skipped"));
             continue;
         }
         std::unique_ptr<InitModule> module = InitModuleRegistry::Create(kind, entry, (*list)[i]);
         if (!entry.ok() || module == nullptr) {
             ++settings->rejectedEntries_;
-            engine::Log::Error("[Initialiser]: " +
-                               (entry.ok()
-                                    ? file + ": entry '" + entryPath + "': the module could not be made"
-                                    : entry.error()) +
-                               "; the entry is skipped");
+            std::string line = "[Initialiser]: ";
+            if (entry.ok()) {
+                line.append(file)
+                    .append(": entry '")
+                    .append(entryPath)
+                    .append("': the module could not be made");
+            } else {
+                line.append(entry.error());
+            }
+            engine::Log::Error(line.append("; the entry is skipped"));
             continue;
         }
         if (hasName) module->SetModuleName(moduleName);

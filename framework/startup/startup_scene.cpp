@@ -10,19 +10,20 @@
 namespace Korvane::StartupScene {
 
 engine::Template MakeInitialiserTemplate(std::shared_ptr<ProjectInitSettings> settings) {
-    return engine::Template(kTemplateName, [settings](engine::Transform* parent) -> engine::GameObject& {
-        engine::GameObject& root = engine::GameObject::Create(kTemplateName, parent);
-        engine::GameObject& canvasObject =
-            engine::GameObject::CreateWith<engine::RectTransform>(kSystemCanvasName, &root.transform());
-        auto& canvas = canvasObject.AddComponent<engine::Canvas>();
-        canvas.SetSortingOrder(kSystemCanvasSortingOrder);
-        canvasObject.AddComponent<engine::CanvasScaler>().SetMatchWidthOrHeight(0.5f);
-        // Added last, so the canvas is awake before the modules hang things under it.
-        auto& initialiser = root.AddComponent<Initialiser>();
-        initialiser.SetInitSettings(settings);
-        initialiser.SetSystemCanvas(&canvas);
-        return root;
-    });
+    return engine::Template(
+        kTemplateName, [settings = std::move(settings)](engine::Transform* parent) -> engine::GameObject& {
+            engine::GameObject& root = engine::GameObject::Create(kTemplateName, parent);
+            engine::GameObject& canvasObject =
+                engine::GameObject::CreateWith<engine::RectTransform>(kSystemCanvasName, &root.transform());
+            auto& canvas = canvasObject.AddComponent<engine::Canvas>();
+            canvas.SetSortingOrder(kSystemCanvasSortingOrder);
+            canvasObject.AddComponent<engine::CanvasScaler>().SetMatchWidthOrHeight(0.5f);
+            // Added last, so the canvas is awake before the modules hang things under it.
+            auto& initialiser = root.AddComponent<Initialiser>();
+            initialiser.SetInitSettings(settings);
+            initialiser.SetSystemCanvas(&canvas);
+            return root;
+        });
 }
 
 void Register(std::shared_ptr<ProjectInitSettings> settings) {

@@ -114,7 +114,7 @@ void AIController::CreateEnemies(const Level& /*level*/) {
     for (int i = 0; i < amount; ++i) {
         engine::GameObject* object =
             pool != nullptr
-                ? pool->GetPooledObject(spawnHexes[static_cast<std::size_t>(i + 1)].position, true)
+                ? pool->GetPooledObject(spawnHexes[static_cast<std::size_t>(i) + 1].position, true)
                 : nullptr;
         EnemyBehaviour* enemy = object != nullptr ? object->GetComponent<EnemyBehaviour>() : nullptr;
         if (enemy == nullptr) {

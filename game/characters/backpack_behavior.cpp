@@ -69,7 +69,7 @@ void BackpackBehavior::StackBrick(BrickBehavior& brick) {
 
 void BackpackBehavior::RemoveBrick(const engine::Vector3& targetWorldPosition,
                                    const engine::Quaternion& targetRotation, bool /*immediately*/,
-                                   std::function<void()> onCompleted) {
+                                   const std::function<void()>& onCompleted) {
     // Stale entries (a brick destroyed under us) are dropped rather than spent.
     while (!bricks.empty() && !bricks.back()) bricks.pop_back();
     if (bricks.empty()) return;

@@ -30,7 +30,7 @@ public:
     // Takes the top brick off the stack and lays it at the target (switched off, back to its pool),
     // then runs onCompleted. With an empty stack nothing happens and onCompleted does not run.
     void RemoveBrick(const engine::Vector3& targetWorldPosition, const engine::Quaternion& targetRotation,
-                     bool immediately, std::function<void()> onCompleted);
+                     bool immediately, const std::function<void()>& onCompleted);
     // Adds `amounts` bricks from the pool at once, without flight (nothing for 0 or less).
     void SetBricks(int amounts);
     // Lets go of every stacked brick where it is and empties the stack; flights under way end.

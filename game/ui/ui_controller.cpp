@@ -218,7 +218,7 @@ bool UIController::PressButton(const std::string& handler, std::string& whyNot,
             }
             if (refuse) {
                 if (std::string why = refuse(*button); !why.empty()) {
-                    refusal = handler + ": " + why;
+                    refusal.assign(handler).append(": ").append(why);
                     continue;
                 }
             }

@@ -53,7 +53,9 @@ LevelsDatabase LevelsDatabase::Load(std::string_view folder) {
     }
     for (const std::string& name : names) {
         Korvane::Level level;
-        if (!Korvane::LevelLoader::LoadLevelFile(base + "/" + name, level, error)) {
+        std::string path = base;
+        path.append("/").append(name);
+        if (!Korvane::LevelLoader::LoadLevelFile(path, level, error)) {
             engine::Log::Error(kTag + error + " (level skipped)");
             continue;
         }

@@ -22,7 +22,8 @@ bool Inside(const std::vector<Point>& polygon, Point p) {
     for (std::size_t i = 0, j = polygon.size() - 1; i < polygon.size(); j = i++) {
         const Point& a = polygon[i];
         const Point& b = polygon[j];
-        if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x) inside = !inside;
+        if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x)
+            inside = !inside;
     }
     return inside;
 }
@@ -59,7 +60,8 @@ int main(int argc, char** argv) {
     // The side: the lower half of the top's outline swept down by the tile's thickness.
     std::vector<Point> side;
     for (int i : {0, 1, 2, 3}) side.push_back(top[static_cast<std::size_t>(i)]);
-    for (int i : {3, 2, 1, 0}) side.push_back({top[static_cast<std::size_t>(i)].x, top[static_cast<std::size_t>(i)].y + thickness});
+    for (int i : {3, 2, 1, 0})
+        side.push_back({top[static_cast<std::size_t>(i)].x, top[static_cast<std::size_t>(i)].y + thickness});
     const Colour topColour{1.0, 0.80, 0.24}, rimColour{1.0, 0.90, 0.52}, sideColour{0.85, 0.50, 0.14};
 
     std::vector<unsigned char> pixels(static_cast<std::size_t>(size) * size * 4, 0);

@@ -36,7 +36,8 @@ Vector2Int AxialToCell(int q, int r) {
     return {q + (r - (r & 1)) / 2, r};
 }
 engine::Vector2 CellToAxial(Vector2Int c) {
-    return {static_cast<float>(c.x - (c.y - (c.y & 1)) / 2), static_cast<float>(c.y)};
+    const int q = c.x - (c.y - (c.y & 1)) / 2;  // whole: c.y - (c.y & 1) is even
+    return {static_cast<float>(q), static_cast<float>(c.y)};
 }
 int HexDistanceFromOrigin(Vector2Int cell) {
     const engine::Vector2 a = CellToAxial(cell);
@@ -126,12 +127,12 @@ void ShapeCells(Shape shape, float size, const ShapeParams& p, CellSet& ground, 
             blobs.push_back({{0.0f, 0.0f}, middle});
             for (int i = 0; i < p.islandCount; ++i) {
                 const float angle = p.rotation + 2.0f * engine::math::PI * i / p.islandCount +
-                                    0.25f * p.islandJitter[static_cast<std::size_t>(3 * i)];
+                                    0.25f * p.islandJitter[3 * static_cast<std::size_t>(i)];
                 const float distance =
-                    size * (1.0f + 0.12f * p.islandJitter[static_cast<std::size_t>(3 * i + 1)]);
+                    size * (1.0f + 0.12f * p.islandJitter[3 * static_cast<std::size_t>(i) + 1]);
                 const int radius =
                     std::max(2, static_cast<int>(size * 0.3f +
-                                                 1.2f * p.islandJitter[static_cast<std::size_t>(3 * i + 2)]));
+                                                 1.2f * p.islandJitter[3 * static_cast<std::size_t>(i) + 2]));
                 blobs.push_back({{distance * std::cos(angle), distance * std::sin(angle)}, radius});
             }
             for (const auto& blob : blobs) {
@@ -141,10 +142,13 @@ void ShapeCells(Shape shape, float size, const ShapeParams& p, CellSet& ground, 
             }
             for (std::size_t i = 1; i < blobs.size(); i += 2) {
                 const engine::Vector2 to = blobs[i].first;
-                for (float t = 0.0f; t <= 1.0f; t += 0.02f) {
+                // 51 samples from 0 to 1, t summed step by step as the shipped levels were made.
+                float t = 0.0f;
+                for (int sample = 0; sample <= 50; ++sample) {
                     const engine::Vector2 at = to * t;
                     const Vector2Int cell = HexGrid::ApproximateCell({at.x, 0.0f, at.y});
                     if (!ground.count(cell)) bridges.insert(cell);
+                    t += 0.02f;
                 }
             }
             break;
@@ -225,7 +229,9 @@ Korvane::Layer MakeStorey(Shape shape, float offsetY, std::uint32_t seed, Storey
     // The smallest size that reaches the drawn cell count; failing that, the largest that fits.
     CellTypes chosen;
     CellTypes largestFitting;
-    for (float size = 2.0f; size <= kMaxSize; size += kSizeStep) {
+    const int sizes = static_cast<int>((kMaxSize - 2.0f) / kSizeStep);
+    for (int step = 0; step <= sizes; ++step) {
+        const float size = 2.0f + kSizeStep * static_cast<float>(step);
         CellTypes cells = BuildStorey(shape, size, params, seed);
         const int count = static_cast<int>(cells.size());
         if (count > limits.maxCells) break;

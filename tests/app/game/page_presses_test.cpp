@@ -117,8 +117,9 @@ TEST_F(PagePressesTest, RapidPressesOnAResultButtonActOnce) {
             Send({{"cmd", "step"}, {"frames", 1}});
         }
         // Continue shows the video; closing it early goes the No thanks way.
-        if (std::string(c.button) == "ContinueButton")
+        if (std::string(c.button) == "ContinueButton") {
             EXPECT_EQ(PressWhenShown("CloseVideoButton", 2.0)["ok"], true);
+        }
         ASSERT_TRUE(WaitForPage("UIMainMenu"));
         Send({{"cmd", "wait"}, {"seconds", 2.0}});
         const json s = State();

@@ -321,7 +321,9 @@ TEST_F(GameFlowTest, ContinueWithoutAFinishedVideoTakesTheNoThanksPath) {
         Play();
         Lose();
         GameController::OnContinueButtonPressed();
-        if (withTestAds) ASSERT_TRUE(AnswerTestVideo(false));
+        if (withTestAds) {
+            ASSERT_TRUE(AnswerTestVideo(false));
+        }
         StepFrame();
         EXPECT_EQ(log.Contains(Korvane::AdsManager::kNetworkErrorMessage), !withTestAds);
         StepSeconds(0.3);

@@ -356,9 +356,11 @@ TEST_F(StoreModelTest, TheShippedCatalogueReads) {
     const auto database = StoreDatabase::Load();
     EXPECT_EQ(log.ErrorCount(), 0);
     EXPECT_EQ(database->GetPagesAmountPerProducts(), (std::vector<int>{2, 2}));
-    for (const auto& product : database->products)
-        if (auto* hat = dynamic_cast<CharacterHatProduct*>(product.get()))
+    for (const auto& product : database->products) {
+        if (auto* hat = dynamic_cast<CharacterHatProduct*>(product.get())) {
             EXPECT_NE(hat->UnlockedIcon(), nullptr);
+        }
+    }
 }
 
 }  // namespace

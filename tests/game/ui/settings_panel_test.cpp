@@ -97,8 +97,9 @@ TEST_F(SettingsPanelTest, HidingTheMenuClosesTheColumnAnimatedOrAtOnce) {
         UIController::HidePage<UIMainMenu>(immediately);
         EXPECT_FALSE(panel->IsActiveSettingsButton());
         EXPECT_FALSE(SettingsPanel::IsPanelActive);
-        if (immediately)
+        if (immediately) {
             for (std::size_t i = 0; i < 5; ++i) EXPECT_FALSE(Shown(i)) << i;
+        }
         StepSeconds(1.0);
         for (std::size_t i = 0; i < 5; ++i)
             EXPECT_FALSE(Shown(i)) << "closed, and the show did not come back";
@@ -125,7 +126,9 @@ TEST_F(SettingsPanelTest, EveryAnimationKindOpensAndClosesTheColumn) {
             EXPECT_NEAR(Placed(i).x, panel->ButtonPositions()[i].x, 0.01f) << i;
             const auto* group =
                 panel->SettingsButtonsInfo()[i]->gameObject().GetComponent<engine::CanvasGroup>();
-            if (group != nullptr) EXPECT_FLOAT_EQ(group->alpha(), 1.0f);
+            if (group != nullptr) {
+                EXPECT_FLOAT_EQ(group->alpha(), 1.0f);
+            }
         }
         panel->SettingsButton();
         StepSeconds(1.0);
