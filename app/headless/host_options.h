@@ -126,8 +126,7 @@ inline std::filesystem::path ContentRoot(const HostOptions& options, const char*
     std::error_code ec;
     std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (ec) exe = std::filesystem::absolute(argv0, ec);
-    const std::filesystem::path installed =
-        exe.parent_path().parent_path() / "share" / "tumbletiles" / "content";
+    std::filesystem::path installed = exe.parent_path().parent_path() / "share" / "tumbletiles" / "content";
     if (std::filesystem::is_directory(installed, ec)) return installed;
     return engine::content::Root();
 }
