@@ -53,11 +53,10 @@ std::shared_ptr<AudioSettings> AudioSettings::FromJson(const nlohmann::json& jso
         struct Slot {
             const char* name;
             AudioClipPtr& clip;
-        } slots[] = {{"buttonSound", settings->sounds.buttonSound},
-                     {"winSound", settings->sounds.winSound},
-                     {"loseSound", settings->sounds.loseSound},
-                     {"coinSound", settings->sounds.coinSound},
-                     {"brickSound", settings->sounds.brickSound}};
+        } slots[] = {
+            {"buttonSound", settings->sounds.buttonSound}, {"winSound", settings->sounds.winSound},
+            {"loseSound", settings->sounds.loseSound},     {"coinSound", settings->sounds.coinSound},
+            {"brickSound", settings->sounds.brickSound},   {"tileDropSound", settings->sounds.tileDropSound}};
         for (auto& slot : slots) {
             engine::content::Fields reader = soundsRoot.Child(*sounds, "sounds");
             if (const nlohmann::json* recipe = reader.Object(slot.name))

@@ -4,7 +4,7 @@
 //
 //   { "musicAudioClips": [ music recipe, ... ],
 //     "sounds": { "buttonSound": sound recipe, "winSound": ..., "loseSound": ..., "coinSound": ...,
-//                 "brickSound": ... },
+//                 "brickSound": ..., "tileDropSound": ... },
 //     "vibrations": { "shortVibration": 25, "longVibration": 400 } }
 #pragma once
 
@@ -28,6 +28,7 @@ struct Sounds {
     AudioClipPtr loseSound;
     AudioClipPtr coinSound;
     AudioClipPtr brickSound;
+    AudioClipPtr tileDropSound;
 };
 
 // Vibration lengths in milliseconds.

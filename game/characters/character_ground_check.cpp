@@ -90,8 +90,12 @@ void CharacterGroundCheck::Update() {
     // still drop on time; otherwise a character could stand there for good.
     if (hex != nullptr) Track(*owner, *hex);
 
+    const float now = engine::Time::unscaledTime();
+    for (const auto& entry : steppedPlatformsDictionary)
+        if (entry.first->State() == HexState::Active && entry.first->platform != nullptr)
+            entry.first->platform->Warn(entry.second - now);
     for (auto it = steppedPlatformsDictionary.begin(); it != steppedPlatformsDictionary.end(); ++it) {
-        if (it->second > engine::Time::unscaledTime()) continue;
+        if (it->second > now) continue;
         Korvane::Hex* released = it->first;
         steppedPlatformsDictionary.erase(it);
         released->SteppedOff(*owner, false);

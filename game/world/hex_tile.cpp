@@ -29,7 +29,9 @@ void Hex::SteppedOff(engine::Behaviour& character, bool isGraphicStepOff) {
         SpringBackTile();
         if (isGraphicStepOff) return;
     }
-    if (state_ == HexState::Active) ChangeHexState(HexState::Disabled, false);
+    if (state_ != HexState::Active) return;
+    if (platform != nullptr) platform->OnDrop();
+    ChangeHexState(HexState::Disabled, false);
 }
 
 void Hex::StandOnTile(engine::Behaviour* character) {

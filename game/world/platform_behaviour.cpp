@@ -1,5 +1,6 @@
 #include "game/world/platform_behaviour.h"
 
+#include <cmath>
 #include <utility>
 
 #include "engine/core/game_object.h"
@@ -7,7 +8,9 @@
 #include "engine/physics/hex_prism_collider.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/particle_system.h"
 #include "engine/render/shader.h"
+#include "framework/audio/audio_controller.h"
 #include "framework/tween/tween_case.h"
 #include "framework/tween/tween_extensions.h"
 #include "game/world/hex_grid.h"
@@ -26,8 +29,34 @@ void PlatformBehaviour::Awake() {
 }
 
 void PlatformBehaviour::SetVisual(const engine::Color& layerColor) {
-    if (graphicsMeshRenderer != nullptr)
-        graphicsMeshRenderer->material().SetColor(SHADER_COLOR_HASH, layerColor);
+    baseColor_ = layerColor;
+    SetTint(layerColor);
+}
+
+void PlatformBehaviour::SetTint(const engine::Color& color) {
+    if (graphicsMeshRenderer != nullptr) graphicsMeshRenderer->material().SetColor(SHADER_COLOR_HASH, color);
+}
+
+void PlatformBehaviour::Warn(float secondsLeft) {
+    if (secondsLeft > kWarningTime || secondsLeft < 0.0f) return;
+    // 0 at the start of each pulse, 1 at its middle.
+    const float phase = (kWarningTime - secondsLeft) * kWarningPulsesPerSecond;
+    const float pulse = 0.5f - 0.5f * std::cos(phase * 2.0f * engine::math::PI);
+    const float k = pulse * kWarningStrength;
+    const engine::Color& c = baseColor_;
+    SetTint(engine::Color(c.r + (1.0f - c.r) * k, c.g + (1.0f - c.g) * k, c.b + (1.0f - c.b) * k, c.a));
+}
+
+void PlatformBehaviour::OnDrop() {
+    SetTint(baseColor_);
+    if (dropPuff != nullptr) {
+        dropPuff->SetStartColor(engine::Color(baseColor_.r, baseColor_.g, baseColor_.b, 0.9f));
+        dropPuff->SetEndColor(engine::Color(baseColor_.r, baseColor_.g, baseColor_.b, 0.0f));
+        dropPuff->Play();
+    }
+    if (Korvane::AudioController::audioController() != nullptr &&
+        Korvane::AudioController::Sounds().tileDropSound != nullptr)
+        Korvane::AudioController::PlaySound(Korvane::AudioController::Sounds().tileDropSound, 0.6f, 1.0f);
 }
 
 void PlatformBehaviour::SetActiveState(bool immediately) {
@@ -101,6 +130,7 @@ void PlatformBehaviour::ResetPlatfrom() {
         graphicsTransform->SetLocalPosition(defaultPosition);
     }
     if (platformCollider != nullptr) platformCollider->SetEnabled(true);
+    SetTint(baseColor_);
     SetAlpha(1.0f);
 }
 
@@ -145,6 +175,15 @@ engine::Template PlatformBehaviour::MakeTemplate() {
             auto& platform = tile.AddComponent<PlatformBehaviour>();
             platform.graphicsTransform = &graphics.transform();
             platform.platformCollider = &collider;
+            auto& puff = tile.AddComponent<engine::ParticleSystem>();
+            puff.SetPlayOnEnable(false);
+            puff.SetBurstCount(10);
+            puff.SetLifetime(0.45f);
+            puff.SetStartSpeed(1.6f);
+            puff.SetGravity(2.0f);
+            puff.SetStartSize(0.14f);
+            puff.SetSpreadAngle(80.0f);
+            platform.dropPuff = &puff;
             return tile;
         });
 }

@@ -18,6 +18,7 @@
 
 namespace engine {
 class Collider;
+class ParticleSystem;
 class Material;
 class MeshRenderer;
 }  // namespace engine
@@ -36,6 +37,10 @@ public:
     static constexpr float kDipDepth = 0.15f;
     static constexpr float kDipDuration = 0.3f;
     static constexpr float kSpringBackDuration = 0.2f;
+    // The last half second before a tile drops it pulses toward white this many times a second.
+    static constexpr float kWarningTime = 0.5f;
+    static constexpr float kWarningPulsesPerSecond = 6.0f;
+    static constexpr float kWarningStrength = 0.6f;
 
     // Ids of "_Alpha" (0 invisible, 1 opaque) and "_Color" (the tint).
     static const int SHADER_ALPHA_HASH;
@@ -44,6 +49,7 @@ public:
     // Authored.
     engine::Transform* graphicsTransform = nullptr;
     engine::Collider* platformCollider = nullptr;
+    engine::ParticleSystem* dropPuff = nullptr;
 
     // Found and recorded on creation.
     engine::MeshRenderer* graphicsMeshRenderer = nullptr;
@@ -67,12 +73,18 @@ public:
     void OnStep();
     // Back to the rest pose in 0.2 s.
     void OnStepOff();
+    // The warning before a drop: `secondsLeft` until the tile goes. Inside the last half second the
+    // tint pulses toward white; earlier the tile keeps its own colour.
+    void Warn(float secondsLeft);
+    // The moment the tile goes: its own colour back, a puff of dust and the drop sound.
+    void OnDrop();
     // Fresh look: no tweens, graphics on, collider on, rest pose, opaque. A running fade is left alone
     // (a tile handed back to its pool is switched off, which ends it).
     void ResetPlatfrom();
 
     float Alpha() const;
     engine::Color Color() const;
+    const engine::Color& BaseColor() const { return baseColor_; }
 
     // The pooled tile: tagged "Platform", a hex-prism collider with its top at the object's origin,
     // and a "Graphics" child drawing the hex tile mesh.
@@ -83,4 +95,7 @@ private:
     void KillTweens();
     void SetAlpha(float alpha);
     const engine::Material* OwnMaterial() const;
+    void SetTint(const engine::Color& color);
+
+    engine::Color baseColor_{1.0f, 1.0f, 1.0f, 1.0f};
 };

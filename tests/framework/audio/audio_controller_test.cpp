@@ -177,7 +177,7 @@ TEST_F(AudioControllerTest, ShippedAudioSettingsHaveEveryClipAndLoopingTracks) {
     EXPECT_EQ(log.ErrorCount(), 0);
     for (const auto& clip :
          {settings->sounds.buttonSound, settings->sounds.winSound, settings->sounds.loseSound,
-          settings->sounds.coinSound, settings->sounds.brickSound}) {
+          settings->sounds.coinSound, settings->sounds.brickSound, settings->sounds.tileDropSound}) {
         ASSERT_NE(clip, nullptr);
         EXPECT_GT(clip->length(), 0.02f);
         EXPECT_LT(clip->length(), 3.0f);

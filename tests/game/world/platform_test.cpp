@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/game_object.h"
+#include "engine/render/particle_system.h"
 #include "framework/tween/tween.h"
 #include "tests/game/flow/flow_scene.h"
 #include "tests/support/headless_world.h"
@@ -103,6 +104,36 @@ TEST_F(PlatformTest, TileStoodOnDropsOneSecondAfterFirstContactAndFadesOutInAFif
     EXPECT_FLOAT_EQ(Alpha(*ground_), 0.0f);
     EXPECT_NEAR(GraphicsHeight(*ground_), 0.0f, 1e-4f) << "the last one off springs the tile back";
     EXPECT_NEAR(GraphicsScale(*ground_), 1.0f, 1e-4f);
+}
+
+TEST_F(PlatformTest, TileFlashesInItsLastHalfSecondAndDropsWithAPuffInItsOwnColour) {
+    PlatformBehaviour& tile = *ground_->platform;
+    tile.SetVisual(engine::Color(0.2f, 0.4f, 0.6f, 1.0f));
+    const engine::Color own = tile.BaseColor();
+    const auto whiteness = [](const engine::Color& c) { return c.r + c.g + c.b; };
+    EXPECT_EQ(tile.Color(), own);
+
+    tile.Warn(0.7f);
+    EXPECT_EQ(tile.Color(), own) << "no warning before the last half second";
+    // Half a pulse into the warning: the brightest point.
+    tile.Warn(PlatformBehaviour::kWarningTime - 0.5f / PlatformBehaviour::kWarningPulsesPerSecond);
+    EXPECT_GT(whiteness(tile.Color()), whiteness(own) + 0.1f) << "the tile flashes toward white";
+    EXPECT_FLOAT_EQ(tile.Color().a, own.a);
+    tile.Warn(PlatformBehaviour::kWarningTime - 1.0f / PlatformBehaviour::kWarningPulsesPerSecond);
+    EXPECT_NEAR(whiteness(tile.Color()), whiteness(own), 1e-3f) << "and pulses back";
+    tile.Warn(PlatformBehaviour::kWarningTime - 0.5f / PlatformBehaviour::kWarningPulsesPerSecond);
+
+    ASSERT_NE(tile.dropPuff, nullptr);
+    EXPECT_EQ(tile.dropPuff->particleCount(), 0);
+    ground_->SteppedOn(*first_);
+    ground_->SteppedOff(*first_, false);
+    EXPECT_EQ(ground_->State(), HexState::Disabled);
+    EXPECT_EQ(tile.Color(), own) << "a dropped tile keeps its own colour";
+    EXPECT_GT(tile.dropPuff->particleCount(), 0) << "the drop raises a puff";
+
+    const int puffed = tile.dropPuff->particleCount();
+    ground_->SteppedOff(*first_, false);
+    EXPECT_EQ(tile.dropPuff->particleCount(), puffed) << "a missing tile does not puff again";
 }
 
 struct StepOffCase {
