@@ -102,9 +102,9 @@ public:
     void ChangeHexState(HexState state, bool immediately);
 
     // A character's ground sensor reports that the character now stands over this cell. On a
-    // missing tile: without bricks the character hops; with bricks the tile is rebuilt (solid at once,
-    // fading in) and the top brick is laid into it, then the character stands on the tile. On a
-    // standing tile: the character stands on it (a repeat is not checked) and takes the brick lying
+    // missing tile: without bricks the character hops; with bricks the tile is rebuilt (solid and
+    // opaque at once, popping in) and the top brick is laid into it, then the character stands on the tile.
+    // On a standing tile: the character stands on it (a repeat is not checked) and takes the brick lying
     // there. Standing on a tile dips it.
     template <typename Character>
     void SteppedOn(Character& character) {

@@ -61,11 +61,19 @@ void PlatformBehaviour::OnDrop() {
 
 void PlatformBehaviour::SetActiveState(bool immediately) {
     if (platformCollider != nullptr) platformCollider->SetEnabled(true);
-    if (immediately) {
-        SetAlpha(1.0f);
-    } else {
-        ChangeTransparency(1.0f, false);
-    }
+    if (changeTranspCor) StopCoroutine(changeTranspCor);
+    changeTranspCor = {};
+    SetAlpha(1.0f);
+    if (!immediately) PopIn();
+}
+
+void PlatformBehaviour::PopIn() {
+    if (graphicsTransform == nullptr) return;
+    KillTweens();
+    graphicsTransform->SetLocalScale(defaultScale * kPopStartScale);
+    scaleCase = Korvane::TweenExtensions::DOScale(*graphicsTransform, defaultScale, kPopDuration)
+                    ->SetEasing(Korvane::Ease::Type::BackOut);
+    popCase = scaleCase;
 }
 
 void PlatformBehaviour::SetDisabledState(bool immediately) {
@@ -105,9 +113,13 @@ engine::Routine PlatformBehaviour::FadeRoutine(float alpha, std::function<void()
 }
 
 void PlatformBehaviour::OnStep() {
+    // A tile still popping in keeps its springy growth on the way to the dipped size.
+    const bool popping = popCase != nullptr && popCase == scaleCase && popCase->isActive;
     KillTweens();
+    popCase = nullptr;
     if (graphicsTransform == nullptr) return;
     scaleCase = Korvane::TweenExtensions::DOScale(*graphicsTransform, defaultScale * kDipScale, kDipDuration);
+    if (popping) scaleCase->SetEasing(Korvane::Ease::Type::BackOut);
     moveCase = Korvane::TweenExtensions::DOLocalMoveY(*graphicsTransform, defaultPosition.y - kDipDepth,
                                                       kDipDuration)
                    ->SetEasing(Korvane::Ease::Type::QuartOut);

@@ -1,5 +1,5 @@
-// The visible, solid tile of one hex cell, handed out by the "Platform" pool. It tints itself, fades
-// in and out, dips under a character and springs back when left. It never decides when to vanish:
+// The visible, solid tile of one hex cell, handed out by the "Platform" pool. It tints itself, pops
+// in, fades out, dips under a character and springs back when left. It never decides when to vanish:
 // the cell rules on Hex do (SteppedOn / SteppedOff), and the tile only shows what they decide.
 //
 // The tile object carries the tag "Platform" (the player's idle rule finds tiles by it), a collider
@@ -37,6 +37,9 @@ public:
     static constexpr float kDipDepth = 0.15f;
     static constexpr float kDipDuration = 0.3f;
     static constexpr float kSpringBackDuration = 0.2f;
+    // A rebuilt tile is opaque at once and pops from this share of its size up to full size.
+    static constexpr float kPopStartScale = 0.6f;
+    static constexpr float kPopDuration = 0.25f;
     // The last half second before a tile drops it pulses toward white this many times a second.
     static constexpr float kWarningTime = 0.5f;
     static constexpr float kWarningPulsesPerSecond = 6.0f;
@@ -58,12 +61,13 @@ public:
 
     std::shared_ptr<Korvane::TweenCase> scaleCase;
     std::shared_ptr<Korvane::TweenCase> moveCase;
+    std::shared_ptr<Korvane::TweenCase> popCase;
     engine::Coroutine changeTranspCor;
 
     void Awake() override;
 
     void SetVisual(const engine::Color& layerColor);
-    // Collider on at once; opaque at once or by the fade.
+    // Collider on and opaque at once; unless `immediately`, the tile pops in from a smaller size.
     void SetActiveState(bool immediately);
     // Collider off at once; invisible at once or by the fade.
     void SetDisabledState(bool immediately);
@@ -96,6 +100,7 @@ private:
     void SetAlpha(float alpha);
     const engine::Material* OwnMaterial() const;
     void SetTint(const engine::Color& color);
+    void PopIn();
 
     engine::Color baseColor_{1.0f, 1.0f, 1.0f, 1.0f};
 };

@@ -194,13 +194,16 @@ TEST_F(PlatformTest, CharacterWithBricksRebuildsAMissingTileAndStandsOnIt) {
     EXPECT_EQ(border_->steppedCharacters.front(), first_);
     EXPECT_EQ(first_->autoJumps, 0);
 
-    EXPECT_FLOAT_EQ(Alpha(*border_), 0.0f) << "the tile fades in from the next frame on";
-    StepFrames(6);
-    EXPECT_GT(Alpha(*border_), 0.4f);
-    EXPECT_LT(Alpha(*border_), 1.0f);
-    StepFrames(7);
+    EXPECT_FLOAT_EQ(Alpha(*border_), 1.0f) << "the tile is opaque at once";
+    EXPECT_NEAR(GraphicsScale(*border_), PlatformBehaviour::kPopStartScale, 1e-4f) << "and pops in";
+    StepSeconds(0.1);
+    const float growing = GraphicsScale(*border_);
+    EXPECT_GT(growing, PlatformBehaviour::kPopStartScale + 0.1f);
+    StepSeconds(0.25);
     EXPECT_FLOAT_EQ(Alpha(*border_), 1.0f);
-    EXPECT_LT(GraphicsHeight(*border_), -0.05f) << "and dips under its builder";
+    EXPECT_NEAR(GraphicsScale(*border_), PlatformBehaviour::kDipScale, 1e-3f)
+        << "to the size of a dipped tile";
+    EXPECT_LT(GraphicsHeight(*border_), -0.05f) << "under its builder";
 }
 
 TEST_F(PlatformTest, CharacterWithoutBricksHopsOverAMissingTile) {
@@ -211,7 +214,7 @@ TEST_F(PlatformTest, CharacterWithoutBricksHopsOverAMissingTile) {
     EXPECT_TRUE(border_->steppedCharacters.empty());
 }
 
-TEST_F(PlatformTest, TileRebuiltWhileFadingOutFadesBackInFromWhereItWas) {
+TEST_F(PlatformTest, TileRebuiltWhileFadingOutIsOpaqueAgainAtOnce) {
     ground_->SteppedOn(*first_);
     ground_->SteppedOff(*first_, false);
     StepFrames(6);
@@ -221,10 +224,9 @@ TEST_F(PlatformTest, TileRebuiltWhileFadingOutFadesBackInFromWhereItWas) {
 
     second_->bricks = 1;
     ground_->SteppedOn(*second_);
-    StepFrame();
-    EXPECT_GT(Alpha(*ground_), halfWay);
-    StepFrames(12);
     EXPECT_FLOAT_EQ(Alpha(*ground_), 1.0f);
+    StepFrames(12);
+    EXPECT_FLOAT_EQ(Alpha(*ground_), 1.0f) << "the old fade-out does not go on";
     EXPECT_EQ(ground_->State(), HexState::Active);
 }
 
