@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # What `make run` builds: the two executables and what they link, no test or benchmark.
 GAME_TARGETS := tumbletiles tumbletiles-headless
 
-.PHONY: help run test deps configure build build-game asan tsan clang clean web web-serve
+.PHONY: help run test deps configure build build-game asan tsan clang fuzz clean web web-serve
 
 help: ## this list
 	@echo "Tumble Tiles: the two commands are 'make run' (build and start the game) and 'make test' (build everything, run every test)."
@@ -58,6 +58,10 @@ web: deps ## build the browser version into build/web (emscripten; Bullet built 
 
 web-serve: web ## build, then serve build/web on 127.0.0.1 (WEB_BIND, WEB_PORT to change) and print the address
 	python3 scripts/web-serve build/web --bind $(WEB_BIND) --port $(WEB_PORT)
+
+FUZZ_SECONDS ?= 300
+fuzz: deps ## build the libFuzzer harnesses (clang 14) and run each for FUZZ_SECONDS (default 300)
+	JOBS=$(JOBS) bash scripts/fuzz-run $(FUZZ_SECONDS)
 
 clean: ## remove every build folder
 	rm -rf build
