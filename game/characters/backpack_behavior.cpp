@@ -3,6 +3,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
+#include "engine/render/mesh_renderer.h"
 #include "game/characters/brick_behavior.h"
 #include "game/world/pool_handler.h"
 
@@ -63,7 +64,10 @@ void BackpackBehavior::StackBrick(BrickBehavior& brick) {
     engine::Transform& t = brick.transform();
     t.SetParent(&transform(), true);
     t.SetLocalPosition(slot);
-    t.SetRotation(transform().rotation());
+    const int index = GetBricksAmount();
+    const float twist = (index % 2 == 0 ? 1.0f : -1.0f) * kSlotTwistDegrees;
+    t.SetRotation(transform().rotation() * glm::angleAxis(twist * engine::math::Deg2Rad, engine::vec::up));
+    ShowBrick(brick, index < kVisibleBricks);
     bricks.emplace_back(&brick);
 }
 
@@ -79,6 +83,7 @@ void BackpackBehavior::RemoveBrick(const engine::Vector3& targetWorldPosition,
     engine::Transform& t = brick->transform();
     t.SetPositionAndRotation(targetWorldPosition, targetRotation);
     t.SetParent(nullptr, true);
+    ShowBrick(*brick, true);
     brick->gameObject().SetActive(false);
     if (onCompleted) onCompleted();
 }
@@ -94,7 +99,14 @@ void BackpackBehavior::SetBricks(int amounts) {
 
 void BackpackBehavior::ClearBackpack() {
     StopAllCoroutines();
-    for (const auto& brick : bricks)
-        if (brick) brick->transform().SetParent(nullptr, true);
+    for (const auto& brick : bricks) {
+        if (!brick) continue;
+        ShowBrick(*brick, true);
+        brick->transform().SetParent(nullptr, true);
+    }
     bricks.clear();
+}
+
+void BackpackBehavior::ShowBrick(BrickBehavior& brick, bool visible) {
+    if (auto* renderer = brick.GetComponent<engine::MeshRenderer>()) renderer->SetEnabled(visible);
 }

@@ -2,8 +2,10 @@
 // counted only when it lands; its slot is taken from the stack's height at landing, so bricks in
 // flight at the same time end up in consecutive slots. A multy brick lands as five.
 //
-// Slot i sits at local height i × 0.55 in the backpack's space; the flight aims at the same point
-// scaled by 0.2, which is where the slot lies when the backpack's world scale is 0.2 (the template's).
+// Slot i sits at local height i × 0.8 (a brick's height and a hair's gap, so each brick reads on
+// its own), turned a few degrees the other way from the slot below; only the lowest ten show in the
+// backpack's space; the flight aims at the same point scaled by 0.2, which is where the slot lies when the
+// backpack's world scale is 0.2 (the template's).
 #pragma once
 
 #include <functional>
@@ -17,7 +19,9 @@ class BrickBehavior;
 
 class BackpackBehavior : public engine::Behaviour {
 public:
-    static constexpr float kSlotHeight = 0.55f;
+    static constexpr float kSlotHeight = 0.8f;
+    static constexpr float kSlotTwistDegrees = 6.0f;
+    static constexpr int kVisibleBricks = 10;
     static constexpr float kFlightScale = 0.2f;
     // Distance at which a flying brick counts as arrived.
     static constexpr float kArrivalDistance = 0.1f;
@@ -48,6 +52,7 @@ private:
     engine::Routine BrickFlight(engine::Ref<BrickBehavior> brick, engine::Vector3 slot);
     // Attaches the brick at the next free slot and counts it.
     void StackBrick(BrickBehavior& brick);
+    static void ShowBrick(BrickBehavior& brick, bool visible);
 
     std::vector<engine::Ref<BrickBehavior>> bricks;
 };

@@ -1,7 +1,10 @@
 // The backpack's stack and flights, bricks worth five, and coin pickup by the player and opponents.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/physics/box_collider.h"
+#include "engine/render/mesh_renderer.h"
 #include "tests/game/characters/character_scene.h"
 #include "tests/support/headless_world.h"
 
@@ -33,7 +36,7 @@ TEST_F(BackpackTest, MultyBrickLandsAsFiveStackedBricks) {
     EXPECT_EQ(backpack().GetBricksAmount(), 0);
     StepSeconds(1.1);
     ASSERT_EQ(backpack().GetBricksAmount(), 5);
-    const float heights[] = {0.0f, 0.55f, 1.1f, 1.65f, 2.2f};
+    const float heights[] = {0.0f, 0.8f, 1.6f, 2.4f, 3.2f};
     for (int i = 0; i < 5; ++i) {
         const engine::Transform& t = backpack().Bricks()[static_cast<std::size_t>(i)]->transform();
         EXPECT_EQ(t.parent(), &backpack().transform());
@@ -41,6 +44,33 @@ TEST_F(BackpackTest, MultyBrickLandsAsFiveStackedBricks) {
         EXPECT_NEAR(t.localPosition().x, 0.0f, 1e-5f);
     }
     EXPECT_EQ(backpack().Bricks()[0].get(), &brick);
+}
+
+TEST_F(BackpackTest, CarriedBricksShowAsASeparateStackCappedAtTen) {
+    Build();
+    backpack().SetBricks(12);
+    ASSERT_EQ(backpack().GetBricksAmount(), 12);
+    const float brickHeight = 0.14f / BackpackBehavior::kFlightScale;  // in the backpack's space
+    for (int i = 0; i < 12; ++i) {
+        BrickBehavior& brick = *backpack().Bricks()[static_cast<std::size_t>(i)];
+        EXPECT_EQ(brick.GetComponent<engine::MeshRenderer>()->enabled(), i < BackpackBehavior::kVisibleBricks)
+            << "brick " << i;
+        if (i > 0) {
+            const engine::Transform& below =
+                backpack().Bricks()[static_cast<std::size_t>(i - 1)]->transform();
+            EXPECT_GE(brick.transform().localPosition().y - below.localPosition().y, brickHeight)
+                << "bricks do not melt into one slab";
+            EXPECT_GT(std::abs(glm::dot(brick.transform().localRotation(), below.localRotation())), 0.99f);
+            EXPECT_LT(std::abs(glm::dot(brick.transform().localRotation(), below.localRotation())), 0.9999f)
+                << "neighbours are turned apart";
+        }
+    }
+    BrickBehavior& hidden = *backpack().Bricks()[11];
+    BrickBehavior& alsoHidden = *backpack().Bricks()[10];
+    backpack().RemoveBrick(engine::Vector3(0.0f), engine::quat::Identity(), true, nullptr);
+    EXPECT_TRUE(hidden.GetComponent<engine::MeshRenderer>()->enabled()) << "a laid brick shows again";
+    backpack().ClearBackpack();
+    EXPECT_TRUE(alsoHidden.GetComponent<engine::MeshRenderer>()->enabled()) << "a brick let go shows again";
 }
 
 TEST_F(BackpackTest, BricksInFlightTogetherEndInAdjacentSlots) {
@@ -56,8 +86,8 @@ TEST_F(BackpackTest, BricksInFlightTogetherEndInAdjacentSlots) {
     ASSERT_EQ(backpack().GetBricksAmount(), 4);
     EXPECT_EQ(backpack().Bricks()[2].get(), &second);
     EXPECT_EQ(backpack().Bricks()[3].get(), &first);
-    EXPECT_NEAR(second.transform().localPosition().y, 1.1f, 1e-5f);
-    EXPECT_NEAR(first.transform().localPosition().y, 1.65f, 1e-5f);
+    EXPECT_NEAR(second.transform().localPosition().y, 1.6f, 1e-5f);
+    EXPECT_NEAR(first.transform().localPosition().y, 2.4f, 1e-5f);
 }
 
 TEST_F(BackpackTest, ABrickInFlightIsNotYetCarried) {
