@@ -112,7 +112,7 @@ bool BaseCharacterBehaviour::HasBrick() const {
 
 void BaseCharacterBehaviour::RemoveBrick(const engine::Vector3& targetPlatformPosition,
                                          const engine::Quaternion& rotation, bool immediately,
-                                         std::function<void()> onCompleted) {
+                                         const std::function<void()>& onCompleted) {
     if (backpack != nullptr)
-        backpack->RemoveBrick(targetPlatformPosition, rotation, immediately, std::move(onCompleted));
+        backpack->RemoveBrick(targetPlatformPosition, rotation, immediately, onCompleted);
 }

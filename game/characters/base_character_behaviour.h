@@ -95,7 +95,7 @@ public:
     void Jump();
     bool HasBrick() const;
     void RemoveBrick(const engine::Vector3& targetPlatformPosition, const engine::Quaternion& rotation,
-                     bool immediately, std::function<void()> onCompleted);
+                     bool immediately, const std::function<void()>& onCompleted);
 
 protected:
     engine::Rigidbody* playerRigidbody = nullptr;
