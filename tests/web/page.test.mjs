@@ -201,7 +201,13 @@ test("the page loads on a phone with no console error, fills the screen sharply 
   });
   assert.deepEqual(layout.rect, [0, 0, 390, 844], "the canvas fills the viewport");
   assert.deepEqual([layout.width, layout.height], [1170, 2532], "drawn at the device's pixel ratio");
-  const menu = await game.state();
+  // The page reports ready at its first frame; the start-up fade then brings the menu in on the
+  // page's own clock, a moment later on a fast machine as on a slow one.
+  let menu = await game.state();
+  for (let tries = 0; tries < 100 && menu.page !== "UIMainMenu"; ++tries) {
+    await game.step(6);
+    menu = await game.state();
+  }
   assert.equal(menu.page, "UIMainMenu");
   // Frame commands resolve once the page's own loop has run the frames.
   const answer = await game.step(2);
