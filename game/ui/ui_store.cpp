@@ -568,18 +568,18 @@ UIStore& UIStore::Build(engine::Transform& rootCanvas) {
     AddRounded(panel, {1.0f, 1.0f, 1.0f, 0.18f}, 60.0f).SetRaycastTarget(false);
     store.storeAnimatedPanelRect = &panel;
 
-    struct TabSpec {
+    struct TabLayout {
         StoreProductType type;
         const char* caption;
         float x;
     };
-    for (const TabSpec& spec : {TabSpec{StoreProductType::CharacterColorProduct, "COLOURS", -230.0f},
-                                TabSpec{StoreProductType::CharacterHatProduct, "HATS", 230.0f}}) {
-        ButtonParts tabParts = MakeButton("StoreTab", panel, spec.caption, kWhite, {420.0f, 120.0f}, 56);
-        Place(*tabParts.rect, {0.5f, 1.0f}, {0.5f, 1.0f}, {spec.x, -30.0f}, {420.0f, 120.0f});
+    for (const TabLayout& tabLayout : {TabLayout{StoreProductType::CharacterColorProduct, "COLOURS", -230.0f},
+                                       TabLayout{StoreProductType::CharacterHatProduct, "HATS", 230.0f}}) {
+        ButtonParts tabParts = MakeButton("StoreTab", panel, tabLayout.caption, kWhite, {420.0f, 120.0f}, 56);
+        Place(*tabParts.rect, {0.5f, 1.0f}, {0.5f, 1.0f}, {tabLayout.x, -30.0f}, {420.0f, 120.0f});
         auto& tab = tabParts.rect->gameObject().AddComponent<StoreTab>();
-        tab.type = spec.type;
-        tab.tabName = spec.caption;
+        tab.type = tabLayout.type;
+        tab.tabName = tabLayout.caption;
         tab.frontSelectedColor = kGold;
         tab.frontNeutralColor = {0.62f, 0.68f, 1.0f, 1.0f};
         tab.backSelectedColor = kGoldDark;
