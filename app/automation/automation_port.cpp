@@ -6,6 +6,7 @@
 #include <ostream>
 
 #include "engine/input/input.h"
+#include "engine/platform/key_value_store.h"
 #include "engine/platform/platform.h"
 
 namespace tt::automation {
@@ -98,6 +99,9 @@ std::string AutomationPort::HandleLine(std::string_view line) {
     } catch (const json::exception& e) {
         answer = Error(std::string("bad command: ") + e.what());
     }
+    // A command handled between frames (a nickname typed) reaches the disk before its answer, as it
+    // would at the end of the frame: what the port has answered survives a kill.
+    engine::PlayerPrefs::Save();
     // Game texts are our own UTF-8; repair anything else rather than fail the answer.
     return answer.dump(-1, ' ', false, json::error_handler_t::replace);
 }

@@ -32,5 +32,6 @@ void StoreItemUI::SetHighlightState(bool active) {
 
 void StoreItemUI::OnClick() {
     if (productRef_ == nullptr || !productRef_->IsUnlocked()) return;
-    StoreController::TryToSelectProduct(productRef_->ID());
+    // A choice the player made is kept even if the game is killed before it next loses focus.
+    if (StoreController::TryToSelectProduct(productRef_->ID())) StoreController::Save();
 }
