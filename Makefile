@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # What `make run` builds: the two executables and what they link, no test or benchmark.
 GAME_TARGETS := tumbletiles tumbletiles-headless
 
-.PHONY: help run test deps configure build build-game asan tsan clang fuzz clean web web-serve
+.PHONY: help run test deps configure build build-game asan soak tsan clang fuzz clean web web-serve
 
 help: ## this list
 	@echo "Tumble Tiles: the two commands are 'make run' (build and start the game) and 'make test' (build everything, run every test)."
@@ -39,6 +39,12 @@ asan: deps ## build and test with the address and undefined-behaviour sanitizers
 	cmake --preset asan
 	cmake --build --preset asan -j $(JOBS)
 	ctest --preset asan -j $(JOBS)
+
+MATCHES ?= 200
+soak: deps ## play MATCHES autoplay matches (default 200) across seeds under the address sanitizer; prints wins, losses, stuck, reports, memory
+	cmake --preset asan >/dev/null
+	cmake --build --preset asan -j $(JOBS) --target tumbletiles-headless
+	python3 scripts/soak build/asan/app/tumbletiles-headless $(MATCHES) build/soak
 
 tsan: deps ## build the ads tests with the thread sanitizer and run them (CI wants 0 reports)
 	cmake --preset tsan
