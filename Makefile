@@ -46,9 +46,9 @@ soak: deps ## play MATCHES autoplay matches (default 200) across seeds under the
 	cmake --build --preset asan -j $(JOBS) --target tumbletiles-headless
 	python3 scripts/soak build/asan/app/tumbletiles-headless $(MATCHES) build/soak
 
-tsan: deps ## build the ads tests with the thread sanitizer and run them (CI wants 0 reports)
+tsan: deps ## build the ads tests and the saved settings' writer tests with the thread sanitizer and run them (CI wants 0 reports)
 	cmake --preset tsan
-	cmake --build --preset tsan -j $(JOBS) --target ads_tests
+	cmake --build --preset tsan -j $(JOBS) --target ads_tests engine_tests
 	ctest --preset tsan -j $(JOBS)
 
 clang: deps ## build with clang 14 (the compiler under the web build)

@@ -26,6 +26,7 @@
 #include "engine/core/time.h"
 #include "engine/platform/ads/mobile_ads.h"
 #include "engine/platform/application.h"
+#include "engine/platform/background_writer.h"
 #include "engine/platform/web/web_host.h"
 #include "engine/render/gles3/gles3_renderer.h"
 #include "game/scenes/game_scenes.h"
@@ -225,6 +226,8 @@ void StartGame(bool storageKept) {
     // No threads in the page: the ads SDK stand-in's worker runs its passes on the animation frames.
     engine::ads::MobileAds::SetDefaultExecutor(
         [] { return std::make_unique<engine::ads::MainLoopExecutor>(); });
+    // Nor for the saved settings' writer: it writes at the end of the frame that changed them.
+    engine::BackgroundWriter::SetDefaultMode(engine::BackgroundWriter::Mode::MainLoop);
     engine::ApplicationOptions options;
     options.seed = g.seed;
     options.realClock = !g.automation;

@@ -41,7 +41,9 @@ bool ParseFloatBits(const std::string& text, float& out) {
 
 }  // namespace
 
-KeyValueStore::KeyValueStore(std::filesystem::path file) : file_(std::move(file)) {
+KeyValueStore::KeyValueStore(std::filesystem::path file)
+    : file_(std::move(file)),
+      writer_([this](std::string_view bytes, std::string& error) { return Write(bytes, error); }) {
     Load();
 }
 
@@ -218,9 +220,7 @@ void KeyValueStore::DeleteAll() {
     dirty_ = true;
 }
 
-bool KeyValueStore::Save() {
-    if (!dirty_) return true;
-    if (saveBlocked_) return false;
+void KeyValueStore::HandOver() {
     json doc;
     doc["format"] = 1;
     json& out = doc["entries"] = json::object();
@@ -232,28 +232,70 @@ bool KeyValueStore::Save() {
         else
             out[key] = {{"type", "string"}, {"value", std::get<std::string>(value)}};
     }
-    // Text that is not valid UTF-8 cannot come from the game's own strings; store it repaired
-    // rather than failing the whole save.
-    const std::string text = doc.dump(1, '\t', false, json::error_handler_t::replace) + "\n";
+    // What json::dump does, into the buffer of an earlier snapshot. Text that is not valid UTF-8
+    // cannot come from the game's own strings; store it repaired rather than failing the whole save.
+    snapshot_.clear();
+    nlohmann::detail::serializer<json> writer(nlohmann::detail::output_adapter<char, std::string>(snapshot_),
+                                              '\t', json::error_handler_t::replace);
+    writer.dump(doc, true, false, 1);
+    snapshot_ += '\n';
+    dirty_ = false;
+    writer_.Submit(snapshot_);
+}
 
-    std::string error;
-    const bool stop = crashBeforeRename_;
-    crashBeforeRename_ = false;
-    switch (DurableFile::Replace(file_, text, error, stop)) {
+bool KeyValueStore::Write(std::string_view bytes, std::string& error) {
+    const bool stop = crashBeforeRename_.exchange(false);
+    switch (DurableFile::Replace(file_, bytes, error, stop)) {
         case DurableFile::ReplaceResult::Replaced:
-            break;
+            return true;
         case DurableFile::ReplaceResult::StoppedBeforeRename:
+            error.clear();
             return false;
         case DurableFile::ReplaceResult::WriteFailed:
         case DurableFile::ReplaceResult::RenameFailed:
-            if (!lastSaveFailed_) Log::Error("[KeyValueStore]: " + error);
-            lastSaveFailed_ = true;
+            if (error.empty()) error = "writing " + file_.string() + " failed";
             return false;
     }
-    lastSaveFailed_ = false;
-    dirty_ = false;
-    Platform::DataSaved();
-    return true;
+    return false;
+}
+
+bool KeyValueStore::Collect() {
+    BackgroundWriter::Result result;
+    if (!writer_.Collect(result)) return lastWriteOk_;
+    lastWriteOk_ = result.ok;
+    if (result.ok) {
+        lastSaveFailed_ = false;
+        Platform::DataSaved();
+        return true;
+    }
+    // The changes are still only in memory: the next frame tries again.
+    dirty_ = true;
+    if (!result.error.empty()) {
+        if (!lastSaveFailed_) Log::Error("[KeyValueStore]: " + result.error);
+        lastSaveFailed_ = true;
+    }
+    return false;
+}
+
+void KeyValueStore::EndFrame() {
+    Collect();
+    if (dirty_ && !saveBlocked_) HandOver();
+    writer_.Pump();
+    Collect();
+}
+
+bool KeyValueStore::Flush() {
+    writer_.Flush();
+    return Collect();
+}
+
+bool KeyValueStore::Save() {
+    // A write still under way finishes first; if it failed, its changes are written again now.
+    Flush();
+    if (!dirty_) return true;
+    if (saveBlocked_) return false;
+    HandOver();
+    return Flush();
 }
 
 namespace PlayerPrefs {

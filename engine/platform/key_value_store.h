@@ -1,12 +1,16 @@
 // The persistent key-value store (integers, floats, texts) behind the saved settings and the consent
-// key. Kept in one file in the data folder. Changes reach the disk at the end of any frame that made
-// them, on focus loss and on exit, always by writing a complete new file and renaming it over the
-// old one, so a crash at any moment leaves the old or the new file, never a broken one. A file that
-// does not parse is moved aside (".corrupt", ".corrupt.1", ... each copy kept) and the store starts
-// empty; one bad entry is dropped alone. A file that cannot be read (permissions, a special file) is
-// left untouched: the store runs with defaults and never saves over it.
+// key. Kept in one file in the data folder. At the end of any frame that changed it, the frame hands
+// a snapshot of the whole file to a background writer and goes on (no frame waits on the disk);
+// snapshots that pile up behind a slow disk coalesce into the newest. The writer always writes a
+// complete new file and renames it over the old one, so a crash or a kill at any moment leaves the old
+// or the new file, never a broken one, and loses at most the changes of the last frames. Focus loss,
+// exit and Save() hand over what changed and wait until it is on the disk. A file that does not parse
+// is moved aside (".corrupt", ".corrupt.1", ... each copy kept) and the store starts empty; one bad
+// entry is dropped alone. A file that cannot be read (permissions, a special file) is left untouched:
+// the store runs with defaults and never saves over it.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -16,6 +20,7 @@
 #include <variant>
 
 #include "engine/core/world.h"
+#include "engine/platform/background_writer.h"
 
 namespace engine {
 
@@ -38,19 +43,28 @@ public:
     bool HasKey(std::string_view key) const;
     void DeleteKey(std::string_view key);
     void DeleteAll();
-    // Writes now if anything changed since the last write. False when the write failed.
+    // Writes now what changed and waits until it is on the disk. False when the write failed.
     bool Save();
+    // Waits until every change handed to the writer is on the disk (what tests that read the file
+    // after a frame call). False when the last write failed.
+    bool Flush();
 
+    // Changes not yet handed to the writer.
     bool dirty() const { return dirty_; }
     // True when the file on disk could not be read or moved aside: nothing is saved over it.
     bool saveBlocked() const { return saveBlocked_; }
     const std::filesystem::path& file() const { return file_; }
     std::size_t size() const { return entries_.size(); }
-    // Test hook: the next save writes the temporary file and stops before the rename, as a crash
-    // between the two would.
-    void SimulateCrashBeforeRename() { crashBeforeRename_ = true; }
+    // Test hook: the next hand-over's write writes the temporary file and stops before the rename,
+    // as a crash between the two would. Waits for a write under way first, which it must not hit.
+    void SimulateCrashBeforeRename() {
+        Flush();
+        crashBeforeRename_ = true;
+    }
+    const BackgroundWriter& writer() const { return writer_; }
 
-    void EndFrame() override { Save(); }
+    // Hands what changed to the writer without waiting.
+    void EndFrame() override;
     void OnFocus(bool hasFocus) override {
         if (!hasFocus) Save();
     }
@@ -62,13 +76,22 @@ private:
     void LoadEntries(const nlohmann::json& entries);
     std::filesystem::path AsideName() const;
     void Set(std::string_view key, Value value);
+    // Serialises the entries into the reused buffer and hands it to the writer.
+    void HandOver();
+    // Takes in the writer's newest result (log, retry, listeners); false when that write failed.
+    bool Collect();
+    // Runs on the writer's thread.
+    bool Write(std::string_view bytes, std::string& error);
 
     std::filesystem::path file_;
     std::map<std::string, Value, std::less<>> entries_;
+    std::string snapshot_;  // the buffer the next snapshot is written into, reused
     bool dirty_ = false;
-    bool crashBeforeRename_ = false;
+    std::atomic<bool> crashBeforeRename_{false};
     bool lastSaveFailed_ = false;
+    bool lastWriteOk_ = true;
     bool saveBlocked_ = false;
+    BackgroundWriter writer_;  // last: stopped and joined before anything it writes from is freed
 };
 
 // Static facade over the running world's store, named like the usual engine's.

@@ -44,7 +44,8 @@ TEST_F(KeyValueStoreTest, ValuesRoundTripExactlyAcrossRestarts) {
         engine::PlayerPrefs::SetString("s" + std::to_string(i), texts[i]);
     engine::PlayerPrefs::SetInt("min", std::numeric_limits<std::int32_t>::min());
     engine::PlayerPrefs::SetInt("max", std::numeric_limits<std::int32_t>::max());
-    StepFrame();  // the end of the frame writes the file
+    StepFrame();  // the end of the frame hands the file to the writer
+    KeyValueStore::Instance().Flush();
     EXPECT_TRUE(std::filesystem::exists(StoreFile()));
 
     Restart();
@@ -94,6 +95,50 @@ TEST_F(KeyValueStoreTest, CrashBeforeRenameKeepsTheOldFile) {
     KeyValueStore reopened(StoreFile());
     EXPECT_EQ(reopened.GetInt("coins"), 10);
     EXPECT_FALSE(std::filesystem::exists(tmp)) << "the unfinished write is cleared away";
+    EXPECT_EQ(log.ErrorCount(), 0);
+}
+
+// What is on the disk, read as the next start of the game would.
+std::int32_t CoinsOnDisk(const std::filesystem::path& file) {
+    return KeyValueStore(file).GetInt("coins", -1);
+}
+
+TEST_F(KeyValueStoreTest, FramesHandChangesToTheWriterAndFocusLossAndExitWaitForTheDisk) {
+    KeyValueStore& store = KeyValueStore::Instance();
+    engine::PlayerPrefs::SetInt("coins", 1);
+    StepFrame();
+    EXPECT_FALSE(store.dirty()) << "the frame handed the change over";
+    engine::PlayerPrefs::SetInt("coins", 2);  // while the first write may still be under way
+    StepFrame();
+    EXPECT_TRUE(store.Flush());
+    EXPECT_EQ(CoinsOnDisk(StoreFile()), 2) << "a change after a hand-over is in the next write";
+
+    engine::PlayerPrefs::SetInt("coins", 3);
+    app().SetFocus(false);
+    EXPECT_EQ(CoinsOnDisk(StoreFile()), 3) << "focus loss waits for the disk";
+    app().SetFocus(true);
+    engine::PlayerPrefs::SetInt("coins", 4);
+    app().Quit();
+    EXPECT_EQ(CoinsOnDisk(StoreFile()), 4) << "exit waits for the disk";
+}
+
+// A kill while the writer is between writing the temporary file and renaming it, in a frame's
+// background write: the next start reads the old file and clears the leftover away.
+TEST_F(KeyValueStoreTest, AnInterruptedBackgroundWriteLeavesTheOldFileLoadable) {
+    KeyValueStore& store = KeyValueStore::Instance();
+    engine::PlayerPrefs::SetInt("coins", 10);
+    EXPECT_TRUE(store.Save());
+    engine::PlayerPrefs::SetInt("coins", 20);
+    store.SimulateCrashBeforeRename();
+    StepFrame();
+    EXPECT_FALSE(store.Flush());
+    EXPECT_TRUE(store.dirty()) << "the change is still to be written";
+    EXPECT_EQ(engine::DurableFile::Leftovers(StoreFile()).size(), 1u);
+    EXPECT_EQ(CoinsOnDisk(StoreFile()), 10);
+    EXPECT_TRUE(engine::DurableFile::Leftovers(StoreFile()).empty());
+    StepFrame();
+    EXPECT_TRUE(store.Flush());
+    EXPECT_EQ(CoinsOnDisk(StoreFile()), 20) << "the next frame writes it again";
     EXPECT_EQ(log.ErrorCount(), 0);
 }
 
