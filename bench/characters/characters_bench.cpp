@@ -4,6 +4,7 @@
 // breadth-first search over the same cells in the same run.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -221,30 +222,51 @@ void BM_BoostBreadthFirstSearch(benchmark::State& state) {
 }
 BENCHMARK(BM_BoostBreadthFirstSearch);
 
-// Both searches over the whole storey, timed back to back, and their ratio.
+// Both searches over the whole storey, timed in alternating rounds, and the ratio of their medians.
 void PrintRatio() {
     Storey& s = TheStorey();
     const Graph graph = StoreyGraph(s);
     std::vector<std::size_t> predecessors(s.cells.size());
     std::vector<boost::default_color_type> colors(s.cells.size());
     std::vector<Korvane::Hex*> route;
-    constexpr int kRuns = 3000;
+    route.reserve(s.cells.size());
+    constexpr int kRuns = 2000;
+    constexpr int kRounds = 9;
     auto time = [](auto&& work) {
         const auto begin = std::chrono::steady_clock::now();
         for (int i = 0; i < kRuns; ++i) work();
         return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - begin).count() /
                kRuns;
     };
-    const double ours = time([&] {
+    auto ours = [&] {
         benchmark::DoNotOptimize(
             AIController::FindRouteToHex(s.cells.front(), s.cells.back(), kColumns * kRows, route));
-    });
-    const double boost = time([&] {
+    };
+    auto theirs = [&] {
         BoostSearch(graph, predecessors, colors);
         benchmark::DoNotOptimize(predecessors.data());
-    });
-    std::printf("route search over %d cells: FindRouteToHex %.2f us, Boost Graph BFS %.2f us, ratio %.2f\n",
-                kColumns * kRows, ours, boost, ours / boost);
+    };
+    time(ours);  // warm-up: caches and buffers
+    time(theirs);
+    std::vector<double> oursUs, theirsUs;
+    oursUs.reserve(kRounds);
+    theirsUs.reserve(kRounds);
+    std::uint64_t allocations = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        tt::bench::AllocationScope scope;
+        oursUs.push_back(time(ours));
+        allocations += scope.count();
+        theirsUs.push_back(time(theirs));
+    }
+    auto median = [](std::vector<double>& v) {
+        std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+        return v[v.size() / 2];
+    };
+    const double a = median(oursUs), b = median(theirsUs);
+    std::printf(
+        "route search over %d cells (median of %d rounds): FindRouteToHex %.2f us, Boost Graph BFS %.2f us; "
+        "ours is %.2fx as fast (target >= 2x), %llu heap allocations in ours\n",
+        kColumns * kRows, kRounds, a, b, b / a, static_cast<unsigned long long>(allocations));
 }
 #endif
 

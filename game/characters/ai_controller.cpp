@@ -1,6 +1,8 @@
 #include "game/characters/ai_controller.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstdint>
 
 #include "engine/core/game_object.h"
@@ -34,10 +36,12 @@ struct RouteSearch {
         int bricksAvailable;
     };
     std::vector<Entry> frontier;
-    std::vector<std::uint32_t> visited;
-    std::vector<std::int32_t> cameFrom;
+    std::vector<std::uint32_t> visited;  // the search's stamp where a cell was queued
+    std::vector<std::int32_t> cameFrom;  // valid where visited holds the current stamp
     std::uint32_t generation = 0;
 
+    // A new stamp instead of clearing; the entry past the cells ("no neighbour") always reads as
+    // visited.
     void Begin(std::size_t cells) {
         if (visited.size() < cells + 1) {
             frontier.resize(cells + 1);
@@ -167,6 +171,8 @@ bool AIController::FindRouteToHex(Korvane::Hex* start, Korvane::Hex* goal, int b
     std::uint32_t* const visited = search.visited.data();
     std::int32_t* const cameFrom = search.cameFrom.data();
     RouteSearch::Entry* const frontier = search.frontier.data();
+    const std::uint8_t* const disabled = table.disabled.data();
+    const std::array<std::int32_t, 6>* const neighbours = table.neighbours.data();
     std::size_t tail = 0;
     frontier[tail++] = {startCell, bricksAvailable};
     visited[startCell] = generation;
@@ -176,25 +182,26 @@ bool AIController::FindRouteToHex(Korvane::Hex* start, Korvane::Hex* goal, int b
     // search may stop there.
     const std::int32_t goalCell = table.IndexOf(*goal);
     bool reached = startCell == goalCell;
-    const Korvane::Hex* const* probe = table.probe.data();
-    for (std::size_t head = 0; !reached && walkable && head < tail; ++head) {
+    if (!walkable) tail = 0;
+    for (std::size_t head = 0; !reached && head < tail; ++head) {
         const RouteSearch::Entry current = frontier[head];
-        for (const std::int32_t next : table.neighbours[static_cast<std::size_t>(current.cell)]) {
-            if (visited[next] == generation) continue;  // also where there is no neighbour
-            int bricks = current.bricksAvailable;
-            if (probe[next]->State() == HexState::Disabled) {
-                // Not marked: another path with bricks left may still reach it.
-                if (bricks < 1) continue;
-                --bricks;
-            }
-            frontier[tail++] = {next, bricks};
+        const std::array<std::int32_t, 6>& around = neighbours[current.cell];
+        // Written out once per neighbour slot: each slot's test is its own branch, which the
+        // processor learns apart (on a grid, a given side is mostly already seen or mostly new).
+        const auto visit = [&](const std::int32_t next) {
+            if (visited[next] == generation) return false;  // also where there is no neighbour
+            // A missing tile costs a brick; without one it is left unmarked, so that another path
+            // with bricks left may still reach it. One test, not two: which cells are missing is
+            // hard to predict, whether bricks are left is not.
+            const int cost = disabled[next];
+            if ((cost & static_cast<int>(current.bricksAvailable < 1)) != 0) return false;
+            frontier[tail++] = {next, current.bricksAvailable - cost};
             visited[next] = generation;
             cameFrom[next] = current.cell;
-            if (next == goalCell) {
-                reached = true;
-                break;
-            }
-        }
+            return next == goalCell;
+        };
+        reached = visit(around[0]) || visit(around[1]) || visit(around[2]) || visit(around[3]) ||
+                  visit(around[4]) || visit(around[5]);
     }
     if (!reached) return false;
 

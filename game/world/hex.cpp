@@ -34,7 +34,7 @@ void Hex::ForEachNeighbour(HexDelegate func, bool onlyExisting) const {
 }
 
 void Hex::ChangeHexState(HexState state, bool immediately) {
-    state_ = state;
+    StoreState(state);
     if (platform != nullptr) ShowStateOnTile(immediately);
 }
 

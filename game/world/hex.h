@@ -71,7 +71,7 @@ public:
     engine::Vector2Int GridHexCoords() const { return gridHexCoords_; }
     void SetGridHexCoords(engine::Vector2Int coords) { gridHexCoords_ = coords; }
     HexState State() const { return state_; }
-    void SetState(HexState state) { state_ = state; }
+    void SetState(HexState state) { StoreState(state); }
     Korvane::HexType HexType() const { return hexType_; }
     void SetHexType(Korvane::HexType type) { hexType_ = type; }
 
@@ -93,6 +93,12 @@ public:
     }
     engine::Vector3 GetWorldCoords() const { return worldPos; }
     void SetMap(MapLayer* map) { mapLayer = map; }
+    // Where the storey's neighbour table keeps this cell's "tile missing" byte; written on every
+    // state change from now on (nullptr stops it).
+    void MirrorStateInto(std::uint8_t* disabled) {
+        stateMirror_ = disabled;
+        StoreState(state_);
+    }
 
     // Calls `func` with each existing neighbour on this cell's storey, in the fixed table order of
     // the row's parity. Both lookup kinds give the same cells; the flag is kept for callers' intent.
@@ -142,10 +148,15 @@ private:
 
     void PrepareTile();
     void ShowStateOnTile(bool immediately);
+    void StoreState(HexState state) {
+        state_ = state;
+        if (stateMirror_ != nullptr) *stateMirror_ = state == HexState::Disabled ? 1 : 0;
+    }
 
     engine::Vector2Int gridHexCoords_{0, 0};
     HexState state_ = HexState::Active;
     Korvane::HexType hexType_ = Korvane::HexType::Ground;
+    std::uint8_t* stateMirror_ = nullptr;
 };
 
 }  // namespace Korvane

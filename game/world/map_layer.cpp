@@ -12,7 +12,12 @@ MapLayer::MapLayer(HexDictionary map, float offsetY) : map_(std::move(map)), off
 }
 
 void MapLayer::Clear() {
+    // The table goes first: the cells write their state into it.
+    neighbours_.reset();
     map_ = HexDictionary();
+}
+
+MapLayer::~MapLayer() {
     neighbours_.reset();
 }
 
@@ -51,8 +56,8 @@ const NeighbourTable& MapLayer::Neighbours() const {
                        static_cast<std::size_t>(c.x - table->minX)] = static_cast<std::int32_t>(i);
     }
     const auto none = static_cast<std::int32_t>(table->cells.size());
-    table->probe.assign(table->cells.begin(), table->cells.end());
-    if (!table->cells.empty()) table->probe.push_back(table->cells.front());
+    table->disabled.assign(table->cells.size() + 1, 1);
+    for (std::size_t i = 0; i < table->cells.size(); ++i) table->cells[i]->MirrorStateInto(&table->disabled[i]);
     table->neighbours.resize(table->cells.size());
     for (std::size_t i = 0; i < table->cells.size(); ++i) {
         const Hex& hex = *table->cells[i];

@@ -15,12 +15,15 @@ namespace Korvane {
 // The cells of one storey by index (the layer's order) with each cell's existing neighbours as
 // indices, in Hex::ForEachNeighbour's order: what a breadth-first route search walks without a
 // lookup or a branch per step. Where a cell has no neighbour the index is cells.size(), and
-// probe[cells.size()] is a real cell, so that a search may read it like any other.
+// disabled[cells.size()] exists, so that a search may read it like any other.
 struct NeighbourTable {
     static constexpr std::int32_t kNone = -1;
     std::vector<Hex*> cells;
     std::vector<std::array<std::int32_t, 6>> neighbours;
-    std::vector<const Hex*> probe;  // cells, then the first cell again
+    // 1 where the cell's tile is missing, by index (the entry past the cells stands for "no
+    // neighbour"). The cells keep it current as their state changes, so a search reads one byte
+    // array instead of every cell object.
+    std::vector<std::uint8_t> disabled;
     // Cell index by grid coordinates over the storey's bounding box of coordinates.
     int minX = 0, minY = 0, width = 0, height = 0;
     std::vector<std::int32_t> indexAt;
@@ -33,7 +36,7 @@ class MapLayer {
 public:
     // Takes the cells over (the same cell objects, in their order) and points each at this layer.
     MapLayer(HexDictionary map, float offsetY);
-    virtual ~MapLayer() = default;
+    virtual ~MapLayer();
     MapLayer(const MapLayer&) = delete;
     MapLayer& operator=(const MapLayer&) = delete;
 

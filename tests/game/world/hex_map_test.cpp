@@ -92,6 +92,18 @@ TEST_F(HexMapTest, NeighbourTableListsEachCellsNeighboursInTheSameOrder) {
                 listed.push_back(table.cells[static_cast<std::size_t>(n)]);
         EXPECT_EQ(listed, expected) << hex->GridHexCoords().x << ", " << hex->GridHexCoords().y;
     }
+    // The "tile missing" bytes follow every state change, whichever way it is made.
+    auto missingBytesMatch = [&] {
+        for (std::size_t i = 0; i < table.cells.size(); ++i)
+            if ((table.disabled[i] != 0) != (table.cells[i]->State() == HexState::Disabled)) return false;
+        return true;
+    };
+    EXPECT_TRUE(missingBytesMatch());
+    table.cells[0]->SetState(HexState::Disabled);
+    table.cells[1]->ChangeHexState(HexState::Disabled, true);
+    EXPECT_TRUE(missingBytesMatch());
+    table.cells[0]->ChangeHexState(HexState::Active, true);
+    EXPECT_TRUE(missingBytesMatch());
     // A cell of another storey has no index here.
     MapLayer* other = AddBlock(-5.0f, 1);
     EXPECT_EQ(table.IndexOf(*other->GetHex({0, 0})), Korvane::NeighbourTable::kNone);
