@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cstdint>
 
 #include "engine/core/game_object.h"
@@ -27,33 +26,26 @@ int AIController::aliveEnemiesAmount = 0;
 namespace {
 
 // The search's memory, kept between calls: the queue of cell indices of the storey's neighbour
-// table (every cell enters it at most once), and the visited marks and predecessors by cell index,
-// stamped with a generation so that starting a search is one increment instead of clearing them.
-// One more mark than cells stands for "no neighbour" and always reads visited.
+// table (every cell enters it at most once), and each cell's predecessor by cell index, which also
+// marks the cells already queued: every entry reads kOpen at the start of a search (one storey's
+// worth of stores, cheaper than a second array read at every step). The entry past the cells stands
+// for "no neighbour" and never reads kOpen.
 struct RouteSearch {
+    static constexpr std::int32_t kOpen = -2;
     struct Entry {
         std::int32_t cell;
         int bricksAvailable;
     };
     std::vector<Entry> frontier;
-    std::vector<std::uint32_t> visited;  // the search's stamp where a cell was queued
-    std::vector<std::int32_t> cameFrom;  // valid where visited holds the current stamp
-    std::uint32_t generation = 0;
+    std::vector<std::int32_t> cameFrom;  // kOpen until the cell is queued
 
-    // A new stamp instead of clearing; the entry past the cells ("no neighbour") always reads as
-    // visited.
     void Begin(std::size_t cells) {
-        if (visited.size() < cells + 1) {
+        if (cameFrom.size() < cells + 1) {
             frontier.resize(cells + 1);
-            visited.assign(cells + 1, 0);
-            cameFrom.assign(cells + 1, Korvane::NeighbourTable::kNone);
-            generation = 0;
+            cameFrom.resize(cells + 1);
         }
-        if (++generation == 0) {
-            std::fill(visited.begin(), visited.end(), 0);
-            generation = 1;
-        }
-        visited[cells] = generation;
+        std::fill_n(cameFrom.begin(), cells, kOpen);
+        cameFrom[cells] = Korvane::NeighbourTable::kNone;
     }
 };
 
@@ -167,41 +159,44 @@ bool AIController::FindRouteToHex(Korvane::Hex* start, Korvane::Hex* goal, int b
     const std::size_t cellCount = table.cells.size();
     search.Begin(cellCount);
     // Local copies: the compiler need not reload them after every store.
-    const std::uint32_t generation = search.generation;
-    std::uint32_t* const visited = search.visited.data();
     std::int32_t* const cameFrom = search.cameFrom.data();
     RouteSearch::Entry* const frontier = search.frontier.data();
     const std::uint8_t* const disabled = table.disabled.data();
     const std::array<std::int32_t, 6>* const neighbours = table.neighbours.data();
     std::size_t tail = 0;
     frontier[tail++] = {startCell, bricksAvailable};
-    visited[startCell] = generation;
     cameFrom[startCell] = Korvane::NeighbourTable::kNone;
 
     // The goal's predecessor is set when it is first queued, and nothing after changes it: the
     // search may stop there.
     const std::int32_t goalCell = table.IndexOf(*goal);
+    if (goalCell == Korvane::NeighbourTable::kNone) return false;
     bool reached = startCell == goalCell;
     if (!walkable) tail = 0;
     for (std::size_t head = 0; !reached && head < tail; ++head) {
         const RouteSearch::Entry current = frontier[head];
         const std::array<std::int32_t, 6>& around = neighbours[current.cell];
+        const int noBricks = static_cast<int>(current.bricksAvailable < 1);
         // Written out once per neighbour slot: each slot's test is its own branch, which the
         // processor learns apart (on a grid, a given side is mostly already seen or mostly new).
         const auto visit = [&](const std::int32_t next) {
-            if (visited[next] == generation) return false;  // also where there is no neighbour
+            if (cameFrom[next] != RouteSearch::kOpen) return;  // also where there is no neighbour
             // A missing tile costs a brick; without one it is left unmarked, so that another path
             // with bricks left may still reach it. One test, not two: which cells are missing is
             // hard to predict, whether bricks are left is not.
             const int cost = disabled[next];
-            if ((cost & static_cast<int>(current.bricksAvailable < 1)) != 0) return false;
+            if ((cost & noBricks) != 0) return;
             frontier[tail++] = {next, current.bricksAvailable - cost};
-            visited[next] = generation;
             cameFrom[next] = current.cell;
-            return next == goalCell;
         };
-        reached = visit(around[0]) || visit(around[1]) || visit(around[2]) || visit(around[3]) ||
-                  visit(around[4]) || visit(around[5]);
+        visit(around[0]);
+        visit(around[1]);
+        visit(around[2]);
+        visit(around[3]);
+        visit(around[4]);
+        visit(around[5]);
+        // Neighbours queued after the goal in the same cell change nothing the route reads.
+        reached = cameFrom[goalCell] != RouteSearch::kOpen;
     }
     if (!reached) return false;
 

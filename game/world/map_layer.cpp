@@ -57,7 +57,8 @@ const NeighbourTable& MapLayer::Neighbours() const {
     }
     const auto none = static_cast<std::int32_t>(table->cells.size());
     table->disabled.assign(table->cells.size() + 1, 1);
-    for (std::size_t i = 0; i < table->cells.size(); ++i) table->cells[i]->MirrorStateInto(&table->disabled[i]);
+    for (std::size_t i = 0; i < table->cells.size(); ++i)
+        table->cells[i]->MirrorStateInto(&table->disabled[i]);
     table->neighbours.resize(table->cells.size());
     for (std::size_t i = 0; i < table->cells.size(); ++i) {
         const Hex& hex = *table->cells[i];
