@@ -105,6 +105,11 @@ std::shared_ptr<AdsData> AdsData::Load(std::string_view relativePath) {
     return data;
 }
 
+std::shared_ptr<AdsData> AdsData::FromJson(const nlohmann::json& json, const std::string& file,
+                                           std::string& error) {
+    return Read(file, json, error);
+}
+
 std::shared_ptr<AdsData> AdsData::FromJson(const std::string& text, std::string& error) {
     const nlohmann::json json = nlohmann::json::parse(text, nullptr, false);
     if (json.is_discarded()) {

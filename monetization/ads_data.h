@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -47,6 +48,9 @@ struct AdsData {
     static std::shared_ptr<AdsData> Load(std::string_view relativePath = kAssetPath);
     // nullptr with the reason in `error`.
     static std::shared_ptr<AdsData> FromJson(const std::string& json, std::string& error);
+    // The same from a parsed file; `file` names it in the reason.
+    static std::shared_ptr<AdsData> FromJson(const nlohmann::json& json, const std::string& file,
+                                             std::string& error);
 };
 
 }  // namespace Korvane

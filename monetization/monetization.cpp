@@ -9,9 +9,13 @@
 
 namespace Korvane::Monetization {
 
-void Register() {
+void RegisterModuleKinds() {
     RegisterInitModuleKind<AdsManagerInitModule>("AdsManagerInitModule");
     RegisterSdkInitModules();
+}
+
+void Register() {
+    RegisterModuleKinds();
     InitModuleRegistry::RegisterAfterStartInit("Ads Manager", [] { AdsManager::TryToLoadFirstAds(); });
     AdsDummyController::RegisterTemplate();
     GDPRPanel::RegisterTemplate();

@@ -8,5 +8,7 @@
 namespace Korvane::Monetization {
 
 void Register();
+// Only the start-up module kinds, for reading a module list outside a run (the content check).
+void RegisterModuleKinds();
 
 }  // namespace Korvane::Monetization

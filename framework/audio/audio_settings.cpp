@@ -7,17 +7,13 @@
 namespace Korvane {
 
 namespace {
-void LogProblem(const engine::content::Fields& fields) {
-    if (!fields.ok()) engine::Log::Error("[AudioController]: " + fields.error());
-}
-
 // The one place clips are made: the engine's synthesiser renders the recipe (a sound, or a tune
-// when it has notes or voices). A bad recipe is logged and gives no clip.
+// when it has notes or voices). A bad recipe is a problem and gives no clip.
 AudioClipPtr MakeClip(const std::string& file, const nlohmann::json& recipe, const std::string& path,
-                      std::string name) {
+                      std::string name, std::vector<std::string>& problems) {
     std::string error;
     AudioClipPtr clip = engine::Synth::ReadRecipe(file, recipe, path, std::move(name), error);
-    if (clip == nullptr) engine::Log::Error("[AudioController]: " + error);
+    if (clip == nullptr) problems.push_back(error);
     return clip;
 }
 }  // namespace
@@ -33,20 +29,31 @@ std::shared_ptr<AudioSettings> AudioSettings::Load(std::string_view relativePath
 }
 
 std::shared_ptr<AudioSettings> AudioSettings::FromJson(const nlohmann::json& json, const std::string& file) {
+    std::vector<std::string> problems;
+    std::shared_ptr<AudioSettings> settings = FromJson(json, file, problems);
+    for (const std::string& problem : problems) engine::Log::Error("[AudioController]: " + problem);
+    return settings;
+}
+
+std::shared_ptr<AudioSettings> AudioSettings::FromJson(const nlohmann::json& json, const std::string& file,
+                                                       std::vector<std::string>& problems) {
+    const auto keepProblem = [&problems](const engine::content::Fields& fields) {
+        if (!fields.ok()) problems.push_back(fields.error());
+    };
     auto settings = std::make_shared<AudioSettings>();
     engine::content::Fields root(file, json);
     if (!root.ok()) {
-        LogProblem(root);
+        keepProblem(root);
         return settings;
     }
     if (const nlohmann::json* music = root.Array("musicAudioClips", false)) {
         for (std::size_t i = 0; i < music->size(); ++i) {
             AudioClipPtr clip = MakeClip(file, (*music)[i], "musicAudioClips[" + std::to_string(i) + "]",
-                                         "music_" + std::to_string(i));
+                                         "music_" + std::to_string(i), problems);
             if (clip != nullptr) settings->musicAudioClips.push_back(std::move(clip));
         }
     }
-    LogProblem(root);
+    keepProblem(root);
 
     engine::content::Fields soundsRoot(file, json);
     if (const nlohmann::json* sounds = soundsRoot.Object("sounds")) {
@@ -60,11 +67,11 @@ std::shared_ptr<AudioSettings> AudioSettings::FromJson(const nlohmann::json& jso
         for (auto& slot : slots) {
             engine::content::Fields reader = soundsRoot.Child(*sounds, "sounds");
             if (const nlohmann::json* recipe = reader.Object(slot.name))
-                slot.clip = MakeClip(file, *recipe, std::string("sounds.") + slot.name, slot.name);
-            LogProblem(reader);
+                slot.clip = MakeClip(file, *recipe, std::string("sounds.") + slot.name, slot.name, problems);
+            keepProblem(reader);
         }
     }
-    LogProblem(soundsRoot);
+    keepProblem(soundsRoot);
 
     engine::content::Fields vibrationsRoot(file, json);
     if (const nlohmann::json* vibrations = vibrationsRoot.Object("vibrations")) {
@@ -83,10 +90,10 @@ std::shared_ptr<AudioSettings> AudioSettings::FromJson(const nlohmann::json& jso
                     slot.value = ms;
                 }
             }
-            LogProblem(reader);
+            keepProblem(reader);
         }
     }
-    LogProblem(vibrationsRoot);
+    keepProblem(vibrationsRoot);
     return settings;
 }
 

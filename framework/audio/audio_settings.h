@@ -47,6 +47,9 @@ public:
     // A bad clip is left unset (it then logs each time it is played); everything readable is kept.
     static std::shared_ptr<AudioSettings> Load(std::string_view relativePath = kDefaultFile);
     static std::shared_ptr<AudioSettings> FromJson(const nlohmann::json& json, const std::string& file);
+    // The same with each problem appended to `problems` instead of logged.
+    static std::shared_ptr<AudioSettings> FromJson(const nlohmann::json& json, const std::string& file,
+                                                   std::vector<std::string>& problems);
 
     std::vector<AudioClipPtr> musicAudioClips;
     Korvane::Sounds sounds;

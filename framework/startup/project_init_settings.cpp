@@ -50,11 +50,20 @@ std::shared_ptr<ProjectInitSettings> ProjectInitSettings::Load(std::string_view 
 
 std::shared_ptr<ProjectInitSettings> ProjectInitSettings::FromJson(const nlohmann::json& json,
                                                                    const std::string& file) {
+    std::vector<std::string> problems;
+    std::shared_ptr<ProjectInitSettings> settings = FromJson(json, file, problems);
+    for (const std::string& problem : problems) engine::Log::Error("[Initialiser]: " + problem);
+    return settings;
+}
+
+std::shared_ptr<ProjectInitSettings> ProjectInitSettings::FromJson(const nlohmann::json& json,
+                                                                   const std::string& file,
+                                                                   std::vector<std::string>& problems) {
     auto settings = std::make_shared<ProjectInitSettings>();
     engine::content::Fields root(file, json);
     const nlohmann::json* list = root.Array("initModules");
     if (list == nullptr) {
-        engine::Log::Error("[Initialiser]: " + root.error());
+        problems.push_back(root.error());
         settings->listMissing_ = true;
         return settings;
     }
@@ -67,28 +76,20 @@ std::shared_ptr<ProjectInitSettings> ProjectInitSettings::FromJson(const nlohman
         entry.String("kind", kind);
         if (hasName) entry.String("moduleName", moduleName);
         if (!entry.ok()) {
-            engine::Log::Error("[Initialiser]: " + entry.error() + "; the entry is skipped");
+            problems.push_back(entry.error() + "; the entry is skipped");
             continue;
         }
         if (!InitModuleRegistry::Has(kind)) {
-            std::string line = "[Initialiser]: ";
-            line.append(file).append(": entry '").append(entryPath).append("': unknown module kind \"");
-            engine::Log::Error(line.append(kind).append("\"; the entry is skipped"));
+            problems.push_back(file + ": entry '" + entryPath + "': unknown module kind \"" + kind +
+                               "\"; the entry is skipped");
             continue;
         }
         std::unique_ptr<InitModule> module = InitModuleRegistry::Create(kind, entry, (*list)[i]);
         if (!entry.ok() || module == nullptr) {
             ++settings->rejectedEntries_;
-            std::string line = "[Initialiser]: ";
-            if (entry.ok()) {
-                line.append(file)
-                    .append(": entry '")
-                    .append(entryPath)
-                    .append("': the module could not be made");
-            } else {
-                line.append(entry.error());
-            }
-            engine::Log::Error(line.append("; the entry is skipped"));
+            problems.push_back((entry.ok() ? file + ": entry '" + entryPath + "': the module could not be made"
+                                           : entry.error()) +
+                               "; the entry is skipped");
             continue;
         }
         if (hasName) module->SetModuleName(moduleName);

@@ -23,6 +23,9 @@ public:
     static std::shared_ptr<ProjectInitSettings> Load(std::string_view relativePath = kDefaultFile);
     // Same from parsed JSON; `file` names the source in error messages.
     static std::shared_ptr<ProjectInitSettings> FromJson(const nlohmann::json& json, const std::string& file);
+    // The same with each problem appended to `problems` instead of logged.
+    static std::shared_ptr<ProjectInitSettings> FromJson(const nlohmann::json& json, const std::string& file,
+                                                         std::vector<std::string>& problems);
     // The list the game starts with: the authored one when it can start the game (not empty, a scene
     // loader in it, every entry of a known kind valid), otherwise, with an error saying why, the
     // built-in copy of the shipped list.

@@ -2,6 +2,9 @@
 
 #include <fmt/format.h>
 
+#include <array>
+#include <cmath>
+#include <limits>
 #include <optional>
 
 #include "engine/core/content.h"
@@ -22,95 +25,109 @@ const bool kResetRegistered = [] {
 
 // Each field is read with its own reader, so one bad value does not hide the others.
 // A value outside its range is named with its file and field, and the default stays.
-void ReadFloat(const std::string& file, const nlohmann::json& object, const std::string& path,
-               std::string_view name, float& out, float minimum, float maximum) {
-    engine::content::Fields fields(file, object, path);
-    float value = out;
-    if (!fields.Float(name, value, false)) {
-        if (!fields.ok()) engine::Log::Error(fields.error());
-        return;
-    }
-    if (!(value >= minimum && value <= maximum)) {
-        fields.Fail(
-            name, fmt::format("{} is outside {}..{}; the default {} is used", value, minimum, maximum, out));
-        engine::Log::Error(fields.error());
-        return;
-    }
-    out = value;
-}
+// One section's reader: the file, the object, its path and where problems go.
+struct Section {
+    const std::string& file;
+    const nlohmann::json& object;
+    std::string path;
+    std::vector<std::string>& problems;
 
-void ReadInt(const std::string& file, const nlohmann::json& object, const std::string& path,
-             std::string_view name, int& out, int minimum, int maximum) {
-    engine::content::Fields fields(file, object, path);
-    int value = out;
-    if (!fields.Int(name, value, false)) {
-        if (!fields.ok()) engine::Log::Error(fields.error());
-        return;
+    engine::content::Fields Reader() const { return {file, object, path}; }
+    void Keep(const engine::content::Fields& fields) const {
+        if (!fields.ok()) problems.push_back(fields.error());
     }
-    if (value < minimum || value > maximum) {
-        fields.Fail(
-            name, fmt::format("{} is outside {}..{}; the default {} is used", value, minimum, maximum, out));
-        engine::Log::Error(fields.error());
-        return;
-    }
-    out = value;
-}
 
-void ReadVector3(const std::string& file, const nlohmann::json& object, const std::string& path,
-                 std::string_view name, engine::Vector3& out) {
-    engine::content::Fields fields(file, object, path);
-    const nlohmann::json* array = fields.Array(name, false);
-    if (array == nullptr) {
-        if (!fields.ok()) engine::Log::Error(fields.error());
-        return;
+    void Float(std::string_view name, float& out, float minimum, float maximum) const {
+        engine::content::Fields fields = Reader();
+        float value = out;
+        if (fields.Float(name, value, false) && !(value >= minimum && value <= maximum))
+            fields.Fail(name,
+                        fmt::format("{} is outside {}..{}; the default {} is used", value, minimum, maximum, out));
+        if (fields.ok()) out = value;
+        Keep(fields);
     }
-    if (array->size() != 3 || !(*array)[0].is_number() || !(*array)[1].is_number() ||
-        !(*array)[2].is_number()) {
-        fields.Fail(name, "expected three numbers");
-        engine::Log::Error(fields.error());
-        return;
+
+    void Int(std::string_view name, int& out, int minimum, int maximum) const {
+        engine::content::Fields fields = Reader();
+        int value = out;
+        if (fields.Int(name, value, false) && (value < minimum || value > maximum))
+            fields.Fail(name,
+                        fmt::format("{} is outside {}..{}; the default {} is used", value, minimum, maximum, out));
+        if (fields.ok()) out = value;
+        Keep(fields);
     }
-    out = {(*array)[0].get<float>(), (*array)[1].get<float>(), (*array)[2].get<float>()};
-}
+
+    void Vector3(std::string_view name, engine::Vector3& out) const {
+        engine::content::Fields fields = Reader();
+        const nlohmann::json* array = fields.Array(name, false);
+        if (array != nullptr) {
+            std::array<float, 3> read{};
+            for (std::size_t i = 0; i < read.size() && fields.ok(); ++i) {
+                if (array->size() != read.size() || !(*array)[i].is_number()) {
+                    fields.Fail(name, "expected three numbers");
+                } else if (std::fabs((*array)[i].get<double>()) > double(std::numeric_limits<float>::max())) {
+                    fields.Fail(name, (*array)[i].dump() + " is beyond the range of a float");
+                } else {
+                    read[i] = (*array)[i].get<float>();
+                }
+            }
+            if (fields.ok()) out = {read[0], read[1], read[2]};
+        }
+        Keep(fields);
+    }
+
+    // The sub-section `name`, or none (a wrong type is a problem).
+    const nlohmann::json* Child(std::string_view name) const {
+        engine::content::Fields fields = Reader();
+        const nlohmann::json* child = fields.Object(name, false);
+        Keep(fields);
+        return child;
+    }
+};
 
 }  // namespace
 
-CharacterSettings CharacterSettings::Load(std::string_view relative) {
+CharacterSettings CharacterSettings::FromJson(const nlohmann::json& json, const std::string& file,
+                                              std::vector<std::string>& problems) {
     CharacterSettings s;
+    engine::content::Fields root(file, json);
+    const nlohmann::json* section = root.Object("characters", false);
+    if (section == nullptr) {
+        if (!root.ok()) problems.push_back(root.error());
+        return s;
+    }
+    const Section characters{file, *section, "characters", problems};
+    characters.Float("movementSpeed", s.movementSpeed, 0.1f, 100.0f);
+    characters.Vector3("jumpForce", s.jumpForce);
+    characters.Int("minBricksAmountAfterRevive", s.minBricksAmountAfterRevive, 0, 1000);
+    characters.Int("botsAmount", s.botsAmount, 0, 100);
+    characters.Vector3("cameraPositionOffset", s.cameraPositionOffset);
+    characters.Vector3("cameraRotation", s.cameraRotation);
+    if (const nlohmann::json* stick = characters.Child("joystick")) {
+        const Section joystick{file, *stick, "characters.joystick", problems};
+        joystick.Float("deadZone", s.joystickDeadZone, 0.0f, 0.9f);
+        joystick.Float("handleRange", s.joystickHandleRange, 0.1f, 10.0f);
+    }
+    if (const nlohmann::json* enemyJson = characters.Child("enemy")) {
+        const Section enemy{file, *enemyJson, "characters.enemy", problems};
+        enemy.Int("senceDepth", s.enemy.senceDepth, 0, 50);
+        enemy.Float("speed", s.enemy.speed, 0.1f, 100.0f);
+        enemy.Float("thinkingDelay", s.enemy.thinkingDelay, 0.0f, 10.0f);
+        enemy.Float("rotationSpeed", s.enemyRotationSpeed, 0.0f, 100000.0f);
+    }
+    return s;
+}
+
+CharacterSettings CharacterSettings::Load(std::string_view relative) {
     nlohmann::json json;
     std::string error;
     if (!engine::content::ReadJson(relative, json, error)) {
         engine::Log::Error(error);
-        return s;
+        return {};
     }
-    const std::string file(relative);
-    engine::content::Fields root(file, json);
-    const nlohmann::json* section = root.Object("characters", false);
-    if (section == nullptr) {
-        if (!root.ok()) engine::Log::Error(root.error());
-        return s;
-    }
-    const std::string path = "characters";
-    ReadFloat(file, *section, path, "movementSpeed", s.movementSpeed, 0.1f, 100.0f);
-    ReadVector3(file, *section, path, "jumpForce", s.jumpForce);
-    ReadInt(file, *section, path, "minBricksAmountAfterRevive", s.minBricksAmountAfterRevive, 0, 1000);
-    ReadInt(file, *section, path, "botsAmount", s.botsAmount, 0, 100);
-    ReadVector3(file, *section, path, "cameraPositionOffset", s.cameraPositionOffset);
-    ReadVector3(file, *section, path, "cameraRotation", s.cameraRotation);
-
-    engine::content::Fields sectionFields(file, *section, path);
-    if (const nlohmann::json* stick = sectionFields.Object("joystick", false)) {
-        ReadFloat(file, *stick, path + ".joystick", "deadZone", s.joystickDeadZone, 0.0f, 0.9f);
-        ReadFloat(file, *stick, path + ".joystick", "handleRange", s.joystickHandleRange, 0.1f, 10.0f);
-    }
-    if (const nlohmann::json* enemy = sectionFields.Object("enemy", false)) {
-        const std::string enemyPath = path + ".enemy";
-        ReadInt(file, *enemy, enemyPath, "senceDepth", s.enemy.senceDepth, 0, 50);
-        ReadFloat(file, *enemy, enemyPath, "speed", s.enemy.speed, 0.1f, 100.0f);
-        ReadFloat(file, *enemy, enemyPath, "thinkingDelay", s.enemy.thinkingDelay, 0.0f, 10.0f);
-        ReadFloat(file, *enemy, enemyPath, "rotationSpeed", s.enemyRotationSpeed, 0.0f, 100000.0f);
-    }
-    if (!sectionFields.ok()) engine::Log::Error(sectionFields.error());
+    std::vector<std::string> problems;
+    CharacterSettings s = FromJson(json, std::string(relative), problems);
+    for (const std::string& problem : problems) engine::Log::Error(problem);
     return s;
 }
 

@@ -6,8 +6,10 @@
 // enemy.rotationSpeed 0..100000 degrees a second.
 #pragma once
 
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/math/math.h"
 #include "game/characters/ai_settings.h"
@@ -29,6 +31,9 @@ struct CharacterSettings {
 
     // Reads the section; every problem is logged and its field left at the default.
     static CharacterSettings Load(std::string_view relative = kDefaultFile);
+    // The same from the parsed file; each problem is appended to `problems` instead of logged.
+    static CharacterSettings FromJson(const nlohmann::json& json, const std::string& file,
+                                      std::vector<std::string>& problems);
     // The values the templates use: loaded once per world, on first use.
     static const CharacterSettings& Current();
     static void SetCurrent(const CharacterSettings& settings);

@@ -1,12 +1,16 @@
 #include "game/characters/nicknames_database.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
+#include <nlohmann/json.hpp>
 #include <unordered_set>
 
 #include "engine/core/content.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "framework/tween/tween.h"
+#include "game/characters/nickname_rule.h"
 
 namespace {
 constexpr int kRejectionDrawLimit = 30;
@@ -48,28 +52,56 @@ std::string NicknamesDatabase::GetRandomNick() const {
     return nicknames[static_cast<std::size_t>(engine::Random::Range(0, static_cast<int>(nicknames.size())))];
 }
 
-void NicknamesDatabase::ParseNamesAndAddToDB(std::string_view text, bool logCounts) {
-    int added = 0;
-    int skipped = 0;
+NicknamesDatabase::ParseCounts NicknamesDatabase::ReadNames(std::string_view text, std::string_view file,
+                                                            std::vector<std::string>& problems) {
+    ParseCounts counts;
     std::string name;
+    int line = 1;
+    int nameLine = 1;
+    int index = 0;
     // Names already in the list, for a duplicate check that stays linear in the list's length.
     std::unordered_set<std::string> known(nicknames.begin(), nicknames.end());
+    const auto report = [&](const std::string& problem) {
+        // The name as JSON text: quoted, control characters escaped, bad UTF-8 replaced.
+        const std::string shown = nlohmann::json(name).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+        problems.push_back(fmt::format("{}: line {}, name {} {}: {}", file, nameLine, index + 1, shown, problem));
+    };
     for (const char c : text) {
         if (c != ';') {
+            if (name.empty()) nameLine = line;
             name.push_back(c);
+            if (c == '\n') ++line;
             continue;
         }
-        if (known.insert(name).second) {
+        if (name.empty()) nameLine = line;
+        if (const std::string problem = NicknameRule::Problem(name); !problem.empty()) {
+            report(problem + "; the name is left out");
+            ++counts.skipped;
+        } else if (known.insert(name).second) {
             nicknames.push_back(name);
-            ++added;
+            ++counts.added;
         } else {
-            ++skipped;
+            report("appears more than once");
+            ++counts.skipped;
         }
+        ++index;
         name.clear();
     }
+    return counts;
+}
+
+void NicknamesDatabase::ParseNamesAndAddToDB(std::string_view text, bool logCounts, std::string_view file) {
+    std::vector<std::string> problems;
+    const ParseCounts counts = ReadNames(text, file, problems);
+    // A list of thousands of bad names must not drown the log.
+    const std::size_t shown = std::min(problems.size(), kLoggedProblems);
+    for (std::size_t i = 0; i < shown; ++i) engine::Log::Error("[Nicknames DB] " + problems[i]);
+    if (problems.size() > shown)
+        engine::Log::Error("[Nicknames DB] " + std::string(file) + ": " + std::to_string(problems.size() - shown) +
+                           " more problems");
     if (logCounts)
-        engine::Log::Info("Names added: " + std::to_string(added) +
-                          ". Names skiped: " + std::to_string(skipped));
+        engine::Log::Info("Names added: " + std::to_string(counts.added) +
+                          ". Names skiped: " + std::to_string(counts.skipped));
 }
 
 NicknamesDatabase NicknamesDatabase::Load(std::string_view relative, bool logCounts) {
@@ -80,7 +112,7 @@ NicknamesDatabase NicknamesDatabase::Load(std::string_view relative, bool logCou
         engine::Log::Error("[Nicknames DB] " + error);
         return database;
     }
-    database.ParseNamesAndAddToDB(text, logCounts);
+    database.ParseNamesAndAddToDB(text, logCounts, relative);
     return database;
 }
 

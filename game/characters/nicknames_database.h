@@ -2,6 +2,7 @@
 // draw of distinct random names for one level's opponents.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,9 +18,20 @@ public:
     std::vector<std::string> GetRandomUniqueNicks(int nicksAmount) const;
     // One uniformly random name ("" for an empty list).
     std::string GetRandomNick() const;
+    struct ParseCounts {
+        int added = 0;
+        int skipped = 0;
+    };
+    // Problems logged for one list at most; the rest are counted.
+    static constexpr std::size_t kLoggedProblems = 10;
+
     // Appends every name of `text` not yet in the list: each name ends at a ';', nothing is trimmed,
-    // text after the last ';' is dropped. Logs how many were added and skipped when `logCounts`.
-    void ParseNamesAndAddToDB(std::string_view text, bool logCounts = true);
+    // text after the last ';' is dropped. A name NicknameRule refuses, or one already in the list, is
+    // left out and appended to `problems` as "<file>: line L, name N "<name>": <problem>".
+    ParseCounts ReadNames(std::string_view text, std::string_view file, std::vector<std::string>& problems);
+    // The same, logging the problems (the first kLoggedProblems of them) with `file` as the source,
+    // and how many names were added and skipped when `logCounts`.
+    void ParseNamesAndAddToDB(std::string_view text, bool logCounts = true, std::string_view file = kDefaultFile);
     // A database filled from a content text file; logged and empty when the file cannot be read.
     static NicknamesDatabase Load(std::string_view relative = kDefaultFile, bool logCounts = true);
     // The shipped list, imported once per process and kept across game worlds. The import's counts

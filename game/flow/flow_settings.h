@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class GameController;
 class LevelController;
@@ -26,6 +27,27 @@ struct FlowSettings {
     static FlowSettings Load(std::string_view relative = kDefaultFile);
     // Reads the values present in `json` (the whole file) over the defaults; every problem is logged.
     static FlowSettings FromJson(const nlohmann::json& json, const std::string& file);
+    // The same with each problem appended to `problems` instead of logged.
+    static FlowSettings FromJson(const nlohmann::json& json, const std::string& file,
+                                 std::vector<std::string>& problems);
 
     void ApplyTo(GameController& gameController, LevelController& levelController) const;
+};
+
+// The level pools' sizes, from the same "flow" section. They cover the largest shipped level, so a
+// level load creates nothing. Each lies in 0..kMaxPoolSize: far above any level, far below what
+// would stall the start; a size outside it, or not a whole number, logs its file and field and the
+// built-in size is used.
+struct PoolSizes {
+    static constexpr int kMaxPoolSize = 20000;
+
+    int platformPoolSize = 1800;
+    int brickPoolSize = 200;
+    int coinPoolSize = 200;
+    int enemyPoolSize = 12;
+
+    // The file's sizes; a missing file logs "[Game Scene]: ..." and every size is built in.
+    static PoolSizes Load(std::string_view relative = FlowSettings::kDefaultFile);
+    static PoolSizes FromJson(const nlohmann::json& json, const std::string& file,
+                              std::vector<std::string>& problems);
 };

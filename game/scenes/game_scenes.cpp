@@ -1,7 +1,5 @@
 #include "game/scenes/game_scenes.h"
 
-#include <fmt/format.h>
-
 #include <memory>
 #include <string>
 
@@ -21,6 +19,7 @@
 #include "game/characters/character_templates.h"
 #include "game/characters/floating_joystick.h"
 #include "game/characters/player_behaviour.h"
+#include "game/flow/flow_settings.h"
 #include "game/flow/game_controller.h"
 #include "game/flow/level_controller.h"
 #include "game/scenes/autoplay_bot.h"
@@ -44,50 +43,6 @@
 namespace tt::scenes {
 
 namespace {
-
-// The level pools' sizes, from the "flow" section of content/settings/game.json (the controllers
-// read their own values from there). They cover the largest shipped level, so a level load
-// creates nothing.
-// Every pool size lies in 0..kMaxPoolSize: far above any level, far below what would stall the start.
-constexpr int kMaxPoolSize = 20000;
-
-struct PoolSizes {
-    int platformPoolSize = 1800;
-    int brickPoolSize = 200;
-    int coinPoolSize = 200;
-    int enemyPoolSize = 12;
-};
-
-PoolSizes ReadPoolSizes() {
-    PoolSizes values;
-    nlohmann::json json;
-    std::string error;
-    if (!engine::content::ReadJson("settings/game.json", json, error)) {
-        engine::Log::Error("[Game Scene]: " + error + "; using built-in pool sizes");
-        return values;
-    }
-    engine::content::Fields root("settings/game.json", json);
-    const nlohmann::json* flow = root.Object("flow", false);
-    if (flow == nullptr) return values;
-    PoolSizes read = values;
-    const struct {
-        const char* name;
-        int& out;
-        int fallback;
-    } sizes[] = {{"platformPoolSize", read.platformPoolSize, values.platformPoolSize},
-                 {"brickPoolSize", read.brickPoolSize, values.brickPoolSize},
-                 {"coinPoolSize", read.coinPoolSize, values.coinPoolSize},
-                 {"enemyPoolSize", read.enemyPoolSize, values.enemyPoolSize}};
-    for (const auto& size : sizes) {
-        engine::content::Fields field = root.Child(*flow, "flow");
-        if (field.Int(size.name, size.out, false) && (size.out < 0 || size.out > kMaxPoolSize))
-            field.Fail(size.name, fmt::format("{} is outside 0..{}", size.out, kMaxPoolSize));
-        if (field.ok()) continue;
-        engine::Log::Error("[Game Scene]: " + field.error() + "; the built-in size is used");
-        size.out = size.fallback;
-    }
-    return read;
-}
 
 // What one world reads once and every load of "Game" shares.
 struct SceneContent {
@@ -190,7 +145,7 @@ void RegisterGameScenes() {
     auto content = std::make_shared<SceneContent>();
     content->levels = std::make_shared<const LevelsDatabase>(LevelsDatabase::Load());
     content->spawnLayer = Korvane::LevelLoader::LoadSpawnLayer();
-    content->pools = ReadPoolSizes();
+    content->pools = PoolSizes::Load();
 
     Korvane::DataAssets::Register(std::shared_ptr<ColorsDatabase>(ColorsDatabase::Load()));
     content->store = StoreDatabase::Load();

@@ -1,5 +1,7 @@
 #include "game/ui/settings_panel.h"
 
+#include <fmt/format.h>
+
 #include <cmath>
 
 #include "engine/core/content.h"
@@ -28,22 +30,6 @@ const char* Flag(bool value) {
     return value ? "True" : "False";
 }
 
-// What content/settings/settings_panel.json sets: the animation kind and its timings, the column's
-// place and spacing, and the link addresses.
-struct PanelContent {
-    std::string animation = "SettingsScaleAnimation";
-    float initialDelay = 0.0f;
-    float elementDelay = 0.05f;
-    float elementDuration = 0.25f;
-    float offsetPosition = 300.0f;
-    int showEasing = static_cast<int>(Korvane::Ease::Type::BackOut);
-    int hideEasing = static_cast<int>(Korvane::Ease::Type::BackIn);
-    float xPanelPosition = 0.0f;
-    float yPanelPosition = -150.0f;
-    float elementSpace = 140.0f;
-    std::vector<std::string> links;
-};
-
 bool ReadEasing(engine::content::Fields& fields, const char* name, int& out) {
     if (!fields.Int(name, out, false)) return fields.ok();
     if (out < 0 || out >= Korvane::Ease::kTypeCount) {
@@ -53,27 +39,47 @@ bool ReadEasing(engine::content::Fields& fields, const char* name, int& out) {
     return true;
 }
 
-PanelContent ReadContent() {
-    PanelContent values;
+// A number of the file within its range.
+void ReadRanged(engine::content::Fields& fields, const char* name, float& out, float low, float high) {
+    float value = out;
+    if (!fields.Float(name, value, false)) return;
+    if (!(value >= low && value <= high)) {
+        fields.Fail(name, fmt::format("{} is outside {}..{}", value, low, high));
+        return;
+    }
+    out = value;
+}
+
+SettingsPanel::Content LoadContent() {
     nlohmann::json json;
     std::string error;
-    if (!engine::content::ReadJson(SettingsPanel::kSettingsPath, json, error)) {
+    SettingsPanel::Content read;
+    if (!engine::content::ReadJson(SettingsPanel::kSettingsPath, json, error) ||
+        !SettingsPanel::ReadContent(json, SettingsPanel::kSettingsPath, read, error)) {
         engine::Log::Error("[Settings Panel]: " + error + "; using built-in values");
-        return values;
+        return {};
     }
-    PanelContent read = values;
-    engine::content::Fields fields(SettingsPanel::kSettingsPath, json);
+    return read;
+}
+
+}  // namespace
+
+bool SettingsPanel::ReadContent(const nlohmann::json& json, const std::string& file, Content& out,
+                                std::string& error) {
+    Content read = out;
+    engine::content::Fields fields(file, json);
     fields.String("animation", read.animation, false);
-    fields.Float("initialDelay", read.initialDelay, false);
-    fields.Float("elementDelay", read.elementDelay, false);
-    fields.Float("elementDuration", read.elementDuration, false);
-    fields.Float("offsetPosition", read.offsetPosition, false);
+    ReadRanged(fields, "initialDelay", read.initialDelay, 0.0f, Content::kMaxSeconds);
+    ReadRanged(fields, "elementDelay", read.elementDelay, 0.0f, Content::kMaxSeconds);
+    ReadRanged(fields, "elementDuration", read.elementDuration, 0.0f, Content::kMaxSeconds);
+    ReadRanged(fields, "offsetPosition", read.offsetPosition, -Content::kMaxDistance, Content::kMaxDistance);
     ReadEasing(fields, "showEasing", read.showEasing);
     ReadEasing(fields, "hideEasing", read.hideEasing);
-    fields.Float("xPanelPosition", read.xPanelPosition, false);
-    fields.Float("yPanelPosition", read.yPanelPosition, false);
-    fields.Float("elementSpace", read.elementSpace, false);
+    ReadRanged(fields, "xPanelPosition", read.xPanelPosition, -Content::kMaxDistance, Content::kMaxDistance);
+    ReadRanged(fields, "yPanelPosition", read.yPanelPosition, -Content::kMaxDistance, Content::kMaxDistance);
+    ReadRanged(fields, "elementSpace", read.elementSpace, -Content::kMaxDistance, Content::kMaxDistance);
     if (const nlohmann::json* links = fields.Array("links", false)) {
+        read.links.clear();
         for (const auto& link : *links) {
             if (!link.is_string()) {
                 fields.Fail("links", "every entry must be a text (a URL)");
@@ -87,13 +93,16 @@ PanelContent ReadContent() {
         fields.Fail("animation",
                     "must be SettingsScaleAnimation, SettingsPositionAnimation or SettingsFadeAnimation");
     if (!fields.ok()) {
-        engine::Log::Error("[Settings Panel]: " + fields.error() + "; using built-in values");
-        return values;
+        error = fields.error();
+        return false;
     }
-    return read;
+    out = std::move(read);
+    return true;
 }
 
-std::unique_ptr<SettingsAnimation> MakeAnimation(const PanelContent& c) {
+namespace {
+
+std::unique_ptr<SettingsAnimation> MakeAnimation(const SettingsPanel::Content& c) {
     std::unique_ptr<SettingsAnimation> animation;
     if (c.animation == "SettingsPositionAnimation") {
         auto position = std::make_unique<SettingsPositionAnimation>();
@@ -334,7 +343,7 @@ SettingsPanel& SettingsPanel::Build(engine::Transform& parent) {
     engine::RectTransform& column = Child("SettingsColumn", parent);
     Place(column, gear.rect->anchorMin(), {0.5f, 0.5f}, gear.rect->anchoredPosition(), {0.0f, 0.0f});
 
-    const PanelContent content = ReadContent();
+    const Content content = LoadContent();
     auto& panel = gear.rect->gameObject().AddComponent<SettingsPanel>();
     panel.settingsAnimation = MakeAnimation(content);
     panel.xPanelPosition = content.xPanelPosition;

@@ -6,12 +6,14 @@
 #pragma once
 
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/routine.h"
 #include "engine/math/math.h"
+#include "framework/tween/ease.h"
 #include "game/ui/settings_animation.h"
 #include "game/ui/ui_scalable_object.h"
 
@@ -24,6 +26,30 @@ class SettingsButtonBase;
 class SettingsPanel : public engine::Behaviour {
 public:
     static constexpr const char* kSettingsPath = "settings/settings_panel.json";
+
+    // What the settings file sets: the animation kind and its timings, the column's place and
+    // spacing, and the link addresses. Times lie in 0..kMaxSeconds, places and spacing within
+    // kMaxDistance canvas units of the gear (the canvas is 1080 wide).
+    struct Content {
+        static constexpr float kMaxSeconds = 10.0f;
+        static constexpr float kMaxDistance = 5000.0f;
+
+        std::string animation = "SettingsScaleAnimation";
+        float initialDelay = 0.0f;
+        float elementDelay = 0.05f;
+        float elementDuration = 0.25f;
+        float offsetPosition = 300.0f;
+        int showEasing = static_cast<int>(Korvane::Ease::Type::BackOut);
+        int hideEasing = static_cast<int>(Korvane::Ease::Type::BackIn);
+        float xPanelPosition = 0.0f;
+        float yPanelPosition = -150.0f;
+        float elementSpace = 140.0f;
+        std::vector<std::string> links;
+    };
+    // Reads the file over `out`; false with "<file>: field '<name>': <problem>" in `error`, leaving
+    // `out` as it was (the panel then uses its built-in values).
+    static bool ReadContent(const nlohmann::json& json, const std::string& file, Content& out,
+                            std::string& error);
 
     static SettingsPanel* instance;
     // Whether the panel is shown with the main menu.

@@ -79,15 +79,11 @@ void UIMainMenu::UpdateNicknameInput() {
     PlayerBehaviour::InitNickname();
 }
 
-bool UIMainMenu::FontDraws(std::uint32_t codepoint) {
-    return (codepoint >= 0x20 && codepoint <= 0x7E) || (codepoint >= 0xA0 && codepoint <= 0xFF);
-}
-
 std::string UIMainMenu::CleanNickname(const std::string& typed) {
     std::vector<std::uint32_t> kept;
     for (size_t i = 0; i < typed.size();) {
         const std::uint32_t c = engine::GlyphAtlas::NextCodepoint(typed, i);
-        if (FontDraws(c)) kept.push_back(c);
+        if (NicknameRule::FontDraws(c)) kept.push_back(c);
     }
     size_t first = 0, last = kept.size();
     while (first < last && kept[first] == ' ') ++first;
@@ -270,7 +266,7 @@ UIMainMenu& UIMainMenu::Build(engine::Transform& rootCanvas) {
     field.SetTextComponent(&nicknameText);
     field.SetPlaceholder(&placeholder);
     field.SetCharacterLimit(kNicknameMaxLength);
-    field.SetCharacterFilter(&FontDraws);
+    field.SetCharacterFilter(&NicknameRule::FontDraws);
     field.SetCaretBlinkRate(1.6f);
     engine::RectTransform& frame = Child("FocusFrame", nickname);
     Stretch(frame, {-10.0f, -10.0f}, {10.0f, 10.0f});

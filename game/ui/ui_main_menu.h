@@ -12,6 +12,7 @@
 #include <string>
 
 #include "engine/core/event.h"
+#include "game/characters/nickname_rule.h"
 #include "game/ui/ui_main_menu_button.h"
 #include "game/ui/ui_page.h"
 #include "game/ui/ui_scalable_object.h"
@@ -64,9 +65,7 @@ public:
     // name when nothing is left of it.
     void OnNicknameUpdated(const std::string& newName);
 
-    static constexpr int kNicknameMaxLength = 16;
-    // Whether the game's font has a letter for the character (the field refuses the others).
-    static bool FontDraws(std::uint32_t codepoint);
+    static constexpr int kNicknameMaxLength = NicknameRule::kMaxLength;
     // Only characters the font draws, no spaces at the ends, at most kNicknameMaxLength characters.
     static std::string CleanNickname(const std::string& typed);
 

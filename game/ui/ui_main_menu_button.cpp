@@ -83,7 +83,9 @@ bool UIMainMenuButton::ReadCurves(const std::string& file, const nlohmann::json&
     engine::AnimationCurve show;
     engine::AnimationCurve hide;
     fields.Float("showHideDuration", duration);
-    if (fields.ok() && !(duration > 0.0f)) fields.Fail("showHideDuration", "must be greater than 0");
+    // Beyond a few seconds the menu's buttons would seem stuck off the screen.
+    if (fields.ok() && !(duration > 0.0f && duration <= kMaxShowHideDuration))
+        fields.Fail("showHideDuration", "must be above 0 and at most 10 seconds");
     engine::ReadAnimationCurve(fields, "showStoreAdButtonsCurve", show);
     engine::ReadAnimationCurve(fields, "hideStoreAdButtonsCurve", hide);
     if (fields.ok() && show.length() < 2) fields.Fail("showStoreAdButtonsCurve", "needs at least two keys");

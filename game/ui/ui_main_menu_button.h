@@ -19,6 +19,7 @@ class TweenCase;
 class UIMainMenuButton {
 public:
     static constexpr const char* kCurvesFile = "ui/main_menu_button_curves.json";
+    static constexpr float kMaxShowHideDuration = 10.0f;
 
     // Starts with the built-in curves (an ease-out with a small overshoot in, an ease-in out) and a
     // 0.4 s slide, so the button works before or without the authored file.

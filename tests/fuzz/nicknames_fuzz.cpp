@@ -1,4 +1,4 @@
-// Random text as the nickname list: parsing never crashes, names are unique, and a
+// Random text as the nickname list: parsing never crashes, names are unique and showable, and a
 // draw of unique names never repeats one.
 #include <cstddef>
 #include <cstdint>
@@ -6,8 +6,10 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/log.h"
+#include "game/characters/nickname_rule.h"
 #include "game/characters/nicknames_database.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -19,9 +21,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size == 0) return 0;
     const int asked = data[0] % 16;
     NicknamesDatabase database;
-    database.ParseNamesAndAddToDB(std::string_view(reinterpret_cast<const char*>(data + 1), size - 1), false);
+    std::vector<std::string> problems;
+    database.ReadNames(std::string_view(reinterpret_cast<const char*>(data + 1), size - 1), "nicknames.txt",
+                       problems);
     const std::set<std::string> unique(database.nicknames.begin(), database.nicknames.end());
     if (unique.size() != database.nicknames.size()) std::abort();
+    for (const std::string& name : database.nicknames)
+        if (!NicknameRule::Problem(name).empty()) std::abort();
     const auto drawn = database.GetRandomUniqueNicks(asked);
     const std::set<std::string> drawnUnique(drawn.begin(), drawn.end());
     if (drawnUnique.size() != drawn.size()) std::abort();

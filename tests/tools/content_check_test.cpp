@@ -1,4 +1,4 @@
-#include "game/world/content_check.h"
+#include "game/content/content_check.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string>
 
-#include "game/world/content_check.h"
+#include "game/content/content_check.h"
 
 int main(int argc, char** argv) {
     if (argc > 2 || (argc == 2 && (std::string(argv[1]) == "-h" || std::string(argv[1]) == "--help"))) {

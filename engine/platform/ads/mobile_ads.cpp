@@ -88,33 +88,32 @@ bool SdkSettings::Parse(std::string_view text, SdkSettings& out, std::string& er
     return true;
 }
 
+bool SdkSettings::FromJson(const nlohmann::json& json, const std::string& file, SdkSettings& out,
+                           std::string& error) {
+    if (!json.is_object()) {
+        error = file + ": the settings must be a JSON object";
+        return false;
+    }
+    SdkSettings read = out;
+    for (const auto& [key, value] : json.items()) {
+        std::string problem;
+        if (!value.is_number() || !Apply(read, key, value.get<double>(), problem)) {
+            if (problem.empty()) problem = key + " must be a number";
+            error = file + ": field '" + key + "': " + problem;
+            return false;
+        }
+    }
+    out = read;
+    return true;
+}
+
 SdkSettings SdkSettings::Load() {
     SdkSettings settings;
     nlohmann::json json;
     std::string error;
-    if (!content::ReadJson(kAssetPath, json, error)) {
+    if (!content::ReadJson(kAssetPath, json, error) || !FromJson(json, kAssetPath, settings, error))
         Log::Error("[MobileAds]: " + error + "; using built-in values");
-        return settings;
-    }
-    if (!json.is_object()) {
-        Log::Error(std::string("[MobileAds]: ") + kAssetPath + ": the settings must be a JSON object");
-        return settings;
-    }
-    SdkSettings read = settings;
-    for (const auto& [key, value] : json.items()) {
-        if (!value.is_number() || !Apply(read, key, value.get<double>(), error)) {
-            if (error.empty()) error = key + " must be a number";
-            std::string message = std::string("[MobileAds]: ") + kAssetPath;
-            message.append(": field '")
-                .append(key)
-                .append("': ")
-                .append(error)
-                .append("; using built-in values");
-            Log::Error(message);
-            return settings;
-        }
-    }
-    return read;
+    return settings;
 }
 
 ThreadExecutor::ThreadExecutor(bool waitForWork) : waitForWork_(waitForWork), thread_([this] { Loop(); }) {}

@@ -32,6 +32,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <nlohmann/json.hpp>
 #include <random>
 #include <string>
 #include <string_view>
@@ -56,7 +57,11 @@ struct SdkSettings {
     // "fill=0.7,latency=1.5,showfail=0.1,length=5" (any subset, also init=S and seed=N), applied over
     // `out`; false with the reason in `error`, leaving `out` as it was.
     static bool Parse(std::string_view text, SdkSettings& out, std::string& error);
-    // content/settings/ads_sdk.json (same keys); a missing or bad file logs and keeps the defaults.
+    // A parsed settings file (same keys, numbers) applied over `out`; false with
+    // "<file>: field '<key>': <problem>" in `error`, leaving `out` as it was.
+    static bool FromJson(const nlohmann::json& json, const std::string& file, SdkSettings& out,
+                         std::string& error);
+    // content/settings/ads_sdk.json; a missing or bad file logs and keeps the defaults.
     static SdkSettings Load();
 };
 

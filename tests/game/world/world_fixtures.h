@@ -63,8 +63,11 @@ inline void WriteSmallContent(const std::filesystem::path& root, const std::vect
     WriteText(root / "colors.json",
               R"({"colorPresets": [{"layerColors": [{"layerColor": "#FF8A80", "borderColor": "#B97D78"},
                                               {"layerColor": "#80D8FF", "borderColor": "#789DB9"}]}]})");
-    std::filesystem::copy_file(ContentPath("store.json"), root / "store.json",
-                               std::filesystem::copy_options::overwrite_existing);
+    // The rest as shipped.
+    for (const char* file : {"store.json", "nicknames.txt", "ui", "settings"})
+        std::filesystem::copy(ContentPath(file), root / file,
+                              std::filesystem::copy_options::overwrite_existing |
+                                  std::filesystem::copy_options::recursive);
 }
 
 // Points the content reader at another folder for the lifetime of the object.

@@ -1,4 +1,4 @@
-#include "game/world/content_check.h"
+#include "game/content/content_check.h"
 
 #include <fmt/format.h>
 
@@ -6,10 +6,24 @@
 #include <map>
 #include <nlohmann/json.hpp>
 
+#include <fstream>
+#include <sstream>
+
 #include "engine/core/content.h"
+#include "engine/platform/ads/mobile_ads.h"
+#include "framework/audio/audio_settings.h"
+#include "framework/prefs/prefs_settings.h"
+#include "framework/startup/project_init_settings.h"
+#include "game/characters/character_settings.h"
+#include "game/characters/nicknames_database.h"
+#include "game/flow/flow_settings.h"
 #include "game/store/store_catalogue.h"
+#include "game/ui/settings_panel.h"
+#include "game/ui/ui_main_menu_button.h"
 #include "game/world/colors_database.h"
 #include "game/world/level_loader.h"
+#include "monetization/ads_data.h"
+#include "monetization/monetization.h"
 
 namespace Korvane {
 
@@ -176,6 +190,104 @@ struct Checker {
         }
     }
 
+    // A JSON file the game reads, or null when it is missing (a problem) or did not parse (reported).
+    const nlohmann::json* Wanted(const std::string& file) {
+        const nlohmann::json* json = Require(file);
+        if (json == nullptr && !OnDisk(file)) Problem(file, "missing");
+        return json;
+    }
+
+    void Add(const std::vector<std::string>& found) { problems.insert(problems.end(), found.begin(), found.end()); }
+    void AddError(bool ok, const std::string& error) {
+        if (!ok) problems.push_back(error);
+    }
+
+    // The opponents the characters' settings ask for, for the nickname list's size.
+    int botsAmount = CharacterSettings().botsAmount;
+
+    void CheckGameSettings() {
+        const std::string file = FlowSettings::kDefaultFile;
+        const nlohmann::json* json = Wanted(file);
+        if (json == nullptr) return;
+        std::vector<std::string> found;
+        FlowSettings::FromJson(*json, file, found);
+        PoolSizes::FromJson(*json, file, found);
+        botsAmount = CharacterSettings::FromJson(*json, file, found).botsAmount;
+        Add(found);
+    }
+
+    void CheckPrefsSettings() {
+        const std::string file = Korvane::PrefsSettings::kDefaultFile;
+        const nlohmann::json* json = Wanted(file);
+        if (json == nullptr) return;
+        Korvane::SettingsContainer container;
+        std::string error;
+        AddError(Korvane::PrefsSettings::ReadContainer(*json, file, container, error), error);
+    }
+
+    void CheckInitModules() {
+        const std::string file = Korvane::ProjectInitSettings::kDefaultFile;
+        const nlohmann::json* json = Wanted(file);
+        if (json == nullptr) return;
+        // The ads and analytics kinds the list names come from the layer above the framework.
+        Korvane::Monetization::RegisterModuleKinds();
+        std::vector<std::string> found;
+        const auto list = Korvane::ProjectInitSettings::FromJson(*json, file, found);
+        Add(found);
+        if (const std::string why = list->StartUpProblem(); !why.empty())
+            Problem(file, "cannot start the game (" + why + "); the game would use its built-in list");
+    }
+
+    void CheckAudioSettings() {
+        const std::string file = Korvane::AudioSettings::kDefaultFile;
+        const nlohmann::json* json = Wanted(file);
+        if (json == nullptr) return;
+        std::vector<std::string> found;
+        Korvane::AudioSettings::FromJson(*json, file, found);
+        Add(found);
+    }
+
+    void CheckAdsSettings() {
+        std::string error;
+        if (const nlohmann::json* json = Wanted(Korvane::AdsData::kAssetPath))
+            AddError(Korvane::AdsData::FromJson(*json, Korvane::AdsData::kAssetPath, error) != nullptr, error);
+        if (const nlohmann::json* json = Wanted(engine::ads::SdkSettings::kAssetPath)) {
+            engine::ads::SdkSettings sdk;
+            AddError(engine::ads::SdkSettings::FromJson(*json, engine::ads::SdkSettings::kAssetPath, sdk, error),
+                     error);
+        }
+    }
+
+    void CheckScreens() {
+        std::string error;
+        if (const nlohmann::json* json = Wanted(SettingsPanel::kSettingsPath)) {
+            SettingsPanel::Content panel;
+            AddError(SettingsPanel::ReadContent(*json, SettingsPanel::kSettingsPath, panel, error), error);
+        }
+        if (const nlohmann::json* json = Wanted(UIMainMenuButton::kCurvesFile)) {
+            UIMainMenuButton button;
+            AddError(button.ReadCurves(UIMainMenuButton::kCurvesFile, *json, error), error);
+        }
+    }
+
+    void CheckNicknames() {
+        const std::string file = NicknamesDatabase::kDefaultFile;
+        std::ifstream in(root / file, std::ios::binary);
+        if (!in) {
+            Problem(file, OnDisk(file) ? "cannot be read" : "missing");
+            return;
+        }
+        std::stringstream text;
+        text << in.rdbuf();
+        NicknamesDatabase names;
+        std::vector<std::string> found;
+        names.ReadNames(text.str(), file, found);
+        Add(found);
+        if (static_cast<int>(names.nicknames.size()) < botsAmount)
+            Problem(file, fmt::format("{} usable names, but {} opponents (botsAmount in {}) need one each",
+                                      names.nicknames.size(), botsAmount, FlowSettings::kDefaultFile));
+    }
+
     // Beyond what the game needs to open the store: enough to sell, one free look of each kind.
     void CheckStore() {
         const nlohmann::json* json = Require(kStore);
@@ -233,6 +345,13 @@ std::vector<std::string> ContentCheck::Run(const std::filesystem::path& root) {
     checker.CheckSpawnLayer();
     checker.CheckColors();
     checker.CheckStore();
+    checker.CheckGameSettings();
+    checker.CheckPrefsSettings();
+    checker.CheckInitModules();
+    checker.CheckAudioSettings();
+    checker.CheckAdsSettings();
+    checker.CheckScreens();
+    checker.CheckNicknames();
     return checker.problems;
 }
 

@@ -2,6 +2,10 @@
 // level list names readable levels that keep the map rules (see LevelLoader), the start layer has a
 // tile for the player and every opponent and sits above every level, there is a colour preset, and
 // the store catalogue reads, sells enough colours and hats on full pages and has one default of each.
+// Every other file the game reads (the game scene's values, the saved settings' defaults, the
+// start-up module list, sounds, the ads settings, the settings panel, the menu's curves and the
+// nickname list) goes through the game's own reader, so a value the game would refuse is a problem
+// here, named by file and field (or line) in the reader's own words.
 // The game's own loaders are lenient (they log and fall back); this check is strict, for CI.
 #pragma once
 
