@@ -1,5 +1,7 @@
 #include "framework/startup/project_init_settings.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 
 #include "engine/core/content.h"
@@ -80,16 +82,17 @@ std::shared_ptr<ProjectInitSettings> ProjectInitSettings::FromJson(const nlohman
             continue;
         }
         if (!InitModuleRegistry::Has(kind)) {
-            problems.push_back(file + ": entry '" + entryPath + "': unknown module kind \"" + kind +
-                               "\"; the entry is skipped");
+            problems.push_back(fmt::format("{}: entry '{}': unknown module kind \"{}\"; the entry is skipped",
+                                           file, entryPath, kind));
             continue;
         }
         std::unique_ptr<InitModule> module = InitModuleRegistry::Create(kind, entry, (*list)[i]);
         if (!entry.ok() || module == nullptr) {
             ++settings->rejectedEntries_;
-            problems.push_back((entry.ok() ? file + ": entry '" + entryPath + "': the module could not be made"
-                                           : entry.error()) +
-                               "; the entry is skipped");
+            problems.push_back(entry.ok() ? fmt::format("{}: entry '{}': the module could not be made; the "
+                                                        "entry is skipped",
+                                                        file, entryPath)
+                                          : entry.error() + "; the entry is skipped");
             continue;
         }
         if (hasName) module->SetModuleName(moduleName);

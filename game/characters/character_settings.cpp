@@ -41,8 +41,8 @@ struct Section {
         engine::content::Fields fields = Reader();
         float value = out;
         if (fields.Float(name, value, false) && !(value >= minimum && value <= maximum))
-            fields.Fail(name,
-                        fmt::format("{} is outside {}..{}; the default {} is used", value, minimum, maximum, out));
+            fields.Fail(name, fmt::format("{} is outside {}..{}; the default {} is used", value, minimum,
+                                          maximum, out));
         if (fields.ok()) out = value;
         Keep(fields);
     }
@@ -51,8 +51,8 @@ struct Section {
         engine::content::Fields fields = Reader();
         int value = out;
         if (fields.Int(name, value, false) && (value < minimum || value > maximum))
-            fields.Fail(name,
-                        fmt::format("{} is outside {}..{}; the default {} is used", value, minimum, maximum, out));
+            fields.Fail(name, fmt::format("{} is outside {}..{}; the default {} is used", value, minimum,
+                                          maximum, out));
         if (fields.ok()) out = value;
         Keep(fields);
     }

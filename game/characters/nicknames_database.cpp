@@ -63,14 +63,19 @@ NicknamesDatabase::ParseCounts NicknamesDatabase::ReadNames(std::string_view tex
     std::unordered_set<std::string> known(nicknames.begin(), nicknames.end());
     const auto report = [&](const std::string& problem) {
         // The name as JSON text: quoted, control characters escaped, bad UTF-8 replaced.
-        const std::string shown = nlohmann::json(name).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-        problems.push_back(fmt::format("{}: line {}, name {} {}: {}", file, nameLine, index + 1, shown, problem));
+        const std::string shown =
+            nlohmann::json(name).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+        problems.push_back(
+            fmt::format("{}: line {}, name {} {}: {}", file, nameLine, index + 1, shown, problem));
     };
     for (const char c : text) {
+        // Line breaks are never part of a name (no label shows one): a list may put each name on
+        // its own line.
+        if (c == '\n') ++line;
+        if (c == '\n' || c == '\r') continue;
         if (c != ';') {
             if (name.empty()) nameLine = line;
             name.push_back(c);
-            if (c == '\n') ++line;
             continue;
         }
         if (name.empty()) nameLine = line;
@@ -97,8 +102,8 @@ void NicknamesDatabase::ParseNamesAndAddToDB(std::string_view text, bool logCoun
     const std::size_t shown = std::min(problems.size(), kLoggedProblems);
     for (std::size_t i = 0; i < shown; ++i) engine::Log::Error("[Nicknames DB] " + problems[i]);
     if (problems.size() > shown)
-        engine::Log::Error("[Nicknames DB] " + std::string(file) + ": " + std::to_string(problems.size() - shown) +
-                           " more problems");
+        engine::Log::Error("[Nicknames DB] " + std::string(file) + ": " +
+                           std::to_string(problems.size() - shown) + " more problems");
     if (logCounts)
         engine::Log::Info("Names added: " + std::to_string(counts.added) +
                           ". Names skiped: " + std::to_string(counts.skipped));

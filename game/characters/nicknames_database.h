@@ -25,13 +25,15 @@ public:
     // Problems logged for one list at most; the rest are counted.
     static constexpr std::size_t kLoggedProblems = 10;
 
-    // Appends every name of `text` not yet in the list: each name ends at a ';', nothing is trimmed,
-    // text after the last ';' is dropped. A name NicknameRule refuses, or one already in the list, is
-    // left out and appended to `problems` as "<file>: line L, name N "<name>": <problem>".
+    // Appends every name of `text` not yet in the list: each name ends at a ';', line breaks are
+    // skipped, nothing else is trimmed, text after the last ';' is dropped. A name NicknameRule refuses, or
+    // one already in the list, is left out and appended to `problems` as "<file>: line L, name N "<name>":
+    // <problem>".
     ParseCounts ReadNames(std::string_view text, std::string_view file, std::vector<std::string>& problems);
     // The same, logging the problems (the first kLoggedProblems of them) with `file` as the source,
     // and how many names were added and skipped when `logCounts`.
-    void ParseNamesAndAddToDB(std::string_view text, bool logCounts = true, std::string_view file = kDefaultFile);
+    void ParseNamesAndAddToDB(std::string_view text, bool logCounts = true,
+                              std::string_view file = kDefaultFile);
     // A database filled from a content text file; logged and empty when the file cannot be read.
     static NicknamesDatabase Load(std::string_view relative = kDefaultFile, bool logCounts = true);
     // The shipped list, imported once per process and kept across game worlds. The import's counts

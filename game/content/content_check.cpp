@@ -3,10 +3,9 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
-
-#include <fstream>
 #include <sstream>
 
 #include "engine/core/content.h"
@@ -197,7 +196,9 @@ struct Checker {
         return json;
     }
 
-    void Add(const std::vector<std::string>& found) { problems.insert(problems.end(), found.begin(), found.end()); }
+    void Add(const std::vector<std::string>& found) {
+        problems.insert(problems.end(), found.begin(), found.end());
+    }
     void AddError(bool ok, const std::string& error) {
         if (!ok) problems.push_back(error);
     }
@@ -250,11 +251,13 @@ struct Checker {
     void CheckAdsSettings() {
         std::string error;
         if (const nlohmann::json* json = Wanted(Korvane::AdsData::kAssetPath))
-            AddError(Korvane::AdsData::FromJson(*json, Korvane::AdsData::kAssetPath, error) != nullptr, error);
+            AddError(Korvane::AdsData::FromJson(*json, Korvane::AdsData::kAssetPath, error) != nullptr,
+                     error);
         if (const nlohmann::json* json = Wanted(engine::ads::SdkSettings::kAssetPath)) {
             engine::ads::SdkSettings sdk;
-            AddError(engine::ads::SdkSettings::FromJson(*json, engine::ads::SdkSettings::kAssetPath, sdk, error),
-                     error);
+            AddError(
+                engine::ads::SdkSettings::FromJson(*json, engine::ads::SdkSettings::kAssetPath, sdk, error),
+                error);
         }
     }
 

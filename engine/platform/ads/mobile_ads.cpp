@@ -1,5 +1,7 @@
 #include "engine/platform/ads/mobile_ads.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <optional>
@@ -99,7 +101,7 @@ bool SdkSettings::FromJson(const nlohmann::json& json, const std::string& file, 
         std::string problem;
         if (!value.is_number() || !Apply(read, key, value.get<double>(), problem)) {
             if (problem.empty()) problem = key + " must be a number";
-            error = file + ": field '" + key + "': " + problem;
+            error = fmt::format("{}: field '{}': {}", file, key, problem);
             return false;
         }
     }

@@ -65,9 +65,9 @@ inline void WriteSmallContent(const std::filesystem::path& root, const std::vect
                                               {"layerColor": "#80D8FF", "borderColor": "#789DB9"}]}]})");
     // The rest as shipped.
     for (const char* file : {"store.json", "nicknames.txt", "ui", "settings"})
-        std::filesystem::copy(ContentPath(file), root / file,
-                              std::filesystem::copy_options::overwrite_existing |
-                                  std::filesystem::copy_options::recursive);
+        std::filesystem::copy(
+            ContentPath(file), root / file,
+            std::filesystem::copy_options::overwrite_existing | std::filesystem::copy_options::recursive);
 }
 
 // Points the content reader at another folder for the lifetime of the object.
