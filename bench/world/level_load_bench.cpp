@@ -1,9 +1,9 @@
 // A level load of the largest shipped level in the shipped game scene, the way the game builds a
 // level behind the main menu (the saved level counter, GameController::LoadGame): the previous level
 // goes back to the pools, every storey is spawned from them, the player is placed and the ten
-// opponents are spawned. From filled pools (the level loaded once before timing) the objects created
-// per load must read 0; the first load of a fresh start (pools as the scene filled them, the first
-// level built behind the menu) is reported next to it.
+// opponents are spawned. From filled pools (the level loaded a few dozen times before timing) the
+// objects created per load must read 0; the first load of a fresh start (pools as the scene filled them, the
+// first level built behind the menu) is reported next to it.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -16,6 +16,8 @@
 
 namespace {
 
+constexpr int kWarmUpLoads = 30;
+
 void BM_LoadLargestLevelFromPools(benchmark::State& state) {
     tt::bench::GameRun run;
     if (!run.BuildLevel(tt::bench::GameRun::LargestLevelIndex())) {
@@ -23,6 +25,12 @@ void BM_LoadLargestLevelFromPools(benchmark::State& state) {
         return;
     }
     engine::Application& app = run.app();
+    // Warm-up: each load draws other bricks and coins, so the pools and the recycled storeys,
+    // routine frames and tween cases reach the peak a run of loads takes them to.
+    for (int i = 0; i < kWarmUpLoads; ++i) {
+        GameController::LoadGame();
+        app.StepFrame();
+    }
     const std::uint64_t createdBefore = app.world().objectsCreated();
     std::uint64_t allocationsInLoads = 0;
     for (auto _ : state) {

@@ -103,8 +103,10 @@ void AIController::CreateEnemies(const Level& /*level*/) {
     aliveEnemiesAmount = amount;
     OnOponentsAmountChanged.Invoke();
 
-    std::vector<std::string> names;
-    if (instance != nullptr) names = instance->nicknamesDatabase.GetRandomUniqueNicks(amount);
+    // Kept between loads: drawing the names again reuses the strings' room.
+    static std::vector<std::string> names;
+    if (instance == nullptr) names.clear();
+    if (instance != nullptr) instance->nicknamesDatabase.GetRandomUniqueNicks(amount, names);
     Korvane::Pool* pool = EnemiesPool();
     int spawned = 0;
     for (int i = 0; i < amount; ++i) {
@@ -121,8 +123,8 @@ void AIController::CreateEnemies(const Level& /*level*/) {
         object->transform().SetLocalScale(engine::vec::one);
         object->transform().SetEulerAngles(engine::vec::zero);
         // A database shorter than the opponent count repeats its names.
-        const std::string name =
-            names.empty() ? std::string() : names[static_cast<std::size_t>(i) % names.size()];
+        static const std::string kNoName;
+        const std::string& name = names.empty() ? kNoName : names[static_cast<std::size_t>(i) % names.size()];
         enemy->Init(name);
         enemiesList.push_back(enemy);
         ++spawned;

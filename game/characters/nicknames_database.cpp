@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <array>
 #include <nlohmann/json.hpp>
 #include <unordered_set>
 
@@ -17,34 +18,46 @@ constexpr int kRejectionDrawLimit = 30;
 }
 
 std::vector<std::string> NicknamesDatabase::GetRandomUniqueNicks(int nicksAmount) const {
+    std::vector<std::string> result;
+    GetRandomUniqueNicks(nicksAmount, result);
+    return result;
+}
+
+void NicknamesDatabase::GetRandomUniqueNicks(int nicksAmount, std::vector<std::string>& out) const {
     const int count = static_cast<int>(nicknames.size());
     if (nicksAmount >= count) {
         if (count < nicksAmount)
             engine::Log::Error("[Nicknames DB] Amount of names in datatbase(" + std::to_string(count) +
                                ") is less than asked amount: " + std::to_string(nicksAmount));
-        return nicknames;
+        out.assign(nicknames.begin(), nicknames.end());
+        return;
     }
-    std::vector<std::string> result;
-    if (nicksAmount <= 0) return result;
-    result.reserve(static_cast<std::size_t>(nicksAmount));
+    if (nicksAmount <= 0) {
+        out.clear();
+        return;
+    }
+    // Assigned over the entries already there, so that a buffer kept by the caller keeps its room.
+    out.resize(static_cast<std::size_t>(nicksAmount));
     if (nicksAmount <= kRejectionDrawLimit) {
-        std::vector<bool> taken(static_cast<std::size_t>(count), false);
-        while (static_cast<int>(result.size()) < nicksAmount) {
+        // A draw already taken is drawn again; the few taken ones are looked through.
+        std::array<int, kRejectionDrawLimit> taken{};
+        int drawn = 0;
+        while (drawn < nicksAmount) {
             const int index = engine::Random::Range(0, count);
-            if (taken[static_cast<std::size_t>(index)]) continue;
-            taken[static_cast<std::size_t>(index)] = true;
-            result.push_back(nicknames[static_cast<std::size_t>(index)]);
+            if (std::find(taken.begin(), taken.begin() + drawn, index) != taken.begin() + drawn) continue;
+            taken[static_cast<std::size_t>(drawn)] = index;
+            out[static_cast<std::size_t>(drawn++)] = nicknames[static_cast<std::size_t>(index)];
         }
     } else {
         std::vector<int> pool(static_cast<std::size_t>(count));
         for (int i = 0; i < count; ++i) pool[static_cast<std::size_t>(i)] = i;
         for (int taken = 0; taken < nicksAmount; ++taken) {
             const int position = engine::Random::Range(0, static_cast<int>(pool.size()));
-            result.push_back(nicknames[static_cast<std::size_t>(pool[static_cast<std::size_t>(position)])]);
+            out[static_cast<std::size_t>(taken)] =
+                nicknames[static_cast<std::size_t>(pool[static_cast<std::size_t>(position)])];
             pool.erase(pool.begin() + position);
         }
     }
-    return result;
 }
 
 std::string NicknamesDatabase::GetRandomNick() const {

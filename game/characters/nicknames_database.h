@@ -16,6 +16,8 @@ public:
     // `nicksAmount` distinct names in random order; the whole list in stored order when it holds no
     // more than asked (logged when it holds fewer); empty for 0 or less.
     std::vector<std::string> GetRandomUniqueNicks(int nicksAmount) const;
+    // The same draw into `out`, reusing its entries' room (a level load draws every time).
+    void GetRandomUniqueNicks(int nicksAmount, std::vector<std::string>& out) const;
     // One uniformly random name ("" for an empty list).
     std::string GetRandomNick() const;
     struct ParseCounts {

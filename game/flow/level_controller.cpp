@@ -86,9 +86,9 @@ void LevelController::Update() {
 }
 
 void LevelController::LoadLevel(const Korvane::Level& newLevel) {
-    // A copy: the caller's level may be the one stored here.
-    Korvane::Level copy = newLevel;
-    level = std::move(copy);
+    // Assigned over the stored level, reusing its room (reloading a level copies no storage; the
+    // caller's level may be the stored one, which assigning to itself leaves as it is).
+    level = newLevel;
     DissposeLevel();
 
     Spawner().LoadLevel(*level);

@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 #include "engine/core/content.h"
 #include "engine/core/log.h"
 #include "engine/render/material.h"
@@ -79,15 +81,17 @@ StoreProduct* StoreDatabase::GetRandomProduct(StoreProductType type) const {
         engine::Log::Warning(kEmptyDb);
         return nullptr;
     }
-    std::vector<StoreProduct*> candidates;
-    for (const auto& product : products)
-        if (product->type == type) candidates.push_back(product.get());
-    if (candidates.empty()) {
+    // Counted, drawn, then found: no list of candidates (opponents draw theirs at every level load).
+    const auto count = static_cast<int>(std::count_if(
+        products.begin(), products.end(), [type](const auto& product) { return product->type == type; }));
+    if (count == 0) {
         engine::Log::Warning("There are no available products by current type in the Store DB");
         return nullptr;
     }
-    return candidates[static_cast<std::size_t>(
-        StoreController::Random().Range(0, static_cast<int>(candidates.size())))];
+    int pick = StoreController::Random().Range(0, count);
+    for (const auto& product : products)
+        if (product->type == type && pick-- == 0) return product.get();
+    return nullptr;
 }
 
 StoreProduct* StoreDatabase::GetRandomLockedProduct() const {

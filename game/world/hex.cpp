@@ -5,18 +5,11 @@
 
 namespace Korvane {
 
-namespace {
-// Most cells carry at most a few characters; reserving at load keeps the frame loop free of
-// allocations when characters step onto fresh cells.
-constexpr std::size_t kReservedCharactersPerCell = 4;
-}  // namespace
-
 Hex::Hex(const ActiveHex& hexData, PlatformBehaviour* platformBehaviour)
     : worldPos(hexData.position),
       platform(platformBehaviour),
       gridHexCoords_(hexData.gridPosition),
       hexType_(hexData.type) {
-    steppedCharacters.reserve(kReservedCharactersPerCell);
     state_ = hexType_ == Korvane::HexType::Ground ? HexState::Active : HexState::Disabled;
     if (platform != nullptr) {
         PrepareTile();

@@ -17,6 +17,9 @@
 //                    bool immediately, callback onCompleted);  // lay the top brick into the gap
 #pragma once
 
+#include <algorithm>
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <type_traits>
 #include <utility>
@@ -61,6 +64,61 @@ private:
     void (*call_)(void*, Hex*) = nullptr;
 };
 
+// The characters standing on one cell. Most cells carry at most a few, so the first few are kept in
+// the cell itself: building a level makes no allocation per cell, and characters stepping onto
+// fresh cells make none in the frame loop. Past that the list moves to the heap once (and keeps
+// that room while the cell lives). Iterators are pointers into contiguous storage.
+class CharacterList {
+public:
+    using value_type = engine::Behaviour*;
+    using iterator = value_type*;
+    using const_iterator = value_type const*;
+    static constexpr std::size_t kInCell = 4;
+
+    iterator begin() { return spilled_ ? spill_.data() : inCell_.data(); }
+    iterator end() { return begin() + size(); }
+    const_iterator begin() const { return spilled_ ? spill_.data() : inCell_.data(); }
+    const_iterator end() const { return begin() + size(); }
+    std::size_t size() const { return spilled_ ? spill_.size() : count_; }
+    bool empty() const { return size() == 0; }
+    value_type front() const { return *begin(); }
+
+    void push_back(value_type character) {
+        if (spilled_) {
+            spill_.push_back(character);
+        } else if (count_ < kInCell) {
+            inCell_[count_++] = character;
+        } else {
+            spill_.reserve(2 * kInCell);
+            spill_.assign(inCell_.begin(), inCell_.end());
+            spill_.push_back(character);
+            spilled_ = true;
+        }
+    }
+    // Removes the entry at `at`, keeping the others' order; the entry after it.
+    iterator erase(const_iterator at) {
+        const auto index = static_cast<std::size_t>(at - begin());
+        if (spilled_)
+            return spill_.data() +
+                   (spill_.erase(spill_.begin() + static_cast<std::ptrdiff_t>(index)) - spill_.begin());
+        std::copy(inCell_.begin() + static_cast<std::ptrdiff_t>(index) + 1,
+                  inCell_.begin() + static_cast<std::ptrdiff_t>(count_),
+                  inCell_.begin() + static_cast<std::ptrdiff_t>(index));
+        --count_;
+        return inCell_.data() + index;
+    }
+    void clear() {
+        spill_.clear();
+        count_ = 0;
+    }
+
+private:
+    std::array<value_type, kInCell> inCell_{};
+    std::size_t count_ = 0;
+    bool spilled_ = false;
+    std::vector<value_type> spill_;
+};
+
 class Hex {
 public:
     // A cell from a copy of its authored record. With a tile object, the tile is reset, put on
@@ -75,11 +133,11 @@ public:
     Korvane::HexType HexType() const { return hexType_; }
     void SetHexType(Korvane::HexType type) { hexType_ = type; }
 
-    engine::Vector3 worldPos{0.0f, 0.0f, 0.0f};         // where the cell's tile stands
-    PlatformBehaviour* platform = nullptr;              // the pooled tile; set also while Disabled
-    engine::Ref<BrickBehavior> brick;                   // the brick lying on the tile, if any
-    std::vector<engine::Behaviour*> steppedCharacters;  // characters standing on the tile
-    MapLayer* mapLayer = nullptr;                       // the storey that holds the cell
+    engine::Vector3 worldPos{0.0f, 0.0f, 0.0f};  // where the cell's tile stands
+    PlatformBehaviour* platform = nullptr;       // the pooled tile; set also while Disabled
+    engine::Ref<BrickBehavior> brick;            // the brick lying on the tile, if any
+    CharacterList steppedCharacters;             // characters standing on the tile
+    MapLayer* mapLayer = nullptr;                // the storey that holds the cell
 
     // Whether a live brick lies on the tile.
     bool HasBrick() const { return brick.IsAlive(); }

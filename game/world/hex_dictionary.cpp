@@ -1,5 +1,7 @@
 #include "game/world/hex_dictionary.h"
 
+#include <algorithm>
+
 namespace Korvane {
 
 namespace {
@@ -15,8 +17,17 @@ void HexDictionary::Reserve(std::size_t count) {
     while (wanted < count * 2) wanted *= 2;
     if (wanted > slots_.size()) Rehash(wanted);
     order_.reserve(count);
-    const std::size_t room = blocks_.empty() ? 0 : blocks_.back().capacity() - blocks_.back().size();
+    std::size_t room = 0;
+    for (std::size_t b = filling_; b < blocks_.size(); ++b) room += blocks_[b].capacity() - blocks_[b].size();
     if (count > order_.size() + room) nextBlock_ = std::max(kMinBlock, count - order_.size() - room);
+}
+
+void HexDictionary::Clear() {
+    for (std::vector<Hex>& block : blocks_) block.clear();
+    std::fill(slots_.begin(), slots_.end(), Slot{});
+    order_.clear();
+    filling_ = 0;
+    nextBlock_ = kMinBlock;
 }
 
 std::size_t HexDictionary::SlotOf(std::uint64_t key) const {
@@ -38,12 +49,13 @@ Hex* HexDictionary::Add(const ActiveHex& hexData, PlatformBehaviour* platform) {
     const std::uint64_t key = Pack(hexData.gridPosition);
     const std::size_t slot = SlotOf(key);
     if (slots_[slot].index != kEmpty) return nullptr;
-    if (blocks_.empty() || blocks_.back().size() == blocks_.back().capacity()) {
+    while (filling_ < blocks_.size() && blocks_[filling_].size() == blocks_[filling_].capacity()) ++filling_;
+    if (filling_ == blocks_.size()) {
         blocks_.emplace_back();
         blocks_.back().reserve(nextBlock_);
         nextBlock_ = kMinBlock;
     }
-    Hex& hex = blocks_.back().emplace_back(hexData, platform);
+    Hex& hex = blocks_[filling_].emplace_back(hexData, platform);
     slots_[slot] = Slot{key, static_cast<std::uint32_t>(order_.size())};
     order_.push_back(&hex);
     return &hex;

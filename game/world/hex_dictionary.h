@@ -1,7 +1,7 @@
 // The cells of one storey keyed by grid coordinates. Lookups are one open-addressing probe sequence
 // over packed coordinates and never allocate: characters and opponents ask for cells every frame.
 // Cells live in fixed blocks, so a Hex* never moves while the dictionary holds it; enumeration is in
-// insertion order (spawning inserts in the island's order and nothing is ever removed).
+// insertion order (spawning inserts in the island's order and nothing is removed but all at once).
 #pragma once
 
 #include <cstddef>
@@ -24,6 +24,9 @@ public:
 
     // Room for `count` cells without growing (spawning knows the island's size).
     void Reserve(std::size_t count);
+    // Drops every cell and keeps the room they took, so that filling the dictionary again up to the
+    // same size makes no allocation (a level load refills the previous level's storeys).
+    void Clear();
     // Makes the cell in place under its grid position. nullptr, and nothing made, when the position
     // is taken: a storey holds each grid position once.
     Hex* Add(const ActiveHex& hexData, PlatformBehaviour* platform = nullptr);
@@ -57,6 +60,7 @@ private:
     std::vector<Slot> slots_;  // power-of-two size, at most half full
     std::vector<Hex*> order_;
     std::vector<std::vector<Hex>> blocks_;  // never reallocated once a cell is in them
+    std::size_t filling_ = 0;               // the first block that may have room
     std::size_t nextBlock_ = kMinBlock;
 };
 

@@ -9,6 +9,7 @@ namespace Korvane {
 
 HexMap* HexMap::instance = nullptr;
 std::vector<std::unique_ptr<MapLayer>> HexMap::owned_;
+std::vector<std::unique_ptr<MapLayer>> HexMap::spare_;
 std::vector<MapLayer*> HexMap::layers_;
 std::uint64_t HexMap::generation_ = 0;
 
@@ -43,6 +44,7 @@ void HexMap::ResetStatics() {
     (void)kResetRegistered;
     instance = nullptr;
     Clear();
+    spare_.clear();  // a new world starts from nothing kept
 }
 
 MapLayer* HexMap::InitLayers(std::unique_ptr<MapLayer> mapLayer) {
@@ -57,8 +59,16 @@ MapLayer* HexMap::InitLayers(std::unique_ptr<MapLayer> mapLayer) {
 void HexMap::Clear() {
     for (MapLayer* layer : layers_) layer->Clear();
     layers_.clear();
+    for (std::unique_ptr<MapLayer>& layer : owned_) spare_.push_back(std::move(layer));
     owned_.clear();
     ++generation_;
+}
+
+std::unique_ptr<MapLayer> HexMap::SpareLayer() {
+    if (spare_.empty()) return nullptr;
+    std::unique_ptr<MapLayer> layer = std::move(spare_.back());
+    spare_.pop_back();
+    return layer;
 }
 
 int HexMap::IndexOf(const MapLayer* layer) {

@@ -40,8 +40,12 @@ public:
     static const std::vector<MapLayer*>& MapLayersList() { return layers_; }
     // Appends the layer (the map owns it from now on) and returns it; nullptr is ignored.
     static MapLayer* InitLayers(std::unique_ptr<MapLayer> mapLayer);
-    // Drops every layer and cell.
+    // Drops every layer and cell. The layers are kept emptied, to be filled again by the next level
+    // (SpareLayer).
     static void Clear();
+    // An emptied layer of an earlier level, no longer registered, or nullptr when there is none.
+    // The caller refills it (MapLayer::Refill) and registers it again with InitLayers.
+    static std::unique_ptr<MapLayer> SpareLayer();
     // Counts the clears: whatever keeps a cell or a storey compares it to drop them after a rebuild.
     static std::uint64_t Generation() { return generation_; }
     // Position of the layer in MapLayersList, or -1.
@@ -82,6 +86,7 @@ public:
 
 private:
     static std::vector<std::unique_ptr<MapLayer>> owned_;
+    static std::vector<std::unique_ptr<MapLayer>> spare_;
     static std::vector<MapLayer*> layers_;
     static std::uint64_t generation_;
 };

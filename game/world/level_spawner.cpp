@@ -55,7 +55,10 @@ void LevelSpawner::SpawnLayer(const Layer& layer, const LayerColors& colors) con
     const float chanceOfCoin = MatchState::ChanceOfCoinSpawn();
     const bool pickupsAllowed = layer.offsetY != kNoPickupsHeight;
 
-    HexDictionary map;
+    // The previous level's storeys are filled again, so that a load allocates no cells.
+    std::unique_ptr<MapLayer> mapLayer = HexMap::SpareLayer();
+    if (mapLayer == nullptr) mapLayer = std::make_unique<MapLayer>(HexDictionary(), layer.offsetY);
+    HexDictionary& map = mapLayer->Refill(layer.offsetY);
     map.Reserve(layer.island.activeHexes.size());
     for (const ActiveHex& authored : layer.island.activeHexes) {
         const ActiveHex hexData(authored.position, authored.gridPosition, authored.type);
@@ -92,7 +95,8 @@ void LevelSpawner::SpawnLayer(const Layer& layer, const LayerColors& colors) con
             }
         }
     }
-    HexMap::InitLayers(std::make_unique<MapLayer>(std::move(map), layer.offsetY));
+    mapLayer->AdoptCells();
+    HexMap::InitLayers(std::move(mapLayer));
 }
 
 LevelPoolSizes LevelSpawner::PoolSizesFor(const std::vector<Level>& levels, const Layer& spawnLayer) {

@@ -8,17 +8,23 @@
 namespace Korvane {
 
 MapLayer::MapLayer(HexDictionary map, float offsetY) : map_(std::move(map)), offsetY_(offsetY) {
-    for (Hex* hex : map_) hex->SetMap(this);
+    AdoptCells();
 }
 
 void MapLayer::Clear() {
-    // The table goes first: the cells write their state into it.
-    neighbours_.reset();
-    map_ = HexDictionary();
+    neighboursCurrent_ = false;
+    map_.Clear();
 }
 
-MapLayer::~MapLayer() {
-    neighbours_.reset();
+HexDictionary& MapLayer::Refill(float offsetY) {
+    Clear();
+    offsetY_ = offsetY;
+    return map_;
+}
+
+void MapLayer::AdoptCells() {
+    for (Hex* hex : map_) hex->SetMap(this);
+    neighboursCurrent_ = false;
 }
 
 std::int32_t NeighbourTable::IndexOf(const Hex& hex) const {
@@ -31,8 +37,11 @@ std::int32_t NeighbourTable::IndexOf(const Hex& hex) const {
 }
 
 const NeighbourTable& MapLayer::Neighbours() const {
-    if (neighbours_ != nullptr) return *neighbours_;
-    auto table = std::make_unique<NeighbourTable>();
+    if (neighbours_ != nullptr && neighboursCurrent_) return *neighbours_;
+    // Rebuilt in the previous table's room.
+    if (neighbours_ == nullptr) neighbours_ = std::make_unique<NeighbourTable>();
+    NeighbourTable* const table = neighbours_.get();
+    table->minX = table->minY = table->width = table->height = 0;
     table->cells.assign(map_.begin(), map_.end());
     if (!table->cells.empty()) {
         int maxX = table->cells.front()->GridHexCoords().x, maxY = table->cells.front()->GridHexCoords().y;
@@ -71,7 +80,7 @@ const NeighbourTable& MapLayer::Neighbours() const {
             table->neighbours[i][k] = index != NeighbourTable::kNone ? index : none;
         }
     }
-    neighbours_ = std::move(table);
+    neighboursCurrent_ = true;
     return *neighbours_;
 }
 

@@ -36,7 +36,7 @@ class MapLayer {
 public:
     // Takes the cells over (the same cell objects, in their order) and points each at this layer.
     MapLayer(HexDictionary map, float offsetY);
-    virtual ~MapLayer();
+    virtual ~MapLayer() = default;
     MapLayer(const MapLayer&) = delete;
     MapLayer& operator=(const MapLayer&) = delete;
 
@@ -46,9 +46,14 @@ public:
 
     // The cell at `coordinates`, or nullptr.
     Hex* GetHex(engine::Vector2Int coordinates) const { return map_.Find(coordinates); }
-    // Drops every cell; Hex pointers into this layer are invalid afterwards.
+    // Drops every cell; Hex pointers into this layer are invalid afterwards. The room the cells and
+    // the neighbour table took is kept for the next fill.
     void Clear();
-    // Built on first use (cells never change until Clear).
+    // Empties the layer and gives its cells' dictionary to fill again at `offsetY`; AdoptCells then
+    // points the new cells at the layer. A level load refills the previous level's layers this way.
+    HexDictionary& Refill(float offsetY);
+    void AdoptCells();
+    // Built on first use after the cells were adopted (cells never change until Clear).
     const NeighbourTable& Neighbours() const;
     // Same kind of layer at exactly the same height (false for nullptr). Not identity: list
     // operations of HexMap compare layers by identity.
@@ -58,6 +63,7 @@ private:
     HexDictionary map_;
     float offsetY_ = 0.0f;
     mutable std::unique_ptr<NeighbourTable> neighbours_;
+    mutable bool neighboursCurrent_ = false;
 };
 
 }  // namespace Korvane

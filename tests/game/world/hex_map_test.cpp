@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
+#include "game/characters/ai_controller.h"
 #include "game/world/hex_grid.h"
 #include "tests/support/headless_world.h"
 
@@ -167,6 +170,79 @@ TEST_F(HexMapTest, LookupsOnlyAnswerForRegisteredLayersAndClearDropsThem) {
     HexMap::Clear();
     EXPECT_TRUE(HexMap::MapLayersList().empty());
     EXPECT_EQ(HexMap::GetLayer({0.0f, 0.0f, 0.0f}), nullptr);
+}
+
+TEST_F(HexMapTest, ALayerKeptFromTheLastLevelAnswersOnlyForItsNewCells) {
+    // A storey whose table was built, then refilled with another shape as the next level load does.
+    MapLayer* first = AddBlock(0.0f, 3);
+    first->GetHex({0, 0})->SetState(HexState::Disabled);
+    ASSERT_EQ(first->Neighbours().cells.size(), 49u);
+    HexMap::Clear();
+    std::unique_ptr<MapLayer> spare = HexMap::SpareLayer();
+    ASSERT_EQ(spare.get(), first);
+    EXPECT_EQ(HexMap::SpareLayer(), nullptr);
+
+    HexDictionary& map = spare->Refill(-4.0f);
+    EXPECT_TRUE(map.empty());
+    map.Reserve(3);
+    for (const Vector2Int cell : {Vector2Int(5, 5), Vector2Int(6, 5), Vector2Int(0, 0)})
+        map.Add(ActiveHex(HexGrid::CellPosition(cell, -4.0f), cell,
+                          cell == Vector2Int(6, 5) ? HexType::Border : HexType::Ground));
+    spare->AdoptCells();
+    MapLayer* layer = HexMap::InitLayers(std::move(spare));
+    EXPECT_EQ(layer->OffsetY(), -4.0f);
+    EXPECT_EQ(layer->GetHex({1, 1}), nullptr) << "a cell of the last level";
+    EXPECT_EQ(layer->GetHex({0, 0})->State(), HexState::Active) << "made anew, not the old cell's state";
+    for (Hex* hex : layer->Map()) EXPECT_EQ(hex->mapLayer, layer);
+
+    const Korvane::NeighbourTable& table = layer->Neighbours();
+    ASSERT_EQ(table.cells, layer->Map().Cells());
+    const auto none = static_cast<std::int32_t>(table.cells.size());
+    EXPECT_EQ(std::count(table.neighbours[0].begin(), table.neighbours[0].end(), 1), 1)
+        << "(5,5) beside (6,5)";
+    EXPECT_EQ(std::count(table.neighbours[2].begin(), table.neighbours[2].end(), none), 6)
+        << "(0,0) alone now";
+    EXPECT_EQ(table.disabled[0], 0);
+    EXPECT_EQ(table.disabled[1], 1);
+    layer->GetHex({5, 5})->SetState(HexState::Disabled);
+    EXPECT_EQ(table.disabled[0], 1);
+    // Routes follow the new cells: (5,5) to (6,5) crosses the missing tile with a brick only.
+    std::vector<Hex*> route;
+    EXPECT_TRUE(AIController::FindRouteToHex(layer->GetHex({5, 5}), layer->GetHex({6, 5}), 1, route));
+    EXPECT_EQ(route, std::vector<Hex*>{layer->GetHex({6, 5})});
+    EXPECT_FALSE(AIController::FindRouteToHex(layer->GetHex({5, 5}), layer->GetHex({6, 5}), 0, route));
+    EXPECT_FALSE(AIController::FindRouteToHex(layer->GetHex({5, 5}), layer->GetHex({0, 0}), 9, route));
+}
+
+TEST(CharacterListTest, KeepsOrderThroughEraseAndTheMoveOutOfTheCell) {
+    // Stand-ins only compared, never touched.
+    std::vector<engine::Behaviour*> characters;
+    for (std::uintptr_t i = 1; i <= 9; ++i)
+        characters.push_back(reinterpret_cast<engine::Behaviour*>(i * 64));
+    Korvane::CharacterList list;
+    std::vector<engine::Behaviour*> expected;
+    auto same = [&] { return std::vector<engine::Behaviour*>(list.begin(), list.end()) == expected; };
+    // Grows past what the cell holds, erasing from the front, the middle and the back on the way.
+    const struct {
+        int add;
+        int eraseAt;  // -1: none
+    } steps[] = {{0, -1}, {1, -1}, {2, 0}, {3, -1}, {4, -1}, {5, 1}, {6, -1}, {7, -1}, {8, 5}};
+    for (const auto& step : steps) {
+        list.push_back(characters[static_cast<std::size_t>(step.add)]);
+        expected.push_back(characters[static_cast<std::size_t>(step.add)]);
+        ASSERT_TRUE(same()) << "after adding " << step.add;
+        if (step.eraseAt < 0) continue;
+        const auto at = static_cast<std::ptrdiff_t>(step.eraseAt);
+        const auto next = list.erase(list.begin() + at);
+        expected.erase(expected.begin() + at);
+        ASSERT_TRUE(same()) << "after erasing at " << step.eraseAt;
+        EXPECT_EQ(next, list.begin() + at);
+    }
+    EXPECT_EQ(list.size(), expected.size());
+    EXPECT_EQ(list.front(), expected.front());
+    while (!list.empty()) list.erase(list.end() - 1);
+    list.push_back(characters[0]);
+    EXPECT_EQ(list.size(), 1u);
 }
 
 TEST_F(HexMapTest, ReviveTileRaisesAHiddenCellWhenNoTileStands) {
