@@ -97,7 +97,7 @@ void BM_GameFrame(benchmark::State& state) {
     g.stepWall = g.finishWall = 0;
     std::uint64_t allocations = 0;
     const double cpuBefore = ProcessCpuSeconds();
-    double drawCalls = 0, triangles = 0, instances = 0, uiQuads = 0;
+    double drawCalls = 0, triangles = 0, instances = 0, uiQuads = 0, hidden = 0;
     for (auto _ : state) {
         tt::bench::AllocationScope scope;
         g.Frame();
@@ -107,6 +107,7 @@ void BM_GameFrame(benchmark::State& state) {
         triangles += s.triangles;
         instances += s.instances;
         uiQuads += s.uiQuads;
+        hidden += s.hidden;
     }
     const double frames = static_cast<double>(state.iterations());
     // All threads of the process, the rasteriser's included: steadier than the wall clock on a
@@ -118,6 +119,7 @@ void BM_GameFrame(benchmark::State& state) {
     state.counters["triangles"] = triangles / frames;
     state.counters["instances"] = instances / frames;
     state.counters["ui_quads"] = uiQuads / frames;
+    state.counters["buried_tiles"] = hidden / frames;
     state.counters["allocs/frame"] = static_cast<double>(allocations) / frames;
     state.counters["opponents"] = AIController::AliveEnemiesAmount();
     state.counters["live_in_match"] = LevelController::IsGameplayActive() ? 1 : 0;

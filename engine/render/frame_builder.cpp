@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/core/game_object.h"
 #include "engine/render/camera.h"
@@ -82,6 +83,12 @@ void FrameBuilder::Build(const Camera& camera, const RenderRegistry& registry, f
     for (int i = 0; i < outlineUsed_; ++i) outlineBuckets_[i].items.clear();
     opaqueUsed_ = outlineUsed_ = 0;
     culled = 0;
+    hidden = 0;
+    // Numbers every build, so that marks left from an earlier one never hide anything.
+    static int builds = 0;
+    builds = builds == std::numeric_limits<int>::max() ? 1 : builds + 1;
+    const int build = builds;
+    if (registry.beforeCamera) registry.beforeCamera(camera, build);
 
     const Frustum frustum(camera.projectionMatrix(aspect) * camera.worldToCameraMatrix());
     const Vector3 eye = camera.transform().position();
@@ -90,6 +97,10 @@ void FrameBuilder::Build(const Camera& camera, const RenderRegistry& registry, f
 
     for (const MeshRenderer* r : registry.renderers) {
         if (!r->isVisible()) continue;
+        if (r->HiddenFromBuild(build)) {
+            ++hidden;
+            continue;
+        }
         const GameObject& go = r->gameObject();
         if (go.layer() >= 0 && go.layer() < 32 && (mask & (1 << go.layer())) == 0) continue;
         const Color color = r->ResolvedColor();

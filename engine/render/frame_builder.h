@@ -36,7 +36,8 @@ public:
 
     std::vector<DrawInstance> opaqueInstances, outlineInstances, transparentInstances;
     std::vector<DrawBatch> opaqueBatches, outlineBatches, transparentBatches;
-    int culled = 0;
+    int culled = 0;  // outside the view
+    int hidden = 0;  // marked hidden from the camera by the scene
 
 private:
     struct Bucket {

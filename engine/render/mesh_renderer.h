@@ -49,6 +49,12 @@ public:
     float outlineWidth() const { return outlineWidth_; }  // world units
     void SetOutlineWidth(float width) { outlineWidth_ = width; }
 
+    // Scene code that knows what lies buried out of sight (a tile under a whole storey) marks the
+    // renderer hidden from the draw lists being built (RenderRegistry::beforeCamera hands out the
+    // build's number); any later build draws it again unless marked anew.
+    void HideFromBuild(int build) { hiddenBuild_ = build; }
+    bool HiddenFromBuild(int build) const { return hiddenBuild_ == build; }
+
     // Final colour of a draw: _Color times _Tint, alpha times _Alpha, block values over material ones.
     Color ResolvedColor() const;
     // Whether the draw goes to the back-to-front pass.
@@ -68,6 +74,7 @@ private:
     float outlineWidth_ = 0.03f;
     RenderRegistry* registry_ = nullptr;
     int registryIndex_ = -1;
+    int hiddenBuild_ = 0;
 };
 
 // The outline effect switched on and off per model: while enabled, every mesh renderer in its

@@ -4,6 +4,7 @@
 // leave on destruction; the lists are unordered (removal swaps the last entry in).
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "engine/core/world.h"
@@ -29,6 +30,10 @@ public:
     std::vector<ParticleSystem*> particleSystems;
     // What draws over the cameras in screen pixels (the UI canvases); empty: nothing.
     UiDrawSource uiSource;
+    // Called as a camera's draw lists are built, with the camera where it stands for this frame and
+    // the number of this build (never 0, never repeated), so that scene code can mark what is buried
+    // out of the camera's sight (MeshRenderer::HideFromBuild).
+    std::function<void(const Camera&, int build)> beforeCamera;
 
     template <typename T>
     static void Add(std::vector<T*>& list, T* item, int& index) {

@@ -13,6 +13,7 @@ struct RenderStats {
     int drawCalls = 0;
     int instances = 0;  // meshes drawn, counting every instance of an instanced call
     int triangles = 0;
+    int hidden = 0;  // renderers the scene marked as buried out of the cameras' sight
     int cameras = 0;
     int labels = 0;
     int particles = 0;

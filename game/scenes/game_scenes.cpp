@@ -33,6 +33,7 @@
 #include "game/ui/ui_controller.h"
 #include "game/ui/ui_pause.h"
 #include "game/ui/ui_style.h"
+#include "game/world/buried_tiles.h"
 #include "game/world/colors_database.h"
 #include "game/world/hex_map.h"
 #include "game/world/level_loader.h"
@@ -134,6 +135,7 @@ void BuildGameScene(const SceneContent& content) {
     engine::GameObject::Create("Autoplay").AddComponent<AutoplayBot>();
     // After the camera in the frame's late step: it places the names where the camera now looks.
     engine::GameObject::Create("Storeys Above").AddComponent<StoreysAbove>();
+    engine::GameObject::Create("Buried Tiles").AddComponent<BuriedTiles>();
     engine::GameObject::Create("Name Labels").AddComponent<NameLabels>();
 }
 

@@ -538,6 +538,7 @@ void Gles3Renderer::DrawCamera(const Camera& camera, const RenderRegistry& regis
 
     const float aspect = static_cast<float>(vw) / static_cast<float>(vh);
     frame_.Build(camera, registry, aspect);
+    stats_.hidden += frame_.hidden;
     const Matrix4x4 view = camera.worldToCameraMatrix();
     const Matrix4x4 viewProj = camera.projectionMatrix(aspect) * view;
     const Vector3 eye = camera.transform().position();

@@ -16,6 +16,8 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/null/null_renderer.h"
 #include "game/characters/player_behaviour.h"
+#include "game/flow/game_controller.h"
+#include "game/world/buried_tiles.h"
 #include "game/world/hex.h"
 #include "game/world/hex_map.h"
 #include "game/world/platform_behaviour.h"
@@ -119,5 +121,52 @@ TEST_F(OffscreenFrameTest, SkyAtTheTopAndTheTileUnderThePlayerKeepTheirColours) 
     // The top row does not change with the match.
     ExpectNear(Pixel(kWidth / 2, kHeight - 2), {124, 198, 252}, 5, "top row in play");
 }
+
+// Tiles left out because storeys above bury them change no pixel: the same frame drawn again with
+// every tile drawn is the same picture, on the first level and on the one with the most storeys,
+// behind the menu and in play.
+class BuriedTilesFrameTest : public OffscreenFrameTest, public testing::WithParamInterface<int> {
+protected:
+    void ExpectSameFrameWithEveryTile() {
+        engine::GameObject* holder = engine::GameObject::Find("Buried Tiles");
+        ASSERT_NE(holder, nullptr);
+        auto* buried = holder->GetComponent<BuriedTiles>();
+        ASSERT_NE(buried, nullptr);
+        Read();
+        const std::vector<std::uint8_t> culled = pixels_;
+        EXPECT_GT(buried->hiddenCount(), 100);
+
+        buried->SetEnabled(false);
+        renderer_->Render();
+        Read();
+        buried->SetEnabled(true);
+        EXPECT_EQ(renderer_->lastFrameStats().hidden, 0);
+        std::size_t differing = 0;
+        for (std::size_t i = 0; i < pixels_.size(); ++i) differing += pixels_[i] != culled[i] ? 1 : 0;
+        EXPECT_EQ(differing, 0u);
+    }
+};
+
+TEST_P(BuriedTilesFrameTest, LeavingOutBuriedTilesChangesNoPixel) {
+    GameController::SetLevelNumber(GetParam());
+    GameController::LoadGame();
+    Send({{"cmd", "wait"}, {"seconds", 1.5}});
+    ASSERT_TRUE(WaitForPage("UIMainMenu"));
+    {
+        SCOPED_TRACE("behind the menu");
+        ExpectSameFrameWithEveryTile();
+    }
+    ASSERT_EQ(PressWhenShown("TapToPlayButton")["ok"], true);
+    ASSERT_TRUE(WaitForPage("UIGame"));
+    ASSERT_EQ(Send({{"cmd", "autoplay"}, {"on", true}})["ok"], true);
+    Send({{"cmd", "wait"}, {"seconds", 1.5}});
+    SCOPED_TRACE("in play");
+    ExpectSameFrameWithEveryTile();
+}
+
+INSTANTIATE_TEST_SUITE_P(FirstAndTallestLevels, BuriedTilesFrameTest, testing::Values(0, 11),
+                         [](const testing::TestParamInfo<int>& info) {
+                             return "Level" + std::to_string(info.param + 1);
+                         });
 
 }  // namespace
