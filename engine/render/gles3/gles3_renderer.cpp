@@ -150,7 +150,7 @@ void Gles3Renderer::Init() {
     initialised_ = true;
     std::string error;
     mesh_.id = Compile(gles3::kMeshVertex, gles3::kMeshFragment, error);
-    if (mesh_.id != 0) water_.id = Compile(gles3::kWaterVertex, gles3::kWaterFragment, error);
+    if (mesh_.id != 0) water_.id = Compile(gles3::kWaterVertex, gles3::kMeshFragment, error);
     if (water_.id != 0) sky_.id = Compile(gles3::kSkyVertex, gles3::kSkyFragment, error);
     if (sky_.id != 0) quad_.id = Compile(gles3::kQuadVertex, gles3::kQuadFragment, error);
     if (quad_.id == 0) {

@@ -48,6 +48,7 @@ void main() {
 }
 )";
 
+// The fragment stage of the solid draws and of the water: the colour worked out per vertex.
 inline constexpr const char* kMeshFragment = R"(#version 300 es
 precision mediump float;
 in vec4 v_color;
@@ -57,8 +58,9 @@ void main() {
 }
 )";
 
-// The water: gentle waves moved per vertex; the fresnel toward the sky and the sun's highlight per
-// pixel, since the plane's cells are large. Fog by vertex, like the solid draws.
+// The water: gentle waves moved per vertex, and its shading per vertex too (the light, the
+// fresnel toward the sky, the sun's highlight, the fog): the waves are long and low, so every term
+// changes slowly across a cell of the plane, and the water's many pixels cost what a tile's do.
 inline constexpr const char* kWaterVertex = R"(#version 300 es
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
@@ -72,47 +74,29 @@ layout(location = 8) in vec4 i_color;
 uniform mat4 u_viewProj;
 uniform float u_wave;
 uniform float u_time;
-uniform vec3 u_eye;
-uniform vec3 u_fog;
-out vec3 v_world;
-out vec3 v_normal;
-out vec4 v_color;
-out float v_fog;
-void main() {
-    vec4 world = mat4(i_model0, i_model1, i_model2, i_model3) * vec4(a_position, 1.0);
-    float p1 = world.x * 0.35 + u_time * 1.1;
-    float p2 = world.z * 0.45 + u_time * 0.8;
-    world.y += u_wave * 0.5 * (sin(p1) + sin(p2));
-    v_normal = normalize(vec3(-u_wave * 0.175 * cos(p1), 1.0, -u_wave * 0.225 * cos(p2)));
-    v_color = a_color * i_color;
-    v_world = world.xyz;
-    v_fog = u_fog.z * clamp((length(world.xyz - u_eye) - u_fog.x) / max(u_fog.y - u_fog.x, 0.001), 0.0, 1.0);
-    gl_Position = u_viewProj * world;
-}
-)";
-
-inline constexpr const char* kWaterFragment = R"(#version 300 es
-precision highp float;
-in vec3 v_world;
-in vec3 v_normal;
-in vec4 v_color;
-in float v_fog;
 uniform vec3 u_lightDir;
 uniform vec3 u_lightColor;
 uniform vec3 u_ambient;
 uniform vec3 u_eye;
 uniform vec3 u_fogColor;
-out vec4 o_color;
+uniform vec3 u_fog;
+out vec4 v_color;
 void main() {
-    vec3 n = normalize(v_normal);
-    vec3 c = v_color.rgb * (u_ambient + u_lightColor * max(dot(n, -u_lightDir), 0.0));
-    vec3 toEye = normalize(u_eye - v_world);
+    vec4 world = mat4(i_model0, i_model1, i_model2, i_model3) * vec4(a_position, 1.0);
+    float p1 = world.x * 0.35 + u_time * 1.1;
+    float p2 = world.z * 0.45 + u_time * 0.8;
+    world.y += u_wave * 0.5 * (sin(p1) + sin(p2));
+    vec3 n = normalize(vec3(-u_wave * 0.175 * cos(p1), 1.0, -u_wave * 0.225 * cos(p2)));
+    vec4 color = a_color * i_color;
+    vec3 c = color.rgb * (u_ambient + u_lightColor * max(dot(n, -u_lightDir), 0.0));
+    vec3 toEye = normalize(u_eye - world.xyz);
     float fresnel = pow(1.0 - max(dot(n, toEye), 0.0), 3.0);
     vec3 h = normalize(toEye - u_lightDir);
     float highlight = pow(max(dot(n, h), 0.0), 60.0);
     c = mix(c, u_fogColor, fresnel * 0.6) + u_lightColor * highlight * 0.6;
-    float alpha = mix(v_color.a, 1.0, fresnel);
-    o_color = vec4(mix(c, u_fogColor, v_fog), alpha);
+    float fog = u_fog.z * clamp((length(world.xyz - u_eye) - u_fog.x) / max(u_fog.y - u_fog.x, 0.001), 0.0, 1.0);
+    v_color = vec4(mix(c, u_fogColor, fog), mix(color.a, 1.0, fresnel));
+    gl_Position = u_viewProj * world;
 }
 )";
 
