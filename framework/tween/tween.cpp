@@ -1,6 +1,7 @@
 #include "framework/tween/tween.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <limits>
 #include <string>
 #include <utility>
@@ -13,6 +14,11 @@
 #include "framework/tween/tween_cases.h"
 
 namespace Korvane {
+
+namespace {
+constexpr int kPrefetchAhead = 8;
+constexpr std::ptrdiff_t kCacheLine = 64;
+}  // namespace
 
 Tween* Tween::instance = nullptr;
 
@@ -135,6 +141,17 @@ void Tween::RunPass(Loop& loop, float deltaTime, float unscaledDeltaTime) {
     // `count` is read on every round: cases started by callbacks run in this same pass. A slot is
     // read afresh each round too, since growing the array may move the slots (never the cases).
     for (int i = 0; i < loop.count; ++i) {
+        // Cases sit wherever their blocks were recycled: the case a few slots ahead is asked for
+        // now (up to four cache lines: its flags and timing first, the values it writes last), so
+        // that it is at hand when its turn comes instead of each case waiting for memory in turn.
+        if (i + kPrefetchAhead < loop.count) {
+            if (const TweenCase* ahead = loop.tweens[i + kPrefetchAhead].get()) {
+                __builtin_prefetch(ahead);
+                __builtin_prefetch(reinterpret_cast<const char*>(ahead) + kCacheLine);
+                __builtin_prefetch(reinterpret_cast<const char*>(ahead) + 2 * kCacheLine);
+                __builtin_prefetch(reinterpret_cast<const char*>(ahead) + 3 * kCacheLine);
+            }
+        }
         TweenCase* tween = loop.tweens[i].get();
         if (tween == nullptr) continue;
         if (!tween->Validate()) {

@@ -76,29 +76,4 @@ void TweenCase::Kill() {
     Tween::MarkForKilling(*this);
     isKilling = true;
 }
-
-namespace {
-constexpr double kDueSlack = 1e-6;
-}  // namespace
-
-void TweenCase::NextState(float deltaTime) {
-    // The sum is kept in double precision, and a case is due once it is within a millionth of the
-    // end, so that a timer fires in the frame where the summed frame times reach its delay: sixty
-    // frames of 1/60 s make one second, twenty-five steps of 0.02 s (just under 0.02 in single
-    // precision) half a second. A state written from outside is the new starting point.
-    if (static_cast<float>(progress_) != state) progress_ = state;
-    if (delay > 0.0f) {
-        progress_ += static_cast<double>(deltaTime) / static_cast<double>(delay);
-    } else if (deltaTime > 0.0f) {
-        progress_ = 1.0;  // a zero-length case completes in its first pass
-    }
-    if (progress_ < 0.0) {
-        progress_ = 0.0;
-    } else if (progress_ >= 1.0 - kDueSlack) {
-        progress_ = 1.0;
-        isCompleted = true;
-    }
-    state = static_cast<float>(progress_);
-}
-
 }  // namespace Korvane

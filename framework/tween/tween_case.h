@@ -47,8 +47,15 @@ public:
     bool isUnscaled = false;   // advances with unscaled time
     bool isCompleted = false;  // state reached 1, or Complete() was called
     TweenType tweenType = TweenType::PerFrame;
-    bool isKilling = false;                        // queued for removal; makes Kill() idempotent
-    float state = 0.0f;                            // normalised progress in [0, 1]
+    bool isKilling = false;  // queued for removal; makes Kill() idempotent
+    float state = 0.0f;      // normalised progress in [0, 1]
+
+private:
+    // `state` before rounding to float. Next to the other fields each pass reads, on the case's
+    // first cache line.
+    double progress_ = 0.0;
+
+public:
     const EaseFunction* easeFunction;              // never null; Linear by default
     engine::Ref<engine::GameObject> parentObject;  // keeps target-bound cases valid
     TweenCallback onCompleteCallback;
@@ -82,15 +89,34 @@ public:
     void Kill();
 
     float Interpolate(float p) const { return easeFunction->Interpolate(p); }
-    // One state step: state += deltaTime / delay, clamped to [0, 1], completing at 1.
-    void NextState(float deltaTime);
+    // One state step: state += deltaTime / delay, clamped to [0, 1], completing at 1. Inline: the
+    // loops run it for every live case in every pass.
+    void NextState(float deltaTime) {
+        // The sum is kept in double precision, and a case is due once it is within a millionth of
+        // the end, so that a timer fires in the frame where the summed frame times reach its delay:
+        // sixty frames of 1/60 s make one second, twenty-five steps of 0.02 s (just under 0.02 in
+        // single precision) half a second. A state written from outside is the new starting point.
+        constexpr double kDueSlack = 1e-6;
+        if (static_cast<float>(progress_) != state) progress_ = state;
+        if (delay > 0.0f) {
+            progress_ += static_cast<double>(deltaTime) / static_cast<double>(delay);
+        } else if (deltaTime > 0.0f) {
+            progress_ = 1.0;  // a zero-length case completes in its first pass
+        }
+        if (progress_ < 0.0) {
+            progress_ = 0.0;
+        } else if (progress_ >= 1.0 - kDueSlack) {
+            progress_ = 1.0;
+            isCompleted = true;
+        }
+        state = static_cast<float>(progress_);
+    }
 
     // Shared pointer to this case (empty for a case not made by MakeTweenCase).
     std::shared_ptr<TweenCase> self() { return weak_from_this().lock(); }
 
 private:
     CurveEaseFunction customEase_;
-    double progress_ = 0.0;  // `state` before rounding to float
 };
 
 // Every case is made here, so that it is shared and its memory is recycled.
