@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <limits>
+#include <numeric>
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -26,28 +29,79 @@ int AIController::aliveEnemiesAmount = 0;
 namespace {
 
 // The search's memory, kept between calls: the queue of cell indices of the storey's neighbour
-// table (every cell enters it at most once), and each cell's predecessor by cell index, which also
-// marks the cells already queued: every entry reads kOpen at the start of a search (one storey's
-// worth of stores, cheaper than a second array read at every step). The entry past the cells stands
-// for "no neighbour" and never reads kOpen.
+// table (every cell enters it at most once) with the bricks left on the path to each, and each
+// cell's predecessor by cell index, which also marks the cells already queued. A predecessor is
+// stored as base + its index, and each search starts from a base above every value stored before,
+// so that an entry below the base reads "not queued yet" and starting a search clears nothing. The
+// entry past the cells stands for "no neighbour" (and for the start's predecessor) and always reads
+// queued.
 struct RouteSearch {
-    static constexpr std::int32_t kOpen = -2;
-    struct Entry {
-        std::int32_t cell;
-        int bricksAvailable;
-    };
-    std::vector<Entry> frontier;
-    std::vector<std::int32_t> cameFrom;  // kOpen until the cell is queued
+    std::vector<std::int32_t> queue;
+    std::vector<int> bricksLeft;          // by queue position
+    std::vector<std::uint32_t> cameFrom;  // base + predecessor once queued, below base before
+    std::uint32_t base = 0;
 
     void Begin(std::size_t cells) {
         if (cameFrom.size() < cells + 1) {
-            frontier.resize(cells + 1);
-            cameFrom.resize(cells + 1);
+            queue.resize(cells + 1);
+            bricksLeft.resize(cells + 1);
+            cameFrom.assign(cells + 1, 0);
+            base = 0;
         }
-        std::fill_n(cameFrom.begin(), cells, kOpen);
-        cameFrom[cells] = Korvane::NeighbourTable::kNone;
+        // Every value stored is below base + the array's size, whichever storey stored it.
+        const auto span = static_cast<std::uint32_t>(cameFrom.size());
+        if (base > std::numeric_limits<std::uint32_t>::max() - 2 * span) {
+            std::fill(cameFrom.begin(), cameFrom.end(), 0);
+            base = 0;
+        }
+        base += span;
+        cameFrom[cells] = base + static_cast<std::uint32_t>(cells);
     }
 };
+
+// Breadth-first from the queue's first entry until the goal is queued; true when it was. A missing
+// tile costs a brick; without one it is left unmarked, so that another path with bricks left may
+// still reach it. Where the bricks cover every missing tile of the storey no path can run out, and
+// the search (kBricksCanRunOut false) skips the bookkeeping: the same cells in the same order.
+template <bool kBricksCanRunOut>
+bool Expand(RouteSearch& search, const Korvane::NeighbourTable& table, std::int32_t goalCell) {
+    std::int32_t* const queue = search.queue.data();
+    int* const bricksLeft = search.bricksLeft.data();
+    std::uint32_t* const cameFrom = search.cameFrom.data();
+    const std::uint32_t base = search.base;
+    const std::uint8_t* const disabled = table.disabled.data();
+    const std::array<std::int32_t, 6>* const neighbours = table.neighbours.data();
+    std::size_t tail = 1;
+    for (std::size_t head = 0; head < tail; ++head) {
+        const std::int32_t cell = queue[head];
+        const std::array<std::int32_t, 6>& around = neighbours[cell];
+        const int bricks = kBricksCanRunOut ? bricksLeft[head] : 0;
+        const int noBricks = static_cast<int>(bricks < 1);
+        // Written out once per neighbour slot: each slot's test is its own branch, which the
+        // processor learns apart (on a grid, a given side is mostly already seen or mostly new).
+        const auto visit = [&](const std::int32_t next) {
+            if (cameFrom[next] >= base) return;  // also where there is no neighbour
+            if constexpr (kBricksCanRunOut) {
+                // One test, not two: which cells are missing is hard to predict, whether bricks
+                // are left is not.
+                const int cost = disabled[next];
+                if ((cost & noBricks) != 0) return;
+                bricksLeft[tail] = bricks - cost;
+            }
+            queue[tail++] = next;
+            cameFrom[next] = base + static_cast<std::uint32_t>(cell);
+        };
+        visit(around[0]);
+        visit(around[1]);
+        visit(around[2]);
+        visit(around[3]);
+        visit(around[4]);
+        visit(around[5]);
+        // Neighbours queued after the goal in the same cell change nothing the route reads.
+        if (cameFrom[goalCell] >= base) return true;
+    }
+    return false;
+}
 
 RouteSearch& Search() {
     static RouteSearch search;
@@ -160,50 +214,29 @@ bool AIController::FindRouteToHex(Korvane::Hex* start, Korvane::Hex* goal, int b
     RouteSearch& search = Search();
     const std::size_t cellCount = table.cells.size();
     search.Begin(cellCount);
-    // Local copies: the compiler need not reload them after every store.
-    std::int32_t* const cameFrom = search.cameFrom.data();
-    RouteSearch::Entry* const frontier = search.frontier.data();
-    const std::uint8_t* const disabled = table.disabled.data();
-    const std::array<std::int32_t, 6>* const neighbours = table.neighbours.data();
-    std::size_t tail = 0;
-    frontier[tail++] = {startCell, bricksAvailable};
-    cameFrom[startCell] = Korvane::NeighbourTable::kNone;
+    search.queue[0] = startCell;
+    search.bricksLeft[0] = bricksAvailable;
+    search.cameFrom[static_cast<std::size_t>(startCell)] =
+        search.base + static_cast<std::uint32_t>(cellCount);
 
     // The goal's predecessor is set when it is first queued, and nothing after changes it: the
     // search may stop there.
     const std::int32_t goalCell = table.IndexOf(*goal);
     if (goalCell == Korvane::NeighbourTable::kNone) return false;
     bool reached = startCell == goalCell;
-    if (!walkable) tail = 0;
-    for (std::size_t head = 0; !reached && head < tail; ++head) {
-        const RouteSearch::Entry current = frontier[head];
-        const std::array<std::int32_t, 6>& around = neighbours[current.cell];
-        const int noBricks = static_cast<int>(current.bricksAvailable < 1);
-        // Written out once per neighbour slot: each slot's test is its own branch, which the
-        // processor learns apart (on a grid, a given side is mostly already seen or mostly new).
-        const auto visit = [&](const std::int32_t next) {
-            if (cameFrom[next] != RouteSearch::kOpen) return;  // also where there is no neighbour
-            // A missing tile costs a brick; without one it is left unmarked, so that another path
-            // with bricks left may still reach it. One test, not two: which cells are missing is
-            // hard to predict, whether bricks are left is not.
-            const int cost = disabled[next];
-            if ((cost & noBricks) != 0) return;
-            frontier[tail++] = {next, current.bricksAvailable - cost};
-            cameFrom[next] = current.cell;
-        };
-        visit(around[0]);
-        visit(around[1]);
-        visit(around[2]);
-        visit(around[3]);
-        visit(around[4]);
-        visit(around[5]);
-        // Neighbours queued after the goal in the same cell change nothing the route reads.
-        reached = cameFrom[goalCell] != RouteSearch::kOpen;
+    if (!reached && walkable) {
+        const bool enough =
+            static_cast<std::size_t>(std::max(bricksAvailable, 0)) >= cellCount ||
+            bricksAvailable >=
+                std::accumulate(table.disabled.begin(),
+                                table.disabled.begin() + static_cast<std::ptrdiff_t>(cellCount), 0);
+        reached = enough ? Expand<false>(search, table, goalCell) : Expand<true>(search, table, goalCell);
     }
     if (!reached) return false;
 
-    for (std::int32_t cell = goalCell; cell != startCell && cell != Korvane::NeighbourTable::kNone;
-         cell = cameFrom[cell])
+    const std::int32_t none = static_cast<std::int32_t>(cellCount);
+    for (std::int32_t cell = goalCell; cell != startCell && cell != none;
+         cell = static_cast<std::int32_t>(search.cameFrom[static_cast<std::size_t>(cell)] - search.base))
         route.push_back(table.cells[static_cast<std::size_t>(cell)]);
     std::reverse(route.begin(), route.end());
     return true;

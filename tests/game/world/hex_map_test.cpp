@@ -214,6 +214,36 @@ TEST_F(HexMapTest, ALayerKeptFromTheLastLevelAnswersOnlyForItsNewCells) {
     EXPECT_FALSE(AIController::FindRouteToHex(layer->GetHex({5, 5}), layer->GetHex({0, 0}), 9, route));
 }
 
+TEST_F(HexMapTest, RouteBudgetCountsOnlyTheMissingTilesOnThePath) {
+    // One row, (0,0) to (6,0), missing tiles at 2 and 4 on the way; with `far` a missing tile at 8
+    // off the way too, so that the bricks cover the path but not every missing tile of the storey.
+    // Each search follows one over a larger storey.
+    const struct {
+        int bricks;
+        bool far;
+        bool found;
+    } cases[] = {{1, false, false}, {2, false, true}, {1000, false, true},
+                 {1, true, false},  {2, true, true},  {3, true, true}};
+    for (const auto& c : cases) {
+        HexMap::Clear();
+        std::vector<std::pair<Vector2Int, HexType>> cells;
+        for (int x = 0; x <= (c.far ? 8 : 6); ++x)
+            cells.push_back({{x, 0}, x == 2 || x == 4 || x == 8 ? HexType::Border : HexType::Ground});
+        MapLayer* layer = AddLayer(0.0f, cells);
+        // A search over a larger storey first: what it leaves behind must not read as this one's.
+        MapLayer* larger = AddBlock(-6.0f, 6);
+        std::vector<Hex*> route;
+        ASSERT_TRUE(AIController::FindRouteToHex(larger->GetHex({6, 6}), larger->GetHex({-6, -6}), 0, route));
+        const bool found =
+            AIController::FindRouteToHex(layer->GetHex({0, 0}), layer->GetHex({6, 0}), c.bricks, route);
+        EXPECT_EQ(found, c.found) << c.bricks << (c.far ? " with the far gap" : "");
+        if (!found) continue;
+        std::vector<Hex*> expected;
+        for (int x = 1; x <= 6; ++x) expected.push_back(layer->GetHex({x, 0}));
+        EXPECT_EQ(route, expected) << c.bricks << (c.far ? " with the far gap" : "");
+    }
+}
+
 TEST(CharacterListTest, KeepsOrderThroughEraseAndTheMoveOutOfTheCell) {
     // Stand-ins only compared, never touched.
     std::vector<engine::Behaviour*> characters;
