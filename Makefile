@@ -41,10 +41,11 @@ asan: deps ## build and test with the address and undefined-behaviour sanitizers
 	ctest --preset asan -j $(JOBS)
 
 MATCHES ?= 200
-soak: deps ## play MATCHES autoplay matches (default 200) across seeds under the address sanitizer; prints wins, losses, stuck, reports, memory
+SOAK_JOBS ?= $(JOBS)
+soak: deps ## play MATCHES autoplay matches (default 200, SOAK_JOBS at once) across seeds under the address sanitizer; prints wins, losses, stuck, reports, memory
 	cmake --preset asan >/dev/null
 	cmake --build --preset asan -j $(JOBS) --target tumbletiles-headless
-	python3 scripts/soak build/asan/app/tumbletiles-headless $(MATCHES) build/soak
+	python3 scripts/soak build/asan/app/tumbletiles-headless $(MATCHES) build/soak 1 $(SOAK_JOBS)
 
 tsan: deps ## build the ads tests and the saved settings' writer tests with the thread sanitizer and run them (CI wants 0 reports)
 	cmake --preset tsan
