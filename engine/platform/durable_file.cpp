@@ -121,4 +121,14 @@ bool ReadAll(const std::filesystem::path& path, std::string& out) {
     return ReadRegular(path, out, error) == ReadResult::Read;
 }
 
+std::filesystem::path FreeAsideName(const std::filesystem::path& path) {
+    std::error_code ec;
+    for (int n = 0;; ++n) {
+        std::filesystem::path aside = path;
+        aside += ".corrupt";
+        if (n > 0) aside += "." + std::to_string(n);
+        if (!std::filesystem::exists(std::filesystem::symlink_status(aside, ec))) return aside;
+    }
+}
+
 }  // namespace engine::DurableFile

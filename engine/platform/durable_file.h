@@ -37,4 +37,8 @@ ReadResult ReadRegular(const std::filesystem::path& path, std::string& out, std:
 // Reads the whole file; false when it cannot be opened or read, or is not a regular file.
 bool ReadAll(const std::filesystem::path& path, std::string& out);
 
+// The first free name for a kept copy of a damaged `path`: "<file>.corrupt", then
+// "<file>.corrupt.1", "<file>.corrupt.2", ... so that no earlier copy is ever replaced.
+std::filesystem::path FreeAsideName(const std::filesystem::path& path);
+
 }  // namespace engine::DurableFile

@@ -61,17 +61,6 @@ KeyValueStore& KeyValueStore::Instance() {
     return world.GetOrAddSubsystem<KeyValueStore>(Platform::dataPath() / kFileName);
 }
 
-// The first free name for a copy of a corrupt file: "<file>.corrupt", then "<file>.corrupt.1", ...
-std::filesystem::path KeyValueStore::AsideName() const {
-    std::error_code ec;
-    for (int n = 0;; ++n) {
-        std::filesystem::path aside = file_;
-        aside += ".corrupt";
-        if (n > 0) aside += "." + std::to_string(n);
-        if (!std::filesystem::exists(std::filesystem::symlink_status(aside, ec))) return aside;
-    }
-}
-
 void KeyValueStore::Load() {
     // A leftover temporary file is a write that never finished: the old file still holds the truth.
     DurableFile::RemoveLeftovers(file_);
@@ -104,7 +93,7 @@ void KeyValueStore::Load() {
     if (problem.empty()) return;
 
     entries_.clear();
-    const std::filesystem::path aside = AsideName();
+    const std::filesystem::path aside = DurableFile::FreeAsideName(file_);
     std::error_code ec;
     std::filesystem::rename(file_, aside, ec);
     if (ec) {

@@ -74,7 +74,6 @@ private:
     using Value = std::variant<std::int32_t, float, std::string>;
     void Load();
     void LoadEntries(const nlohmann::json& entries);
-    std::filesystem::path AsideName() const;
     void Set(std::string_view key, Value value);
     // Serialises the entries into the reused buffer and hands it to the writer.
     void HandOver();

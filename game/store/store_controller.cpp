@@ -221,8 +221,8 @@ void StoreController::LoadSave() {
             if (StoreDatabase* database = Database()) CleanLoadedState(*database, savedData);
         }
         if (!why.empty()) {
-            std::filesystem::path aside = path;
-            aside += ".corrupt";
+            // Each damaged file is kept under its own name: a later one never replaces an earlier copy.
+            const std::filesystem::path aside = engine::DurableFile::FreeAsideName(path);
             std::filesystem::rename(path, aside, ec);
             engine::Log::Error(fmt::format(
                 "{}{} is damaged ({}); {} and started with the default products", kTag, path.string(), why,

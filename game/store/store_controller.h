@@ -3,8 +3,9 @@
 // per scene; its state is static so the screens and every character reach it without a reference.
 //
 // The file is rewritten after every purchase and grant, when the game loses focus and when the
-// controller goes; a selection alone waits for the next of these. A damaged file is logged, kept
-// aside as "StoreData.dat.corrupt" and replaced by a fresh state with the default products.
+// controller goes; a choice of an owned product the player makes in the store saves too. A damaged
+// file is logged, kept aside as "StoreData.dat.corrupt" (then ".corrupt.1", ... each copy kept) and
+// replaced by a fresh state with the default products.
 #pragma once
 
 #include <cstdint>

@@ -207,6 +207,23 @@ TEST_F(StoreModelTest, SaveFileFaults) {
     }
 }
 
+TEST_F(StoreModelTest, EachDamagedFileIsKeptUnderItsOwnName) {
+    StoreScene scene;
+    const std::string damaged[] = {"", "first damaged", "second damaged"};
+    for (const std::string& bytes : damaged) {
+        WriteFile(bytes);
+        StoreController::LoadSave();
+    }
+    for (std::size_t n = 0; n < std::size(damaged); ++n) {
+        std::filesystem::path copy = Aside();
+        if (n > 0) copy += "." + std::to_string(n);
+        SCOPED_TRACE(copy.string());
+        EXPECT_EQ(log.Count(LogLevel::Error, "kept it as " + copy.string() + " and"), 1);
+        EXPECT_EQ(ReadFile(copy), damaged[n]);
+    }
+    EXPECT_EQ(StoreController::savedData.unlockedProductsIds, (std::vector<std::int32_t>{0, 5}));
+}
+
 TEST_F(StoreModelTest, ACrashBeforeTheRenameLeavesTheLastSavedFile) {
     StoreScene scene;
     GameController::SetCoins(100);
