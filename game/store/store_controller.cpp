@@ -26,6 +26,9 @@ StoreController::StoreCallBack& SelectedEvent() {
 }
 
 bool crashBeforeRename = false;
+// Set when the file on disk could not be read or moved aside: it is the player's progress, never
+// saved over while the game runs on defaults.
+bool saveBlocked = false;
 constexpr std::uint32_t kRandomSeed = 0x57043u;
 
 const bool kResetRegistered = [] {
@@ -76,6 +79,7 @@ void StoreController::ResetStatics() {
     IsInitialized = false;
     savedData = StoreSaveData{};
     crashBeforeRename = false;
+    saveBlocked = false;
     Random().Seed(kRandomSeed);
     SelectedEvent().Clear();
 }
@@ -194,6 +198,7 @@ void StoreController::SimulateCrashBeforeRename() {
 }
 
 bool StoreController::Save() {
+    if (saveBlocked) return false;
     std::string error;
     const bool stop = crashBeforeRename;
     crashBeforeRename = false;
@@ -207,26 +212,39 @@ bool StoreController::Save() {
 void StoreController::LoadSave() {
     const std::filesystem::path path = SavePath();
     savedData = StoreSaveData{};
+    saveBlocked = false;
     // A write that never finished: the file itself still holds the truth.
     engine::DurableFile::RemoveLeftovers(path);
-    std::error_code ec;
-    if (std::filesystem::exists(path, ec)) {
-        std::string bytes;
-        std::string why;
-        StoreSaveData read;
-        if (!engine::DurableFile::ReadAll(path, bytes)) {
-            why = "cannot be read";
-        } else if (StoreSaveData::Decode(bytes, read, why)) {
-            savedData = std::move(read);
-            if (StoreDatabase* database = Database()) CleanLoadedState(*database, savedData);
-        }
-        if (!why.empty()) {
+    std::string bytes;
+    std::string error;
+    switch (engine::DurableFile::ReadRegular(path, bytes, error)) {
+        case engine::DurableFile::ReadResult::Missing:
+            break;
+        case engine::DurableFile::ReadResult::NotRegular:
+        case engine::DurableFile::ReadResult::Unreadable:
+            // Not damaged, only out of reach (permissions, a folder in its place): kept as it is.
+            saveBlocked = true;
+            engine::Log::Error(fmt::format(
+                "{}{}; the store runs with the default products and saves nothing over it", kTag, error));
+            break;
+        case engine::DurableFile::ReadResult::Read: {
+            std::string why;
+            StoreSaveData read;
+            if (StoreSaveData::Decode(bytes, read, why)) {
+                savedData = std::move(read);
+                if (StoreDatabase* database = Database()) CleanLoadedState(*database, savedData);
+                break;
+            }
             // Each damaged file is kept under its own name: a later one never replaces an earlier copy.
             const std::filesystem::path aside = engine::DurableFile::FreeAsideName(path);
+            std::error_code ec;
             std::filesystem::rename(path, aside, ec);
+            saveBlocked = static_cast<bool>(ec);
             engine::Log::Error(fmt::format(
                 "{}{} is damaged ({}); {} and started with the default products", kTag, path.string(), why,
-                ec ? "could not move it aside: " + ec.message() : "kept it as " + aside.string()));
+                ec ? "could not move it aside (" + ec.message() + "), so it is left in place, not saved over,"
+                   : "kept it as " + aside.string()));
+            break;
         }
     }
     if (savedData.unlockedProductsIds.empty()) {

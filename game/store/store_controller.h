@@ -5,7 +5,9 @@
 // The file is rewritten after every purchase and grant, when the game loses focus and when the
 // controller goes; a choice of an owned product the player makes in the store saves too. A damaged
 // file is logged, kept aside as "StoreData.dat.corrupt" (then ".corrupt.1", ... each copy kept) and
-// replaced by a fresh state with the default products.
+// replaced by a fresh state with the default products. A file that cannot be read (permissions, a
+// folder in its place) or moved aside is left as it is: the game runs with the default products and
+// saves nothing over it.
 #pragma once
 
 #include <cstdint>
@@ -78,7 +80,8 @@ public:
     // the saved level and coins, so outfits change from run to run and repeat for the same save.
     static engine::RandomGenerator& Random();
 
-    // Writes the state to the file whole; false (logged) when it could not be written.
+    // Writes the state to the file whole; false (logged) when it could not be written, and false
+    // without a write while the file on disk could not be read or moved aside at the last load.
     static bool Save();
     // Replaces the state from the file (see the class comment).
     static void LoadSave();

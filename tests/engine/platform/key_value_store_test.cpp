@@ -191,26 +191,40 @@ TEST_F(KeyValueStoreTest, OneBadEntryIsDroppedAloneAndIntegersBeyondRangeAreClam
     EXPECT_EQ(log.Count(engine::LogLevel::Warning, "beyond the integer range"), 3);
 }
 
-// A folder or a FIFO where the file should be: never read (no hang), never moved or saved over.
-TEST_F(KeyValueStoreTest, ASpecialFileInThePlaceOfTheStoreIsLeftUntouched) {
-    for (const bool fifo : {false, true}) {
+// A folder, a FIFO or a file no one can open (a link to itself) where the file should be: never read
+// (no hang), never moved or saved over, one error naming the reason.
+TEST_F(KeyValueStoreTest, ASpecialOrUnreadableFileInThePlaceOfTheStoreIsLeftUntouched) {
+    enum class Kind { Folder, Fifo, LinkLoop };
+    const struct {
+        Kind kind;
+        const char* logged;
+    } cases[] = {{Kind::Folder, "not a regular file"},
+                 {Kind::Fifo, "not a regular file"},
+                 {Kind::LinkLoop, "Too many levels of symbolic links"}};
+    for (const auto& c : cases) {
+        const int kind = static_cast<int>(c.kind);
         Restart();
         std::filesystem::remove_all(StoreFile());
-        if (fifo)
+        if (c.kind == Kind::Fifo)
             ASSERT_EQ(::mkfifo(StoreFile().c_str(), 0600), 0);
-        else
+        else if (c.kind == Kind::Folder)
             std::filesystem::create_directory(StoreFile());
+        else
+            std::filesystem::create_symlink(StoreFile().filename(), StoreFile());
         log.Clear();
         KeyValueStore store(StoreFile());
-        EXPECT_TRUE(store.saveBlocked()) << fifo;
-        EXPECT_EQ(log.Count(engine::LogLevel::Error, "not a regular file"), 1) << fifo;
+        EXPECT_TRUE(store.saveBlocked()) << kind;
+        EXPECT_EQ(log.Count(engine::LogLevel::Error, c.logged), 1) << kind;
+        EXPECT_EQ(log.Count(engine::LogLevel::Error, "saving nothing over it"), 1) << kind;
         store.SetInt("k", 1);
-        EXPECT_FALSE(store.Save()) << fifo;
-        EXPECT_EQ(fifo, std::filesystem::is_fifo(StoreFile()));
-        EXPECT_EQ(!fifo, std::filesystem::is_directory(StoreFile()));
+        EXPECT_FALSE(store.Save()) << kind;
+        const auto status = std::filesystem::symlink_status(StoreFile());
+        EXPECT_EQ(c.kind == Kind::Fifo, std::filesystem::is_fifo(status)) << kind;
+        EXPECT_EQ(c.kind == Kind::Folder, std::filesystem::is_directory(status)) << kind;
+        EXPECT_EQ(c.kind == Kind::LinkLoop, std::filesystem::is_symlink(status)) << kind;
         std::filesystem::path aside = StoreFile();
         aside += ".corrupt";
-        EXPECT_FALSE(std::filesystem::exists(aside)) << fifo;
+        EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(aside))) << kind;
     }
     std::filesystem::remove_all(StoreFile());
 }

@@ -224,6 +224,39 @@ TEST_F(StoreModelTest, EachDamagedFileIsKeptUnderItsOwnName) {
     EXPECT_EQ(StoreController::savedData.unlockedProductsIds, (std::vector<std::int32_t>{0, 5}));
 }
 
+// A store file out of reach is the player's progress, not damage: never moved aside or saved over.
+TEST_F(StoreModelTest, AStoreFileThatCannotBeReadIsLeftInPlaceAndNotSavedOver) {
+    const struct {
+        const char* name;
+        bool folder;  // else a link to itself, which no one can open
+        const char* logged;
+    } cases[] = {{"a folder", true, "is not a regular file"},
+                 {"a link loop", false, "Too many levels of symbolic links"}};
+    StoreScene scene;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(File());
+        if (c.folder)
+            std::filesystem::create_directory(File());
+        else
+            std::filesystem::create_symlink(File().filename(), File());
+        log.Clear();
+        StoreController::LoadSave();
+        EXPECT_EQ(log.Count(LogLevel::Error, c.logged), 1);
+        EXPECT_EQ(log.Count(LogLevel::Error, "saves nothing over it"), 1);
+        EXPECT_EQ(StoreController::savedData.unlockedProductsIds, (std::vector<std::int32_t>{0, 5}));
+        GameController::SetCoins(100);
+        EXPECT_TRUE(StoreController::TryToBuyProduct(1)) << "play goes on with the defaults";
+        EXPECT_FALSE(StoreController::Save());
+        EXPECT_EQ(std::filesystem::is_directory(File()), c.folder);
+        EXPECT_EQ(std::filesystem::is_symlink(File()), !c.folder);
+        EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(Aside())));
+    }
+    std::filesystem::remove_all(File());
+    StoreController::LoadSave();
+    EXPECT_TRUE(StoreController::Save()) << "a file back within reach is saved again";
+}
+
 TEST_F(StoreModelTest, ACrashBeforeTheRenameLeavesTheLastSavedFile) {
     StoreScene scene;
     GameController::SetCoins(100);
