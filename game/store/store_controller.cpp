@@ -256,8 +256,9 @@ void StoreController::LoadSave() {
 
 void StoreController::Awake() {
     instance = this;
-    Random().Seed(kRandomSeed ^
-                  static_cast<std::uint32_t>(GameController::LevelNumber() * 7919 + GameController::Coins()));
+    // Unsigned: a saved level and coins near the integer limit wrap the seed instead of overflowing.
+    Random().Seed(kRandomSeed ^ (static_cast<std::uint32_t>(GameController::LevelNumber()) * 7919u +
+                                 static_cast<std::uint32_t>(GameController::Coins())));
     if (!storeDatabase) {
         engine::Log::Error(std::string(kTag) + "no catalogue; the store starts with its built-in one");
         storeDatabase = StoreDatabase::BuiltIn();

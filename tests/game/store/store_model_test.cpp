@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <set>
 
 #include "engine/core/content.h"
@@ -89,6 +90,19 @@ TEST_F(StoreModelTest, BuyingChargesOnceAndOnlyWhatTheCoinsCover) {
         const auto& ids = StoreController::savedData.unlockedProductsIds;
         EXPECT_EQ(std::count(ids.begin(), ids.end(), c.id), StoreController::IsProductUnlocked(c.id) ? 1 : 0);
     }
+}
+
+// The store seeds its random stream from the saved level and coins: at the integer limit the seed
+// wraps (an overflow there stops the address and undefined-behaviour build) and buying still works.
+TEST_F(StoreModelTest, ASavedLevelAndCoinsAtTheIntegerLimitOpenTheStore) {
+    constexpr int kMax = std::numeric_limits<int>::max();
+    StoreScene scene;
+    GameController::SetLevelNumber(GameController::kMaxLevelNumber);
+    GameController::SetCoins(kMax);
+    scene.Open();
+    ASSERT_TRUE(StoreController::IsInitialized);
+    EXPECT_TRUE(StoreController::TryToBuyProduct(1));
+    EXPECT_EQ(GameController::Coins(), kMax - 100);
 }
 
 TEST_F(StoreModelTest, SelectingNeedsAnUnlockedProductThatIsNotSelectedYet) {
@@ -248,8 +262,9 @@ TEST_F(StoreModelTest, AStoreFileThatCannotBeReadIsLeftInPlaceAndNotSavedOver) {
         GameController::SetCoins(100);
         EXPECT_TRUE(StoreController::TryToBuyProduct(1)) << "play goes on with the defaults";
         EXPECT_FALSE(StoreController::Save());
-        EXPECT_EQ(std::filesystem::is_directory(File()), c.folder);
-        EXPECT_EQ(std::filesystem::is_symlink(File()), !c.folder);
+        const auto status = std::filesystem::symlink_status(File());
+        EXPECT_EQ(std::filesystem::is_directory(status), c.folder);
+        EXPECT_EQ(std::filesystem::is_symlink(status), !c.folder);
         EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(Aside())));
     }
     std::filesystem::remove_all(File());
