@@ -14,6 +14,8 @@ std::vector<MapLayer*> HexMap::layers_;
 std::uint64_t HexMap::generation_ = 0;
 
 namespace {
+// Emptied layers kept for the next level: more than any level has storeys.
+constexpr std::size_t kSpareLayers = 32;
 // A point counts as on a storey down to this far below the storey's height.
 constexpr float kLayerTolerance = 0.2f;
 
@@ -59,7 +61,10 @@ MapLayer* HexMap::InitLayers(std::unique_ptr<MapLayer> mapLayer) {
 void HexMap::Clear() {
     for (MapLayer* layer : layers_) layer->Clear();
     layers_.clear();
-    for (std::unique_ptr<MapLayer>& layer : owned_) spare_.push_back(std::move(layer));
+    // Kept for the next level, up to a level's worth: whoever makes layers of their own (tools,
+    // tests) does not pile them up.
+    for (std::unique_ptr<MapLayer>& layer : owned_)
+        if (spare_.size() < kSpareLayers) spare_.push_back(std::move(layer));
     owned_.clear();
     ++generation_;
 }

@@ -214,6 +214,17 @@ TEST_F(HexMapTest, ALayerKeptFromTheLastLevelAnswersOnlyForItsNewCells) {
     EXPECT_FALSE(AIController::FindRouteToHex(layer->GetHex({5, 5}), layer->GetHex({0, 0}), 9, route));
 }
 
+TEST_F(HexMapTest, LayersMadeOutsideTheSpawnerDoNotPileUpAsSpares) {
+    for (int round = 0; round < 50; ++round) {
+        AddBlock(0.0f, 1);
+        HexMap::Clear();
+    }
+    int spares = 0;
+    while (HexMap::SpareLayer() != nullptr) ++spares;
+    EXPECT_GE(spares, 7) << "a level's storeys are kept";
+    EXPECT_LE(spares, 32);
+}
+
 TEST_F(HexMapTest, RouteBudgetCountsOnlyTheMissingTilesOnThePath) {
     // One row, (0,0) to (6,0), missing tiles at 2 and 4 on the way; with `far` a missing tile at 8
     // off the way too, so that the bricks cover the path but not every missing tile of the storey.
