@@ -237,6 +237,20 @@ void NoteContext() {
     };
     benchmark::AddCustomContext("gl_renderer", text(GL_RENDERER));
     benchmark::AddCustomContext("gl_version", text(GL_VERSION));
+    // Fragments shaded need a pipeline statistics query; an OpenGL ES context offers none unless the
+    // driver adds one (llvmpipe's ES context counts only "any samples passed" and time).
+    GLint extensions = 0;
+    glGetIntegerv(GL_NUM_EXTENSIONS, &extensions);
+    std::string counters;
+    for (GLint i = 0; i < extensions; ++i) {
+        const std::string name =
+            reinterpret_cast<const char*>(glGetStringi(GL_EXTENSIONS, static_cast<GLuint>(i)));
+        if (name.find("statistics") != std::string::npos || name.find("performance") != std::string::npos)
+            counters += (counters.empty() ? "" : " ") + name;
+    }
+    benchmark::AddCustomContext("fragments_shaded", counters.empty()
+                                                        ? "not exposed by this context (no statistics query)"
+                                                        : "not counted here; the context offers " + counters);
     benchmark::AddCustomContext("llvmpipe_threads", std::to_string(ThreadsNamed("llvmpipe")));
     const char* lp = std::getenv("LP_NUM_THREADS");
     benchmark::AddCustomContext("LP_NUM_THREADS", lp != nullptr ? lp : "unset");
