@@ -166,6 +166,24 @@ TEST_F(KeyValueStoreTest, CorruptFileIsMovedAsideKeepingEveryEarlierCopy) {
     }
 }
 
+// A corrupt file that cannot be moved aside (here its kept copy's name would be longer than a file
+// name may be) is said so, left where it is and never saved over.
+TEST_F(KeyValueStoreTest, ACorruptFileThatCannotBeMovedAsideIsLeftInPlace) {
+    const std::filesystem::path file = dataDir() / std::string(250, 'p');
+    std::ofstream(file, std::ios::trunc) << "not json at all";
+    log.Clear();
+    KeyValueStore store(file);
+    EXPECT_TRUE(store.saveBlocked());
+    EXPECT_EQ(log.Count(engine::LogLevel::Error, "File name too long"), 1);
+    EXPECT_EQ(log.Count(engine::LogLevel::Error, "left in place, not saved over"), 1);
+    EXPECT_EQ(log.Count(engine::LogLevel::Error, "moved it to"), 0);
+    store.SetInt("k", 1);
+    EXPECT_FALSE(store.Save());
+    std::string text;
+    ASSERT_TRUE(engine::DurableFile::ReadAll(file, text));
+    EXPECT_EQ(text, "not json at all");
+}
+
 TEST_F(KeyValueStoreTest, OneBadEntryIsDroppedAloneAndIntegersBeyondRangeAreClamped) {
     std::ofstream(StoreFile(), std::ios::trunc) << R"({"format":1,"entries":{
         "good":{"type":"int","value":7},
