@@ -73,6 +73,8 @@ void BM_MatchFrame(benchmark::State& state) {
     std::uint64_t allocations = 0;
     std::int64_t frames = 0;
     std::int64_t framesAllocating = 0;
+    // Call stacks of the allocations in measured frames, when asked for (see StackTrace).
+    auto trace = std::make_unique<tt::bench::StackTrace>();
     for (auto _ : state) {
         Steer(frame++);
         tt::bench::AllocationScope scope;
@@ -83,6 +85,7 @@ void BM_MatchFrame(benchmark::State& state) {
         if (!LevelController::IsGameplayActive()) {
             // The match is over: start another, outside the timing and the count.
             state.PauseTiming();
+            trace.reset();
             m = StartMatch(2.0);
             state.ResumeTiming();
             if (m == nullptr) {

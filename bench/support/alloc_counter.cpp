@@ -1,10 +1,13 @@
 #include "bench/support/alloc_counter.h"
 
 #include <LinearMath/btAlignedAllocator.h>
+#include <execinfo.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <cstddef>
+#include <cstdio>
 #include <cstdlib>
 
 // glibc's own allocator under its exported names: the definitions below count and pass on.
@@ -22,9 +25,30 @@ namespace {
 std::atomic<std::uint64_t> g_count{0};
 std::atomic<std::uint64_t> g_bytes{0};
 
+// Call stacks recorded while a StackTrace lives, in fixed storage: recording must not allocate.
+constexpr int kTraceSlots = 256;
+constexpr int kTraceDepth = 24;
+std::atomic<bool> g_tracing{false};
+std::atomic<int> g_traced{0};
+void* g_traces[kTraceSlots][kTraceDepth];
+int g_traceDepths[kTraceSlots];
+std::size_t g_traceSizes[kTraceSlots];
+thread_local bool t_inTrace = false;
+
+void Record(std::size_t size) {
+    if (t_inTrace) return;
+    const int slot = g_traced.fetch_add(1, std::memory_order_relaxed);
+    if (slot >= kTraceSlots) return;
+    t_inTrace = true;
+    g_traceDepths[slot] = backtrace(g_traces[slot], kTraceDepth);
+    g_traceSizes[slot] = size;
+    t_inTrace = false;
+}
+
 void Count(std::size_t size) {
     g_count.fetch_add(1, std::memory_order_relaxed);
     g_bytes.fetch_add(size, std::memory_order_relaxed);
+    if (g_tracing.load(std::memory_order_relaxed)) Record(size);
 }
 
 void* BulletAllocate(std::size_t size) {
@@ -48,6 +72,27 @@ std::uint64_t AllocationCount() {
 }
 std::uint64_t AllocatedBytes() {
     return g_bytes.load(std::memory_order_relaxed);
+}
+
+StackTrace::StackTrace() {
+    if (std::getenv("TT_ALLOC_STACKS") == nullptr) return;
+    // The first backtrace loads the unwinder, which allocates: do it before recording.
+    void* warm[2];
+    backtrace(warm, 2);
+    g_traced.store(0, std::memory_order_relaxed);
+    g_tracing.store(true, std::memory_order_relaxed);
+}
+
+StackTrace::~StackTrace() {
+    if (!g_tracing.exchange(false, std::memory_order_relaxed)) return;
+    const int total = g_traced.load(std::memory_order_relaxed);
+    std::fprintf(stderr, "--- %d allocations traced\n", total);
+    std::fflush(stderr);
+    for (int i = 0; i < total && i < kTraceSlots; ++i) {
+        std::fprintf(stderr, "--- allocation %d, %zu bytes\n", i, g_traceSizes[i]);
+        std::fflush(stderr);
+        backtrace_symbols_fd(g_traces[i], g_traceDepths[i], STDERR_FILENO);
+    }
 }
 }  // namespace tt::bench
 

@@ -24,4 +24,16 @@ private:
     std::uint64_t start_;
 };
 
+// Finding allocations: with TT_ALLOC_STACKS set in the environment, the call stacks of the first
+// allocations made while a StackTrace lives (at most a few hundred, on any thread) are printed to
+// standard error when it ends, so a benchmark that should allocate nothing shows who did. Without
+// the variable it costs one flag test per allocation.
+class StackTrace {
+public:
+    StackTrace();
+    ~StackTrace();
+    StackTrace(const StackTrace&) = delete;
+    StackTrace& operator=(const StackTrace&) = delete;
+};
+
 }  // namespace tt::bench

@@ -82,12 +82,12 @@ void Rigidbody::MoveRotation(const Quaternion& rotation) {
 
 Vector3 Rigidbody::position() const {
     if (!data_) return transform().position();
-    return FromBt(data_->body->getWorldTransform().getOrigin());
+    return FromBt(data_->ObjectPose().getOrigin());
 }
 
 Quaternion Rigidbody::rotation() const {
     if (!data_) return transform().rotation();
-    const btQuaternion q = data_->body->getWorldTransform().getRotation();
+    const btQuaternion q = data_->ObjectPose().getRotation();
     return Quaternion(q.w(), q.x(), q.y(), q.z());
 }
 

@@ -63,14 +63,24 @@ void CharacterGroundCheck::ScheduleRimsHolding(BaseCharacterBehaviour& owner, Ko
     engine::Physics::OverlapSphereNonAlloc(foot, radius + kContactSkin, contacts_,
                                            engine::LayerMask::kAllLayers,
                                            engine::QueryTriggerInteraction::Ignore);
-    gap.ForEachNeighbour(
-        [&](Korvane::Hex* neighbour) {
-            if (neighbour->State() != HexState::Active || neighbour->platform == nullptr) return;
-            const engine::Collider* tile = neighbour->platform->platformCollider;
-            if (tile != nullptr && std::find(contacts_.begin(), contacts_.end(), tile) != contacts_.end())
-                Schedule(neighbour);
-        },
-        true);
+    const auto scheduleIfHolding = [&](Korvane::Hex* cell) {
+        if (cell->State() != HexState::Active || cell->platform == nullptr) return;
+        const engine::Collider* tile = cell->platform->platformCollider;
+        if (tile != nullptr && std::find(contacts_.begin(), contacts_.end(), tile) != contacts_.end())
+            Schedule(cell);
+    };
+    gap.ForEachNeighbour(scheduleIfHolding, true);
+    // Sunk a little into a gap of the storey above (feet just under its top, so the character is
+    // classed on the storey below), it may hang on the corner of a tile up there: that tile counts
+    // too, or the character would stay on it for good.
+    const auto& layers = Korvane::HexMap::MapLayersList();
+    const int index = Korvane::HexMap::IndexOf(owner.CurrentLayer());
+    if (index <= 0) return;
+    const Korvane::MapLayer* above = layers[static_cast<std::size_t>(index - 1)];
+    Korvane::Hex* overhead = Korvane::HexMap::WorldPosToHexStatic(above, owner.transform().position());
+    if (overhead == nullptr) return;
+    scheduleIfHolding(overhead);
+    overhead->ForEachNeighbour(scheduleIfHolding, true);
 }
 
 void CharacterGroundCheck::Schedule(Korvane::Hex* hex) {

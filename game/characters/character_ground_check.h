@@ -4,9 +4,9 @@
 // character has moved on. At most one release happens per character per frame; further expired
 // cells wait for the next frames. While the character rises or falls fast nothing happens at all.
 // A character resting over a missing cell on a neighbour's rim (the tile's collider in contact with
-// the character's) also counts that neighbour as touched; one only falling through the gap does
-// not. The schedule keeps running while the character is over no cell at all, so no spot
-// of the map is safe for good.
+// the character's) also counts that neighbour as touched, and so does one sunk just under the top
+// of the storey above on a tile of that storey; one only falling through the gap does not. The schedule keeps
+// running while the character is over no cell at all, so no spot of the map is safe for good.
 #pragma once
 
 #include <utility>

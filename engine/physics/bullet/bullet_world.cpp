@@ -652,7 +652,7 @@ void BulletWorld::AttachBody(Rigidbody& rigidbody) {
     // Bodies never sleep: a collider switched off under a resting body must let it fall at once.
     body->forceActivationState(DISABLE_DEACTIVATION);
     const Transform& t = rigidbody.transform();
-    body->setWorldTransform(btTransform(ToBt(t.rotation()), ToBt(t.position())));
+    body->setWorldTransform(data->BodyPoseFor(btTransform(ToBt(t.rotation()), ToBt(t.position()))));
     body->setInterpolationWorldTransform(body->getWorldTransform());
     data->stamp = ChainStamp(&t, nullptr);
     BodyData* b = data.get();
@@ -676,7 +676,7 @@ void BulletWorld::RefreshBody(Rigidbody& rigidbody) {
     if (wanted == b->inSim) return;
     if (wanted) {
         const Transform& t = rigidbody.transform();
-        b->body->setWorldTransform(btTransform(ToBt(t.rotation()), ToBt(t.position())));
+        b->body->setWorldTransform(b->BodyPoseFor(btTransform(ToBt(t.rotation()), ToBt(t.position()))));
         b->body->setInterpolationWorldTransform(b->body->getWorldTransform());
         b->stamp = ChainStamp(&t, nullptr);
         AddBodyToWorld(*b);
@@ -690,6 +690,11 @@ void BulletWorld::RefreshBody(Rigidbody& rigidbody) {
 void BulletWorld::ApplyBodySettings(Rigidbody& rigidbody) {
     BodyData* b = rigidbody.data_.get();
     if (b == nullptr) return;
+    if (b->direct != (b->children.size() == 1 && rigidbody.freezeRotation())) {
+        // Turning freed or frozen: the layout of its shape changes.
+        RebuildCompound(*b);
+        return;
+    }
     const bool wasIn = b->inSim;
     if (wasIn) RemoveBodyFromWorld(*b);
     UpdateMassAndFlags(*b);
@@ -736,6 +741,11 @@ void BulletWorld::DropPending(BodyData& b) {
 void BulletWorld::RebuildCompound(BodyData& b) {
     const bool wasIn = b.inSim;
     if (wasIn) RemoveBodyFromWorld(b);
+    // The object's pose as the body holds it now, kept across a change of layout.
+    const bool wasDirect = b.direct;
+    const btTransform objectPose = b.ObjectPose();
+    const btTransform objectFrom = wasDirect ? b.body->getInterpolationWorldTransform() * b.toObject
+                                             : b.body->getInterpolationWorldTransform();
     btCompoundShape& compound = *b.compound;
     while (compound.getNumChildShapes() > 0)
         compound.removeChildShapeByIndex(compound.getNumChildShapes() - 1);
@@ -750,6 +760,25 @@ void BulletWorld::RebuildCompound(BodyData& b) {
         c->stamp = ColliderStamp(*c);
     }
     compound.recalculateLocalAabb();
+    // Turning about the collider's centre instead of the object's origin would change how a free
+    // body tumbles, so only a body that never turns by contact uses its one shape directly.
+    b.direct = compound.getNumChildShapes() == 1 && compound.getChildShape(0)->isConvex() &&
+               b.owner->freezeRotation();
+    if (b.direct) {
+        b.local = compound.getChildTransform(0);
+        b.toObject = b.local.inverse();
+        b.body->setCollisionShape(compound.getChildShape(0));
+        // The compound must not keep a shape that may go away with its collider.
+        compound.removeChildShapeByIndex(0);
+    } else {
+        b.local.setIdentity();
+        b.toObject.setIdentity();
+        b.body->setCollisionShape(b.compound.get());
+    }
+    if (wasDirect || b.direct) {
+        b.body->setWorldTransform(b.BodyPoseFor(objectPose));
+        b.body->setInterpolationWorldTransform(b.BodyPoseFor(objectFrom));
+    }
     UpdateMassAndFlags(b);
     if (wasIn) AddBodyToWorld(b);
 }
@@ -764,7 +793,10 @@ void BulletWorld::UpdateMassAndFlags(BodyData& b) {
         body.setCollisionFlags(body.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
     } else {
         btVector3 inertia(0, 0, 0);
-        if (b.compound->getNumChildShapes() > 0) b.compound->calculateLocalInertia(mass, inertia);
+        if (b.direct)
+            b.body->getCollisionShape()->calculateLocalInertia(mass, inertia);
+        else if (b.compound->getNumChildShapes() > 0)
+            b.compound->calculateLocalInertia(mass, inertia);
         body.setCollisionFlags(body.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT);
         body.setMassProps(mass, inertia);
     }
@@ -775,20 +807,22 @@ void BulletWorld::UpdateMassAndFlags(BodyData& b) {
     body.setAngularFactor(btVector3((c & FreezeRotationX) ? 0 : 1, (c & FreezeRotationY) ? 0 : 1,
                                     (c & FreezeRotationZ) ? 0 : 1));
     body.setGravity(rb.useGravity() && !kinematic ? ToBt(gravity_) : btVector3(0, 0, 0));
-    // Continuous modes sweep a sphere a little smaller than the body when it moves more than about
-    // half its size in one step.
+    // Continuous modes sweep the body's colliders when it moves more than about half its size in
+    // one step.
+    b.ccdThreshold = 0.0f;
     if (rb.collisionDetectionMode() != CollisionDetectionMode::Discrete &&
-        b.compound->getNumChildShapes() > 0) {
+        (b.direct || b.compound->getNumChildShapes() > 0)) {
         btVector3 lo, hi;
-        b.compound->getAabb(btTransform::getIdentity(), lo, hi);
+        if (b.direct)
+            b.body->getCollisionShape()->getAabb(b.local, lo, hi);
+        else
+            b.compound->getAabb(btTransform::getIdentity(), lo, hi);
         const btVector3 half = (hi - lo) * 0.5f;
         const btScalar smallest = std::min({half.x(), half.y(), half.z()});
-        body.setCcdMotionThreshold(smallest * 0.5f);
-        body.setCcdSweptSphereRadius(smallest * 0.8f);
-    } else {
-        body.setCcdMotionThreshold(0.0f);
-        body.setCcdSweptSphereRadius(0.0f);
+        b.ccdThreshold = smallest * 0.5f;
     }
+    body.setCcdMotionThreshold(0.0f);
+    body.setCcdSweptSphereRadius(0.0f);
     body.forceActivationState(DISABLE_DEACTIVATION);
 }
 
@@ -798,7 +832,7 @@ void BulletWorld::PrepareBody(BodyData& b, float dt) {
     const std::uint64_t stamp = ChainStamp(&t, nullptr);
     if (stamp != b.stamp) {
         // Moved by code: the body goes there before the step, keeping its velocity.
-        body.setWorldTransform(btTransform(ToBt(t.rotation()), ToBt(t.position())));
+        body.setWorldTransform(b.BodyPoseFor(btTransform(ToBt(t.rotation()), ToBt(t.position()))));
         body.setInterpolationWorldTransform(body.getWorldTransform());
         b.stamp = stamp;
     }
@@ -807,10 +841,10 @@ void BulletWorld::PrepareBody(BodyData& b, float dt) {
     if (b.owner->isKinematic()) {
         if (b.hasMove || b.hasTurn) {
             // The solver takes the kinematic velocity from the old pose to this one.
-            btTransform next = body.getWorldTransform();
+            btTransform next = b.ObjectPose();
             if (b.hasMove) next.setOrigin(b.moveTarget);
             if (b.hasTurn) next.setRotation(b.turnTarget);
-            body.setWorldTransform(next);
+            body.setWorldTransform(b.BodyPoseFor(next));
             b.moving = true;
         }
     } else {
@@ -819,16 +853,16 @@ void BulletWorld::PrepareBody(BodyData& b, float dt) {
         v += (b.force * invMass + b.acceleration) * dt + b.impulse * invMass + b.velocityChange;
         v *= body.getLinearFactor();
         if (b.hasTurn) {
-            btTransform turned = body.getWorldTransform();
+            btTransform turned = b.ObjectPose();
             turned.setRotation(b.turnTarget);
-            body.setWorldTransform(turned);
+            body.setWorldTransform(b.BodyPoseFor(turned));
             b.moving = true;
         }
         if (b.hasMove && dt > 0.0f) {
             // Carried to the target by a velocity that lasts this step only; friction would eat
             // part of it, so the body slides freely while it is moved.
             b.ownVelocity = v;
-            b.moveVelocity = (b.moveTarget - body.getWorldTransform().getOrigin()) / dt;
+            b.moveVelocity = (b.moveTarget - b.ObjectPose().getOrigin()) / dt;
             v += b.moveVelocity;
             body.setFriction(0.0f);
             b.moving = true;
@@ -845,9 +879,10 @@ void BulletWorld::FinishBody(BodyData& b, float dt) {
     Rigidbody& rb = *b.owner;
     Transform& t = rb.transform();
     if (rb.isKinematic()) {
-        if (b.moving)
-            t.SetPositionAndRotation(FromBt(body.getWorldTransform().getOrigin()),
-                                     FromBt(body.getWorldTransform().getRotation()));
+        if (b.moving) {
+            const btTransform pose = b.ObjectPose();
+            t.SetPositionAndRotation(FromBt(pose.getOrigin()), FromBt(pose.getRotation()));
+        }
     } else {
         if (!b.moveVelocity.isZero()) {
             // Take the carrying velocity back out. Where a contact stopped the move, the part of
@@ -874,8 +909,8 @@ void BulletWorld::FinishBody(BodyData& b, float dt) {
             body.setFriction(kFriction);
             b.moveVelocity.setZero();
         }
-        if (body.getCcdMotionThreshold() > 0.0f) ClampFastMotion(b);
-        const btTransform& pose = body.getWorldTransform();
+        if (b.ccdThreshold > 0.0f) ClampFastMotion(b);
+        const btTransform pose = b.ObjectPose();
         if (rb.freezeRotation() && !b.moving) {
             t.SetPosition(FromBt(pose.getOrigin()));
         } else {
@@ -913,27 +948,33 @@ struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
 }  // namespace
 
 void BulletWorld::ClampFastMotion(BodyData& b) {
-    // Bullet's own motion clamping skips compound shapes, so continuous bodies sweep their solid
-    // colliders along the step's motion here and stop where the first one would strike.
+    // Bullet's own motion clamping skips compound shapes (and sweeps only a sphere for the others),
+    // so continuous bodies sweep their solid colliders along the step's motion here and stop where
+    // the first one would strike.
     btRigidBody& body = *b.body;
     btTransform end = body.getWorldTransform();
     const btVector3 motion = end.getOrigin() - b.startOrigin;
-    const btScalar threshold = body.getCcdMotionThreshold();
+    const btScalar threshold = b.ccdThreshold;
     if (motion.length2() <= threshold * threshold) return;
     btTransform start = end;
     start.setOrigin(b.startOrigin);
     btScalar fraction = 1.0f;
-    const btCompoundShape& compound = *b.compound;
-    for (int i = 0; i < compound.getNumChildShapes(); ++i) {
-        const btCollisionShape* child = compound.getChildShape(i);
-        if (!child->isConvex()) continue;
-        const btTransform& local = compound.getChildTransform(i);
-        const btTransform from = start * local, to = end * local;
+    const auto sweep = [&](const btCollisionShape* shape, const btTransform& from, const btTransform& to) {
+        if (!shape->isConvex()) return;
         SweepCallback hit(&body, from.getOrigin(), to.getOrigin());
         hit.m_collisionFilterGroup = body.getBroadphaseHandle()->m_collisionFilterGroup;
         hit.m_collisionFilterMask = body.getBroadphaseHandle()->m_collisionFilterMask;
-        dynamics_->convexSweepTest(static_cast<const btConvexShape*>(child), from, to, hit);
+        dynamics_->convexSweepTest(static_cast<const btConvexShape*>(shape), from, to, hit);
         if (hit.hasHit()) fraction = std::min(fraction, hit.m_closestHitFraction);
+    };
+    if (b.direct) {
+        sweep(body.getCollisionShape(), start, end);
+    } else {
+        const btCompoundShape& compound = *b.compound;
+        for (int i = 0; i < compound.getNumChildShapes(); ++i) {
+            const btTransform& local = compound.getChildTransform(i);
+            sweep(compound.getChildShape(i), start * local, end * local);
+        }
     }
     if (fraction >= 1.0f) return;
     end.setOrigin(b.startOrigin + motion * fraction);

@@ -92,6 +92,23 @@ struct BodyData {
     bool inSim = false;
     bool destroying = false;
     std::uint64_t stamp = 0;
+    // A body with one solid collider that never turns by contact (a character) is that collider's
+    // shape itself, placed where the collider is: Bullet then meets each tile with one convex test
+    // instead of going through a compound of one child. The Bullet body sits at the collider
+    // (`local` in the object's frame); the object's pose is the body's pose times `toObject`.
+    bool direct = false;
+    btTransform local = btTransform::getIdentity();
+    btTransform toObject = btTransform::getIdentity();
+    // The continuous detection threshold: this code sweeps the colliders itself, so Bullet's own
+    // clamping and predictive contacts (which a convex body would get) stay off.
+    btScalar ccdThreshold = 0.0f;
+
+    btTransform ObjectPose() const {
+        return direct ? body->getWorldTransform() * toObject : body->getWorldTransform();
+    }
+    btTransform BodyPoseFor(const btTransform& objectPose) const {
+        return direct ? objectPose * local : objectPose;
+    }
     // Pending until the next step.
     btVector3 force{0, 0, 0}, acceleration{0, 0, 0}, impulse{0, 0, 0}, velocityChange{0, 0, 0};
     bool hasMove = false;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "engine/core/time.h"
 #include "tests/engine/physics/physics_fixture.h"
@@ -332,6 +334,83 @@ TEST_F(PhysicsTest, ContinuousDetectionStopsAFastBodyThatDiscreteLetsThrough) {
             EXPECT_NEAR(ball.transform().position().y, 0.1f, 0.03f) << static_cast<int>(mode);
         else
             EXPECT_LT(ball.transform().position().y, -1.0f);
+    }
+}
+
+// A character's body has one collider and never turns, so the simulation uses the capsule itself as
+// the body's shape. The same body with a second, tiny sphere inside the capsule (which never touches
+// anything first) goes through a compound of two: both must end up in the same place.
+TEST_F(PhysicsTest, OneColliderBodyMovesLikeTheSameBodyBuiltAsACompound) {
+    struct Scenario {
+        const char* name;
+        void (*build)();                 // the level around the character
+        Vector3 start;                   // the character's feet
+        void (*drive)(Character&, int);  // called before each step
+    };
+    const auto floorOfTiles = [] {
+        for (int row = -3; row <= 3; ++row)
+            for (int col = -3; col <= 3; ++col)
+                if (col != 2) MakeTile(CellPosition(col, row));  // a gap two columns to the east
+    };
+    const Scenario scenarios[] = {
+        {"drop and rest", floorOfTiles, {0.1f, 1.5f, 0.0f}, [](Character&, int) {}},
+        {"walk across seams, then off the edge onto the floor below",
+         floorOfTiles,
+         {0.0f, 0.05f, 0.0f},
+         [](Character& c, int step) {
+             if (step == 0) {
+                 auto& floor = engine::GameObject::Create("Floor");
+                 floor.transform().SetPosition({0.0f, -3.5f, 0.0f});
+                 floor.AddComponent<engine::BoxCollider>(Vector3(20.0f, 1.0f, 20.0f));
+             }
+             if (step >= 10 && step < 45)
+                 c.body->MovePosition(c.object->transform().position() + Vector3(0.0f, 0.0f, 0.12f));
+         }},
+        {"fast fall, continuous",
+         floorOfTiles,
+         {0.0f, 6.0f, 0.0f},
+         [](Character& c, int step) {
+             if (step == 0) {
+                 c.body->SetCollisionDetectionMode(engine::CollisionDetectionMode::ContinuousSpeculative);
+                 c.body->SetVelocity({0.0f, -70.0f, 0.0f});
+             }
+         }},
+        {"kinematic move and turn",
+         floorOfTiles,
+         {0.0f, 0.5f, 0.0f},
+         [](Character& c, int step) {
+             if (step == 0) c.body->SetIsKinematic(true);
+             const float a = 0.05f * static_cast<float>(step);
+             c.body->MovePosition({std::sin(a), 0.5f + 0.01f * static_cast<float>(step), std::cos(a) - 1.0f});
+             c.body->MoveRotation(engine::quat::Euler(0.0f, 10.0f * static_cast<float>(step), 0.0f));
+         }},
+        {"teleported by its transform",
+         floorOfTiles,
+         {0.0f, 0.05f, 0.0f},
+         [](Character& c, int step) {
+             if (step == 30) c.object->transform().SetPosition({-1.0f, 1.0f, 0.88f});
+         }},
+    };
+    for (const Scenario& scenario : scenarios) {
+        SCOPED_TRACE(scenario.name);
+        const auto run = [&](bool compound) {
+            Restart();
+            scenario.build();
+            Character c = MakeCharacter(scenario.start);
+            if (compound) c.object->AddComponent<engine::SphereCollider>(0.01f).SetCenter({0.0f, 0.5f, 0.0f});
+            for (int step = 0; step < 120; ++step) {
+                scenario.drive(c, step);
+                Step();
+            }
+            EXPECT_EQ(c.body->position(), c.object->transform().position());
+            return std::pair{c.object->transform().position(), c.object->transform().rotation()};
+        };
+        const auto [direct, directTurn] = run(false);
+        const auto [compound, compoundTurn] = run(true);
+        EXPECT_NEAR(direct.x, compound.x, 2e-3f);
+        EXPECT_NEAR(direct.y, compound.y, 2e-3f);
+        EXPECT_NEAR(direct.z, compound.z, 2e-3f);
+        EXPECT_NEAR(std::abs(glm::dot(directTurn, compoundTurn)), 1.0f, 1e-5f);
     }
 }
 

@@ -158,6 +158,36 @@ TEST_F(CharacterCoreTest, RestingOverAMissingCellDropsTheRimThatHoldsTheCharacte
     EXPECT_EQ(rim->State(), HexState::Disabled);
 }
 
+TEST_F(CharacterCoreTest, SunkIntoAGapOfTheStoreyAboveTheTileItHangsOnDropsToo) {
+    Build();
+    for (EnemyBehaviour* enemy : AIController::EnemiesList()) enemy->ReturnToPool();
+    player().DisableInput();
+    LevelController::SetIsGameplayActive(true);
+    // Feet a quarter under the top of a gap in the first storey, the capsule against the tile to
+    // the right: the character counts as on the storey below, whose cell drops from under it.
+    Korvane::Hex* gap = CharacterScene::Cell(1, {0, 0});
+    Korvane::Hex* rim = CharacterScene::Cell(1, {1, 0});
+    Korvane::Hex* below = CharacterScene::Cell(2, {0, 0});
+    gap->ChangeHexState(HexState::Disabled, true);
+    player().SetIsKinematic(true);
+    player().transform().SetPosition(gap->worldPos + engine::Vector3(0.3f, -0.25f, 0.0f));
+    StepFrame();
+    ASSERT_EQ(player().characterGroundCheck->CurrentHex(), below);
+    below->ChangeHexState(HexState::Disabled, true);
+    const auto& schedule = player().characterGroundCheck->SteppedPlatforms();
+    StepFrames(2);
+    EXPECT_TRUE(
+        std::any_of(schedule.begin(), schedule.end(), [rim](const auto& e) { return e.first == rim; }));
+    gap->ForEachNeighbour(
+        [&](Korvane::Hex* n) {
+            EXPECT_TRUE(n == rim || std::none_of(schedule.begin(), schedule.end(),
+                                                 [n](const auto& e) { return e.first == n; }));
+        },
+        true);
+    StepSeconds(1.2);
+    EXPECT_EQ(rim->State(), HexState::Disabled);
+}
+
 TEST_F(CharacterCoreTest, FallingThroughADroppedCellTouchesNoNeighbour) {
     Build();
     // Alone on the start storey: the opponent would drop the cell it stands on.
