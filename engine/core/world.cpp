@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 #include "engine/core/log.h"
 #include "engine/core/random.h"
@@ -149,8 +150,6 @@ void World::RunFixedSteps() {
 }
 
 void World::RunCallback(Callback which) {
-    static constexpr std::uint8_t kEmpty[kCallbackCount] = {Behaviour::kNoUpdate, Behaviour::kNoFixedUpdate,
-                                                            Behaviour::kNoLateUpdate};
     std::vector<Behaviour*>& list = callbackLists_[which];
     // Behaviours registered meanwhile wait for the next pass, as they are at the end.
     for (size_t i = 0, n = list.size(); i < n; ++i) {
@@ -171,9 +170,26 @@ void World::RunCallback(Callback which) {
         }
         // Still registered (not destroyed at once by its own callback) and its class has nothing
         // here: it leaves the list.
-        if (list[i] == b && (b->noCallback_ & kEmpty[which]) != 0) {
+        if (list[i] == b && (b->noCallback_ & kEmptyCallback[which]) != 0) {
             list[i] = nullptr;
             callbackListHoles_[which] = true;
+            std::uint8_t& known = emptyCallbacks_[std::type_index(typeid(*b))];
+            if ((known & kEmptyCallback[which]) == 0) learnedEmptyCallbacks_ = true;
+            known |= kEmptyCallback[which];
+        }
+    }
+}
+
+void World::DropEmptyCallbacks() {
+    learnedEmptyCallbacks_ = false;
+    for (int k = 0; k < kCallbackCount; ++k) {
+        for (Behaviour*& b : callbackLists_[k]) {
+            if (b == nullptr) continue;
+            const auto known = emptyCallbacks_.find(std::type_index(typeid(*b)));
+            if (known == emptyCallbacks_.end() || (known->second & kEmptyCallback[k]) == 0) continue;
+            b->noCallback_ |= known->second;
+            b = nullptr;
+            callbackListHoles_[k] = true;
         }
     }
 }
@@ -299,6 +315,7 @@ void World::DestroyObjectTree(GameObject& object) {
     if (tr.parent_ != nullptr) {
         auto& siblings = tr.parent_->children_;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), &tr), siblings.end());
+        for (Transform* t = tr.parent_; t != nullptr; t = t->parent_) t->watchedBelow_ -= tr.watchedBelow_;
         tr.parent_ = nullptr;
     }
     ReleaseObject(object);
@@ -324,7 +341,13 @@ void World::ReleaseObject(GameObject& object) {
 void World::RegisterBehaviour(Behaviour& behaviour) {
     behaviour.registryIndex_ = static_cast<std::uint32_t>(behaviours_.size());
     behaviours_.push_back(&behaviour);
+    const auto known = emptyCallbacks_.find(std::type_index(typeid(behaviour)));
+    if (known != emptyCallbacks_.end()) behaviour.noCallback_ |= known->second;
     for (int k = 0; k < kCallbackCount; ++k) {
+        if ((behaviour.noCallback_ & kEmptyCallback[k]) != 0) {
+            behaviour.callbackIndex_[k] = kNotListed;
+            continue;
+        }
         behaviour.callbackIndex_[k] = static_cast<std::uint32_t>(callbackLists_[k].size());
         callbackLists_[k].push_back(&behaviour);
     }
@@ -358,6 +381,7 @@ void World::UnregisterBehaviour(Behaviour& behaviour) {
 }
 
 void World::CompactBehaviours() {
+    if (learnedEmptyCallbacks_) DropEmptyCallbacks();
     for (int k = 0; k < kCallbackCount; ++k) {
         if (!callbackListHoles_[k]) continue;
         std::vector<Behaviour*>& list = callbackLists_[k];

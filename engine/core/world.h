@@ -152,11 +152,19 @@ private:
     std::vector<Behaviour*> behaviours_;
     bool behavioursHaveHoles_ = false;
     // The behaviours whose Update, FixedUpdate and LateUpdate the frame calls, in creation order;
-    // one that turns out to leave its callback empty leaves that list.
+    // one that turns out to leave its callback empty leaves that list. What one behaviour shows
+    // holds for its whole class: the others of that class (many of them waiting switched off in
+    // pools) leave the list at the end of the frame, and later ones never join it.
     enum Callback : int { kUpdate = 0, kFixedUpdate = 1, kLateUpdate = 2, kCallbackCount = 3 };
+    static constexpr std::uint8_t kEmptyCallback[kCallbackCount] = {
+        Behaviour::kNoUpdate, Behaviour::kNoFixedUpdate, Behaviour::kNoLateUpdate};
+    static constexpr std::uint32_t kNotListed = 0xFFFFFFFFu;
     void RunCallback(Callback which);
+    void DropEmptyCallbacks();
     std::vector<Behaviour*> callbackLists_[kCallbackCount];
     bool callbackListHoles_[kCallbackCount] = {false, false, false};
+    std::unordered_map<std::type_index, std::uint8_t> emptyCallbacks_;  // class -> Behaviour::kNo... bits
+    bool learnedEmptyCallbacks_ = false;
     std::vector<Behaviour*> startQueue_;  // went live and still need Start, in that order
     std::vector<Behaviour*> startBatch_;  // the part of the queue being started now
     int buildDepth_ = 0;
