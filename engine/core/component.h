@@ -36,11 +36,14 @@ protected:
     virtual void OnAttached() {}
     virtual void OnHierarchyActiveChanged(bool /*active*/) {}
     virtual void OnBeforeDestroy() {}
+    // The object's world pose changed, for components that watch it (Transform::AddPoseWatcher).
+    virtual void OnWorldPoseChanged() {}
 
     GameObject* gameObject_ = nullptr;
 
 private:
     friend class GameObject;
+    friend class Transform;
     friend class World;
 };
 

@@ -126,6 +126,24 @@ void Transform::LookAt(const Vector3& worldPoint, const Vector3& worldUp) {
     SetRotation(quat::LookRotation(dir, worldUp));
 }
 
+void Transform::AddPoseWatcher() {
+    ++watchers_;
+    for (Transform* t = this; t != nullptr; t = t->parent_) ++t->watchedBelow_;
+}
+
+void Transform::RemovePoseWatcher() {
+    if (watchers_ == 0) return;
+    --watchers_;
+    for (Transform* t = this; t != nullptr; t = t->parent_) --t->watchedBelow_;
+}
+
+void Transform::NotifyPoseChanged() {
+    if (watchers_ != 0)
+        for (const auto& c : gameObject().components()) c->OnWorldPoseChanged();
+    for (Transform* child : children_)
+        if (child->watchedBelow_ != 0) child->NotifyPoseChanged();
+}
+
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     if (parent == parent_) return;
     if (parent != nullptr && parent->IsChildOf(*this)) {
@@ -139,8 +157,10 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         auto& siblings = parent_->children_;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
     }
+    for (Transform* t = parent_; t != nullptr; t = t->parent_) t->watchedBelow_ -= watchedBelow_;
     parent_ = parent;
     if (parent_ != nullptr) parent_->children_.push_back(this);
+    for (Transform* t = parent_; t != nullptr; t = t->parent_) t->watchedBelow_ += watchedBelow_;
     if (worldPositionStays) {
         localPosition_ = parent_ != nullptr ? parent_->InverseTransformPoint(worldPos) : worldPos;
         localRotation_ =

@@ -70,6 +70,13 @@ public:
     // Incremented by every change of this transform's local values (not by parents' changes).
     std::uint32_t localVersion() const { return localVersion_; }
 
+    // Components that mirror their object's world pose elsewhere (a static collider in the physics
+    // world) watch it: every change of this transform or of a parent (a move, a turn, a new scale,
+    // a new parent) then calls Component::OnWorldPoseChanged on every component of each watched
+    // object below, at once. A move of a transform with no watched object below costs one test.
+    void AddPoseWatcher();
+    void RemovePoseWatcher();
+
 protected:
     // Called after the local pose changed; RectTransform and bodies hook in here.
     virtual void OnLocalChanged() {}
@@ -80,7 +87,9 @@ private:
     void Touch() {
         ++localVersion_;
         OnLocalChanged();
+        if (watchedBelow_ != 0) NotifyPoseChanged();
     }
+    void NotifyPoseChanged();
 
     Vector3 localPosition_{0.0f};
     Quaternion localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
@@ -88,6 +97,8 @@ private:
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
     std::uint32_t localVersion_ = 0;
+    std::uint32_t watchers_ = 0;      // pose watchers on this object
+    std::uint32_t watchedBelow_ = 0;  // pose watchers in this subtree, this object included
 };
 
 }  // namespace engine

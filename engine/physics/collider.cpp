@@ -49,7 +49,14 @@ bool Collider::CompareTag(std::string_view tag) const {
 }
 
 void Collider::OnAttached() {
+    // The simulation hears of every move of this object (and of its parents) from here.
+    transform().AddPoseWatcher();
+    watchingPose_ = true;
     PhysicsWorld::Current().backend().AttachCollider(*this);
+}
+
+void Collider::OnWorldPoseChanged() {
+    if (data_ && data_->world != nullptr) data_->world->ColliderMoved(*data_);
 }
 
 void Collider::OnHierarchyActiveChanged(bool /*active*/) {
@@ -57,6 +64,8 @@ void Collider::OnHierarchyActiveChanged(bool /*active*/) {
 }
 
 void Collider::OnBeforeDestroy() {
+    if (watchingPose_) transform().RemovePoseWatcher();
+    watchingPose_ = false;
     if (data_ && data_->world != nullptr) data_->world->DetachCollider(*this);
 }
 

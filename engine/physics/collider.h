@@ -65,6 +65,7 @@ protected:
     void OnAttached() override;
     void OnHierarchyActiveChanged(bool active) override;
     void OnBeforeDestroy() override;
+    void OnWorldPoseChanged() override;
 
 private:
     friend class detail::BulletWorld;
@@ -72,6 +73,7 @@ private:
     Vector3 center_{0.0f};
     bool enabled_ = true;
     bool isTrigger_ = false;
+    bool watchingPose_ = false;
 };
 
 }  // namespace engine

@@ -187,6 +187,8 @@ BulletWorld::BulletWorld() {
     merged_.reserve(64);
     events_.reserve(64);
     candidates_.reserve(64);
+    moved_.reserve(256);
+    syncing_.reserve(256);
 }
 
 BulletWorld::~BulletWorld() {
@@ -243,6 +245,7 @@ void BulletWorld::AttachCollider(Collider& collider) {
     data->transform = &collider.transform();
     data->world = this;
     data->id = collider.GetInstanceID();
+    data->order = ++attached_;
     colliders_.push_back(data.get());
     collider.data_ = std::move(data);
     Refresh(*collider.data_, true);
@@ -260,7 +263,17 @@ void BulletWorld::DetachCollider(Collider& collider) {
     RemoveObjectForGood(*c);
     LeavePairs(*c, true);
     colliders_.erase(std::remove(colliders_.begin(), colliders_.end(), c), colliders_.end());
+    if (c->moved) moved_.erase(std::remove(moved_.begin(), moved_.end(), c), moved_.end());
+    c->moved = false;
     c->world = nullptr;
+}
+
+void BulletWorld::ColliderMoved(ColliderData& c) {
+    // Sensors carried by a body follow it every step anyway; a collider out of the simulation is
+    // placed where it is when it comes back.
+    if (c.moved || !c.inSim || (c.asTrigger && c.body != nullptr)) return;
+    c.moved = true;
+    moved_.push_back(&c);
 }
 
 BodyData* BulletWorld::ResolveBody(const ColliderData& c) const {
@@ -589,29 +602,22 @@ void BulletWorld::RemoveObjectForGood(ColliderData& c) {
 }
 
 void BulletWorld::SyncColliders() {
-    // Tiles share their parents: remember the last parent's value (it cannot change during the
-    // scan, which moves nothing but the Bullet objects).
-    const Transform* lastParent = nullptr;
-    std::uint64_t lastParentStamp = kStampSeed;
-    for (std::size_t i = 0; i < colliders_.size(); ++i) {
-        ColliderData& c = *colliders_[i];
-        if (!c.inSim) continue;
-        if (c.asTrigger && c.body != nullptr) {
-            // Sensors carried by a body follow it every step.
-            c.object->setWorldTransform(ColliderPose(c));
-            continue;
-        }
-        std::uint64_t stamp;
-        if (c.body == nullptr) {
-            const Transform& t = *c.transform;
-            if (t.parent() != lastParent || lastParent == nullptr) {
-                lastParent = t.parent();
-                lastParentStamp = ChainStamp(lastParent, nullptr);
-            }
-            stamp = MixStamp(lastParentStamp, &t);
-        } else {
-            stamp = ColliderStamp(c);
-        }
+    // Sensors carried by a body follow it every step.
+    for (BodyData* b : bodies_) {
+        if (!b->inSim) continue;
+        for (ColliderData* t : b->triggers) t->object->setWorldTransform(ColliderPose(*t));
+    }
+    // Only colliders whose transform or a parent of it changed since the last step, in the order
+    // they were attached.
+    syncing_.clear();
+    syncing_.swap(moved_);
+    std::sort(syncing_.begin(), syncing_.end(),
+              [](const ColliderData* x, const ColliderData* y) { return x->order < y->order; });
+    for (ColliderData* c : syncing_) c->moved = false;
+    for (ColliderData* moved : syncing_) {
+        ColliderData& c = *moved;
+        if (!c.inSim || (c.asTrigger && c.body != nullptr)) continue;
+        const std::uint64_t stamp = ColliderStamp(c);
         if (stamp == c.stamp) continue;
         const std::uint64_t structure = StructureStamp(c.transform);
         if (structure == c.structure && c.body == nullptr && !c.shapeDirty &&
@@ -630,6 +636,7 @@ void BulletWorld::SyncColliders() {
         c.stamp = ColliderStamp(c);
         c.structure = structure;
     }
+    syncing_.clear();
     FlushTileGroups();
 }
 

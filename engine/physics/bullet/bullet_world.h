@@ -54,6 +54,8 @@ struct ColliderData {
     std::uint64_t structure = 0;  // of its chain of parents, as last synchronised
     TileGroup* group = nullptr;   // a tile in the simulation: its group, and its child index there
     int groupIndex = -1;
+    std::uint64_t order = 0;  // attach order: moved colliders are brought up to date in it
+    bool moved = false;       // in the world's list of moved colliders
 };
 
 // A compound shape whose bounds the tile group sets itself: the bounds of its standing tiles only.
@@ -131,6 +133,9 @@ public:
     void AttachCollider(Collider& collider);
     void RefreshCollider(Collider& collider);  // enabled, trigger flag, activity or shape changed
     void DetachCollider(Collider& collider);
+    // The collider's world pose changed (its transform or a parent moved): the next step or query
+    // brings its Bullet object up to date.
+    void ColliderMoved(ColliderData& c);
 
     void AttachBody(Rigidbody& body);
     void RefreshBody(Rigidbody& body);        // activity changed
@@ -210,6 +215,9 @@ private:
     Vector3 gravity_{0.0f, -9.81f, 0.0f};
 
     std::vector<ColliderData*> colliders_;            // every attached collider, in attach order
+    std::uint64_t attached_ = 0;                      // colliders attached so far
+    std::vector<ColliderData*> moved_;                // moved since the last step, unordered
+    std::vector<ColliderData*> syncing_;              // scratch: the ones being synchronised
     std::vector<BodyData*> bodies_;                   // every attached body, in attach order
     std::vector<std::unique_ptr<TileGroup>> groups_;  // in creation order
     std::vector<TileGroup*> dirtyGroups_;
