@@ -1,11 +1,30 @@
 #include "game/characters/character_auto_jump.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/physics/collider.h"
+#include "game/characters/base_character_behaviour.h"
+#include "game/world/hex.h"
+#include "game/world/hex_map.h"
+#include "game/world/platform_behaviour.h"
 
 void CharacterAutoJump::Awake() {
     groundColliders.reserve(64);
+}
+
+void CharacterAutoJump::FixedUpdate() {
+    if (characterController == nullptr) return;
+    const Korvane::MapLayer* layer = characterController->CurrentLayer();
+    if (layer == nullptr) return;
+    const engine::Vector3 at = transform().position();
+    Korvane::Hex* cell = Korvane::HexMap::WorldPosToHexStatic(layer, at);
+    if (cell == nullptr || cell->State() == HexState::Disabled || cell->platform == nullptr) return;
+    engine::Collider* tile = cell->platform->platformCollider;
+    if (tile == nullptr || !tile->enabled()) return;
+    // The tile stands with its top at the cell's position.
+    if (std::abs(at.y - cell->worldPos.y) > kRadius) return;
+    OnTriggerEnter(*tile);
 }
 
 void CharacterAutoJump::OnTriggerEnter(engine::Collider& other) {

@@ -1,5 +1,7 @@
-// The trigger ahead of a character's feet. It records the ground colliders ("Ground" or "Platform")
+// The sensor ahead of a character's feet. It records the ground colliders ("Ground" or "Platform")
 // it has met, once each. Nothing else in the game reads it: hops over gaps come from the tile rules.
+// It is no collider of the simulation: every physics step it asks the grid for the cell under it on
+// the character's storey, and a standing tile whose top its small sphere reaches counts as met.
 #pragma once
 
 #include <string_view>
@@ -17,6 +19,8 @@ class CharacterAutoJump : public engine::Behaviour {
 public:
     static constexpr std::string_view GROUND_TAG = "Ground";
     static constexpr std::string_view PLATFORM_TAG = "Platform";
+    // The sensor's reach: a sphere of this radius around its object's position.
+    static constexpr float kRadius = 0.15f;
 
     void Init(BaseCharacterBehaviour* owner) { characterController = owner; }
     bool IsGroundInFront() const { return isGroundInFront; }
@@ -24,6 +28,8 @@ public:
     const std::vector<const engine::Collider*>& GroundColliders() const { return groundColliders; }
 
     void Awake() override;
+    void FixedUpdate() override;
+    // A collider met by the sensor.
     void OnTriggerEnter(engine::Collider& other) override;
 
 private:

@@ -9,7 +9,6 @@
 #include "engine/physics/capsule_collider.h"
 #include "engine/physics/layer_mask.h"
 #include "engine/physics/rigidbody.h"
-#include "engine/physics/sphere_collider.h"
 #include "engine/render/animator.h"
 #include "engine/render/camera.h"
 #include "engine/render/material.h"
@@ -63,9 +62,7 @@ Character& BuildCharacter(engine::Transform* parent, std::string_view name, cons
     auto& ground = groundCheck.AddComponent<CharacterGroundCheck>();
 
     engine::GameObject& front = engine::GameObject::Create("AutoJump", &graphics.transform());
-    front.transform().SetLocalPosition({0.0f, 0.15f, 0.45f});
-    auto& frontTrigger = front.AddComponent<engine::SphereCollider>(0.15f);
-    frontTrigger.SetIsTrigger(true);
+    front.transform().SetLocalPosition({0.0f, CharacterAutoJump::kRadius, 0.45f});
     auto& autoJump = front.AddComponent<CharacterAutoJump>();
 
     engine::GameObject& pack = engine::GameObject::Create("Backpack", &graphics.transform());
