@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
 #include <optional>
 
 #include "engine/core/content.h"
@@ -278,7 +279,12 @@ void MobileAds::Post(Command command) {
 
 void MobileAds::Pump() {
     const double now = World::Current().time().unscaledTime;
-    executor_->Run([this, now] { Advance(now); });
+    bool idle = executor_->waitsForWork() && now < nextDue_;
+    if (idle) {
+        const std::lock_guard<std::mutex> guard(inboxLock_);
+        idle = inbox_.empty();
+    }
+    if (!idle) executor_->Run([this, now] { Advance(now); });
     std::vector<std::function<void()>> actions;
     {
         const std::lock_guard<std::mutex> guard(mainLock_);
@@ -320,6 +326,8 @@ void MobileAds::Advance(double now) {
         timers_.erase(due);
         fire();
     }
+    nextDue_ = std::numeric_limits<double>::infinity();
+    for (const Timer& timer : timers_) nextDue_ = std::min(nextDue_, timer.due);
 }
 
 void MobileAds::Handle(Command& command, double now) {

@@ -264,6 +264,10 @@ private:
     std::shared_ptr<RewardedAd> playing_;
     double videoEndsAt_ = 0.0;
     double workerNow_ = 0.0;
+    // The earliest timer as the last pass left them. With an executor that waits for work the main
+    // thread reads it after the pass (the executor's lock orders the two): a frame with no command
+    // waiting and no timer due would change nothing on the worker, so it hands over no pass.
+    double nextDue_ = 0.0;
 
     // Every ad made here (main thread), so a command can carry its shared handle.
     std::vector<std::shared_ptr<RewardedAd>> ads_;
