@@ -76,4 +76,8 @@ void Behaviour::StopAllCoroutines() {
     World::Current().StopRoutinesOf(this);
 }
 
+void Behaviour::SetUpdateWanted(bool wanted) {
+    World::Current().SetUpdateWanted(*this, wanted);
+}
+
 }  // namespace engine

@@ -58,6 +58,10 @@ public:
     Coroutine StartCoroutine(Routine routine);
     void StopCoroutine(Coroutine routine);
     void StopAllCoroutines();
+    // A behaviour with nothing to do in Update for a while (a particle system with no particle)
+    // leaves the frame's Update list, and comes back to its creation-order place when it has work
+    // again; if this frame's Update pass has not reached that place yet, it runs in it.
+    void SetUpdateWanted(bool wanted);
 
     virtual void Awake() {}
     virtual void OnEnable() {}
@@ -91,7 +95,8 @@ private:
     bool live_ = false;  // OnEnable ran and OnDisable has not since
     bool started_ = false;
     bool startQueued_ = false;
-    bool inBuild_ = false;  // created inside a build scope; lifecycle waits for its end
+    bool inBuild_ = false;         // created inside a build scope; lifecycle waits for its end
+    bool updateUnwanted_ = false;  // out of the Update list by SetUpdateWanted(false)
     std::uint32_t registryIndex_ = 0;
     // Per frame callback (Update, FixedUpdate, LateUpdate): the index in its list, and whether
     // the class turned out to leave it empty.

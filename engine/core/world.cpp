@@ -152,8 +152,10 @@ void World::RunFixedSteps() {
 void World::RunCallback(Callback which) {
     std::vector<Behaviour*>& list = callbackLists_[which];
     // Behaviours registered meanwhile wait for the next pass, as they are at the end.
-    for (size_t i = 0, n = list.size(); i < n; ++i) {
-        Behaviour* b = list[i];
+    passing_ = which;
+    passEnd_ = list.size();
+    for (passAt_ = 0; passAt_ < passEnd_; ++passAt_) {
+        Behaviour* b = list[passAt_];
         if (b == nullptr || !b->live_ || !b->started_) continue;
         switch (which) {
             case kUpdate:
@@ -169,15 +171,46 @@ void World::RunCallback(Callback which) {
                 break;
         }
         // Still registered (not destroyed at once by its own callback) and its class has nothing
-        // here: it leaves the list.
-        if (list[i] == b && (b->noCallback_ & kEmptyCallback[which]) != 0) {
-            list[i] = nullptr;
+        // here: it leaves the list. (A behaviour put back before it meanwhile moved it on by one.)
+        const size_t now = passAt_;
+        if (list[now] == b && (b->noCallback_ & kEmptyCallback[which]) != 0) {
+            list[now] = nullptr;
             callbackListHoles_[which] = true;
             std::uint8_t& known = emptyCallbacks_[std::type_index(typeid(*b))];
             if ((known & kEmptyCallback[which]) == 0) learnedEmptyCallbacks_ = true;
             known |= kEmptyCallback[which];
         }
     }
+    passing_ = kCallbackCount;
+}
+
+void World::SetUpdateWanted(Behaviour& behaviour, bool wanted) {
+    if (behaviour.updateUnwanted_ == !wanted) return;
+    behaviour.updateUnwanted_ = !wanted;
+    if ((behaviour.noCallback_ & Behaviour::kNoUpdate) != 0) return;
+    std::vector<Behaviour*>& list = callbackLists_[kUpdate];
+    std::uint32_t& at = behaviour.callbackIndex_[kUpdate];
+    if (!wanted) {
+        if (at < list.size() && list[at] == &behaviour) {
+            list[at] = nullptr;
+            callbackListHoles_[kUpdate] = true;
+        }
+        at = kNotListed;
+        return;
+    }
+    // Back after the last behaviour created before it. Creation order is registry order.
+    size_t place = list.size();
+    while (place > 0 &&
+           (list[place - 1] == nullptr || list[place - 1]->registryIndex_ > behaviour.registryIndex_))
+        --place;
+    list.insert(list.begin() + static_cast<std::ptrdiff_t>(place), &behaviour);
+    at = static_cast<std::uint32_t>(place);
+    for (size_t i = place + 1; i < list.size(); ++i)
+        if (list[i] != nullptr) list[i]->callbackIndex_[kUpdate] = static_cast<std::uint32_t>(i);
+    if (passing_ != kUpdate) return;
+    // This frame's pass runs it if it has not reached its place yet, as if it had never left.
+    if (place <= passAt_) ++passAt_;
+    if (place <= passEnd_) ++passEnd_;
 }
 
 void World::DropEmptyCallbacks() {

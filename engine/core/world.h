@@ -108,6 +108,9 @@ public:
     void RegisterBehaviour(Behaviour& behaviour);
     void UnregisterBehaviour(Behaviour& behaviour);
     void QueueStart(Behaviour& behaviour) { startQueue_.push_back(&behaviour); }
+    // Takes the behaviour out of the Update list or puts it back in its creation-order place (see
+    // Behaviour::SetUpdateWanted).
+    void SetUpdateWanted(Behaviour& behaviour, bool wanted);
     bool building() const { return buildDepth_ > 0; }
     void BeginBuild() { ++buildDepth_; }
     void EndBuild();
@@ -161,6 +164,11 @@ private:
     static constexpr std::uint32_t kNotListed = 0xFFFFFFFFu;
     void RunCallback(Callback which);
     void DropEmptyCallbacks();
+    // The pass running now (kCallbackCount: none), the index it is at and where it ends: a
+    // behaviour put back into that list during the pass moves them.
+    Callback passing_ = kCallbackCount;
+    std::size_t passAt_ = 0;
+    std::size_t passEnd_ = 0;
     std::vector<Behaviour*> callbackLists_[kCallbackCount];
     bool callbackListHoles_[kCallbackCount] = {false, false, false};
     std::unordered_map<std::type_index, std::uint8_t> emptyCallbacks_;  // class -> Behaviour::kNo... bits

@@ -20,6 +20,8 @@ ParticleSystem::~ParticleSystem() {
 void ParticleSystem::OnAttached() {
     registry_ = &RenderRegistry::Of(World::Current());
     RenderRegistry::Add(registry_->particleSystems, this, registryIndex_);
+    // Updated only while it has particles: most systems (one per tile) wait idle.
+    SetUpdateWanted(false);
 }
 
 void ParticleSystem::OnEnable() {
@@ -49,10 +51,12 @@ void ParticleSystem::Emit(int count) {
         p.size = size_ * random_.Range(0.7f, 1.0f);
         particles_.push_back(p);
     }
+    if (!particles_.empty()) SetUpdateWanted(true);
 }
 
 void ParticleSystem::Update() {
     Simulate(Time::deltaTime());
+    if (particles_.empty()) SetUpdateWanted(false);
 }
 
 void ParticleSystem::Simulate(float dt) {

@@ -184,4 +184,93 @@ TEST_F(FrameLoopTest, CallbacksRunInCreationOrderOnlyOnTheBehavioursThatHaveThem
     g_calls = nullptr;
 }
 
+// A class that leaves Update empty: once one of it shows that, the others never run it. A class
+// derived from it that has an Update must still be called, wherever it was created, and so must
+// behaviours of a class with callbacks that were switched off from their creation on (pooled).
+struct LoudSilent : Silent {
+    void Update() override { g_calls->push_back(gameObject().name() + ".Update"); }
+};
+
+TEST_F(FrameLoopTest, AClassFoundEmptyLeavesItsListButItsSubclassesAndPooledOnesStay) {
+    std::vector<std::string> calls;
+    g_calls = &calls;
+    GameObject& pooledEarly = GameObject::Create("p1");
+    pooledEarly.SetActive(false);
+    pooledEarly.AddComponent<FixedAndUpdate>();
+    GameObject::Create("s1").AddComponent<Silent>();
+    GameObject& loudEarly = GameObject::Create("l1");
+    loudEarly.SetActive(false);
+    loudEarly.AddComponent<LoudSilent>();
+    GameObject& silentPooled = GameObject::Create("s2");
+    silentPooled.SetActive(false);
+    silentPooled.AddComponent<Silent>();
+    StepFrame(0.0);
+    EXPECT_TRUE(calls.empty());
+    GameObject& pooledLate = GameObject::Create("p2");
+    pooledLate.SetActive(false);
+    pooledLate.AddComponent<FixedAndUpdate>();
+    GameObject::Create("s3").AddComponent<Silent>();
+    GameObject::Create("l2").AddComponent<LoudSilent>();
+    for (GameObject* go : {&pooledLate, &silentPooled, &loudEarly, &pooledEarly}) go->SetActive(true);
+    calls.clear();
+    StepFrame(0.02);
+    EXPECT_EQ(calls, (std::vector<std::string>{"p1.Fixed", "p2.Fixed", "p1.Update", "l1.Update", "p2.Update",
+                                               "l2.Update"}));
+    g_calls = nullptr;
+}
+
+// Updates, and on its turn wakes or idles the behaviour it is given.
+struct Waker : engine::Behaviour {
+    engine::Behaviour* target = nullptr;
+    bool wake = true;
+    bool armed = false;
+    void Update() override {
+        g_calls->push_back(gameObject().name() + ".Update");
+        if (armed && target != nullptr) target->SetUpdateWanted(wake);
+        armed = false;
+    }
+};
+
+TEST_F(FrameLoopTest, ABehaviourOutOfTheUpdateListComesBackInItsPlaceAndInTimeForThisPass) {
+    std::vector<std::string> calls;
+    g_calls = &calls;
+    Waker& a = GameObject::Create("a").AddComponent<Waker>();
+    Waker& b = GameObject::Create("b").AddComponent<Waker>();
+    Waker& c = GameObject::Create("c").AddComponent<Waker>();
+    Waker& d = GameObject::Create("d").AddComponent<Waker>();
+    StepFrame(0.0);
+    const auto frame = [&] {
+        calls.clear();
+        StepFrame(0.0);
+        return calls;
+    };
+    using Calls = std::vector<std::string>;
+    // b idles itself during its own Update: it ran this frame and is gone from the next.
+    b.target = &b;
+    b.wake = false;
+    b.armed = true;
+    EXPECT_EQ(frame(), (Calls{"a.Update", "b.Update", "c.Update", "d.Update"}));
+    EXPECT_EQ(frame(), (Calls{"a.Update", "c.Update", "d.Update"}));
+    // Woken by one before it: it runs in this same pass, in its place.
+    a.target = &b;
+    a.armed = true;
+    EXPECT_EQ(frame(), (Calls{"a.Update", "b.Update", "c.Update", "d.Update"}));
+    // Idled and woken by one after it: this pass has passed its place, so it runs from the next.
+    c.target = &b;
+    c.wake = false;
+    c.armed = true;
+    EXPECT_EQ(frame(), (Calls{"a.Update", "b.Update", "c.Update", "d.Update"}));
+    d.target = &b;
+    d.armed = true;
+    EXPECT_EQ(frame(), (Calls{"a.Update", "c.Update", "d.Update"}));
+    EXPECT_EQ(frame(), (Calls{"a.Update", "b.Update", "c.Update", "d.Update"}));
+    // Idled, then destroyed, while the others run on.
+    c.wake = false;
+    c.armed = true;
+    frame();
+    engine::DestroyImmediate(b.gameObject());
+    EXPECT_EQ(frame(), (Calls{"a.Update", "c.Update", "d.Update"}));
+    g_calls = nullptr;
+}
+
 }  // namespace
