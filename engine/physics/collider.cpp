@@ -49,9 +49,6 @@ bool Collider::CompareTag(std::string_view tag) const {
 }
 
 void Collider::OnAttached() {
-    // The simulation hears of every move of this object (and of its parents) from here.
-    transform().AddPoseWatcher();
-    watchingPose_ = true;
     PhysicsWorld::Current().backend().AttachCollider(*this);
 }
 
@@ -64,8 +61,6 @@ void Collider::OnHierarchyActiveChanged(bool /*active*/) {
 }
 
 void Collider::OnBeforeDestroy() {
-    if (watchingPose_) transform().RemovePoseWatcher();
-    watchingPose_ = false;
     if (data_ && data_->world != nullptr) data_->world->DetachCollider(*this);
 }
 

@@ -73,7 +73,6 @@ private:
     Vector3 center_{0.0f};
     bool enabled_ = true;
     bool isTrigger_ = false;
-    bool watchingPose_ = false;
 };
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/log.h"
+#include "engine/physics/bullet/bullet_allocator.h"
 #include "engine/physics/bullet/shape_queries.h"
 
 namespace engine::detail {
@@ -171,6 +172,12 @@ std::unique_ptr<btCollisionShape> BuildShape(const ShapeDesc& s) {
 // World
 
 BulletWorld::BulletWorld() {
+    // Before the process's first Bullet object.
+    static const bool recycling = [] {
+        UseRecyclingBulletAllocator();
+        return true;
+    }();
+    (void)recycling;
     config_ = std::make_unique<btDefaultCollisionConfiguration>();
     dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
     broadphase_ = std::make_unique<btDbvtBroadphase>();
@@ -193,6 +200,8 @@ BulletWorld::BulletWorld() {
 
 BulletWorld::~BulletWorld() {
     for (ColliderData* c : colliders_) {
+        if (c->watching) c->owner->transform().RemovePoseWatcher();
+        c->watching = false;
         if (c->object && (c->inSim || c->parked)) dynamics_->removeCollisionObject(c->object.get());
         c->parked = false;
         c->inSim = false;
@@ -271,7 +280,7 @@ void BulletWorld::DetachCollider(Collider& collider) {
 void BulletWorld::ColliderMoved(ColliderData& c) {
     // Sensors carried by a body follow it every step anyway; a collider out of the simulation is
     // placed where it is when it comes back.
-    if (c.moved || !c.inSim || (c.asTrigger && c.body != nullptr)) return;
+    if (c.moved || !c.inSim || c.body != nullptr) return;
     c.moved = true;
     moved_.push_back(&c);
 }
@@ -365,6 +374,10 @@ void BulletWorld::Insert(ColliderData& c, BodyData* body, bool trigger) {
     c.body = body;
     c.asTrigger = trigger;
     c.inSim = true;
+    if (body == nullptr) {
+        c.owner->transform().AddPoseWatcher();
+        c.watching = true;
+    }
     if (!trigger && body != nullptr) {
         body->children.push_back(&c);
         RebuildCompound(*body);
@@ -408,6 +421,10 @@ void BulletWorld::Insert(ColliderData& c, BodyData* body, bool trigger) {
 void BulletWorld::Remove(ColliderData& c) {
     if (!c.inSim) return;
     c.inSim = false;
+    if (c.watching) {
+        c.owner->transform().RemovePoseWatcher();
+        c.watching = false;
+    }
     BodyData* body = c.body;
     c.body = nullptr;
     if (!c.asTrigger && body != nullptr) {
@@ -584,7 +601,7 @@ void BulletWorld::FlushTileGroups() {
             hi.setMax(childHi);
         }
         g->compound->SetBounds(lo, hi);
-        dynamics_->updateSingleAabb(obj);
+        UpdateStaticBounds(*obj);
         if (g->parked) {
             proxy->m_collisionFilterGroup = kGroupStatic;
             proxy->m_collisionFilterMask = kMaskStatic;
@@ -593,6 +610,24 @@ void BulletWorld::FlushTileGroups() {
         }
     }
     dirtyGroups_.clear();
+}
+
+void BulletWorld::UpdateStaticBounds(btCollisionObject& obj) {
+    btBroadphaseProxy* proxy = obj.getBroadphaseHandle();
+    if (proxy == nullptr) return;
+    btVector3 lo, hi;
+    obj.getCollisionShape()->getAabb(obj.getWorldTransform(), lo, hi);
+    // As Bullet widens them, for contacts about to begin.
+    const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold,
+                              gContactBreakingThreshold);
+    lo -= threshold;
+    hi += threshold;
+    if (lo.x() >= proxy->m_aabbMin.x() && lo.y() >= proxy->m_aabbMin.y() && lo.z() >= proxy->m_aabbMin.z() &&
+        hi.x() <= proxy->m_aabbMax.x() && hi.y() <= proxy->m_aabbMax.y() && hi.z() <= proxy->m_aabbMax.z())
+        return;
+    // A quarter of its size to spare on every side: a box turning about its centre stays inside.
+    const btVector3 room = (hi - lo) * 0.25f;
+    broadphase_->setAabb(proxy, lo - room, hi + room, dispatcher_.get());
 }
 
 void BulletWorld::RemoveObjectForGood(ColliderData& c) {
@@ -607,10 +642,15 @@ void BulletWorld::SyncColliders() {
         if (!b->inSim) continue;
         for (ColliderData* t : b->triggers) t->object->setWorldTransform(ColliderPose(*t));
     }
-    // Only colliders whose transform or a parent of it changed since the last step, in the order
-    // they were attached.
+    // Only static colliders whose transform or a parent of it changed since the last step, and
+    // bodies' colliders that moved on their body, in the order they were attached.
     syncing_.clear();
     syncing_.swap(moved_);
+    for (BodyData* b : bodies_) {
+        if (!b->inSim) continue;
+        for (ColliderData* c : b->children)
+            if (ColliderStamp(*c) != c->stamp) syncing_.push_back(c);
+    }
     std::sort(syncing_.begin(), syncing_.end(),
               [](const ColliderData* x, const ColliderData* y) { return x->order < y->order; });
     for (ColliderData* c : syncing_) c->moved = false;
@@ -627,7 +667,7 @@ void BulletWorld::SyncColliders() {
                 MoveTile(c);
             } else {
                 c.object->setWorldTransform(ColliderPose(c));
-                dynamics_->updateSingleAabb(c.object.get());
+                UpdateStaticBounds(*c.object);
             }
             c.stamp = stamp;
             continue;

@@ -55,7 +55,10 @@ struct ColliderData {
     TileGroup* group = nullptr;   // a tile in the simulation: its group, and its child index there
     int groupIndex = -1;
     std::uint64_t order = 0;  // attach order: moved colliders are brought up to date in it
-    bool moved = false;       // in the world's list of moved colliders
+    // A static collider in the simulation watches its transform (Transform::AddPoseWatcher) and is
+    // listed as moved when it or a parent changes; a body's colliders are checked with the body.
+    bool watching = false;
+    bool moved = false;  // in the world's list of moved colliders
 };
 
 // A compound shape whose bounds the tile group sets itself: the bounds of its standing tiles only.
@@ -183,6 +186,10 @@ private:
     TileGroup& GroupAt(const btVector3& point);
     // Brings the bounds of changed groups up to date (before a step or a query).
     void FlushTileGroups();
+    // A resting object moved or changed: its bounds in the broadphase are moved only when it left
+    // them, and then with room to spare, so a spinning coin or a group losing a tile leaves the
+    // broadphase alone (each move takes a proxy out of the tree of resting ones and back).
+    void UpdateStaticBounds(btCollisionObject& obj);
     // Builds the shape if its description or scale changed; hands back the one it replaced, which
     // the caller keeps until Bullet no longer refers to it.
     std::unique_ptr<btCollisionShape> EnsureShape(ColliderData& c, const Vector3& scale);
