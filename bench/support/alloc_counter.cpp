@@ -59,7 +59,9 @@ void BulletFree(void* p) {
     __libc_free(p);
 }
 
-// Bullet's own allocator hooks, set before main: its aligned allocations go through them too.
+// Bullet's own allocator hooks, set before main: its aligned allocations go through them too, until
+// the physics puts its recycling allocator in their place (which takes its blocks from aligned_alloc,
+// counted below).
 const bool g_bulletHooked = [] {
     btAlignedAllocSetCustom(&BulletAllocate, &BulletFree);
     return true;

@@ -1,0 +1,92 @@
+#include "engine/physics/bullet/bullet_allocator.h"
+
+#include <LinearMath/btAlignedAllocator.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <mutex>
+
+namespace engine::detail {
+
+namespace {
+
+// Each block starts with a header of one alignment unit: the size class (or kFromHeap) and, for a
+// block from the heap, where its allocation begins.
+constexpr std::size_t kUnit = 16;
+constexpr int kClasses = 8;  // 64 B .. 8 KiB, header included
+constexpr std::size_t kSmallest = 64;
+constexpr int kFromHeap = -1;
+
+struct Header {
+    void* base;
+    int sizeClass;
+};
+static_assert(sizeof(Header) <= kUnit);
+
+struct FreeBlock {
+    FreeBlock* next;
+};
+
+std::mutex g_lock;
+FreeBlock* g_free[kClasses] = {};
+
+std::size_t ClassSize(int c) {
+    return kSmallest << c;
+}
+
+}  // namespace
+
+void* RecyclingAllocate(std::size_t size, int alignment) {
+    const std::size_t align =
+        alignment > static_cast<int>(kUnit) ? static_cast<std::size_t>(alignment) : kUnit;
+    if (align == kUnit) {
+        for (int c = 0; c < kClasses; ++c) {
+            if (size + kUnit > ClassSize(c)) continue;
+            void* block = nullptr;
+            {
+                const std::lock_guard<std::mutex> guard(g_lock);
+                if (FreeBlock* f = g_free[c]) {
+                    g_free[c] = f->next;
+                    block = f;
+                }
+            }
+            if (block == nullptr) block = std::aligned_alloc(kUnit, ClassSize(c));
+            if (block == nullptr) return nullptr;
+            auto* header = static_cast<Header*>(block);
+            header->base = block;
+            header->sizeClass = c;
+            return static_cast<char*>(block) + kUnit;
+        }
+    }
+    // Large or over-aligned: from the heap, with the header just before the aligned start.
+    const std::size_t total = ((size + align + align - 1) / align) * align;
+    void* base = std::aligned_alloc(align, total);
+    if (base == nullptr) return nullptr;
+    char* start = static_cast<char*>(base) + align;
+    auto* header = reinterpret_cast<Header*>(start - kUnit);
+    header->base = base;
+    header->sizeClass = kFromHeap;
+    return start;
+}
+
+void RecyclingFree(void* p) {
+    if (p == nullptr) return;
+    auto* header = reinterpret_cast<Header*>(static_cast<char*>(p) - kUnit);
+    const int c = header->sizeClass;
+    void* base = header->base;
+    if (c == kFromHeap) {
+        std::free(base);
+        return;
+    }
+    auto* block = static_cast<FreeBlock*>(base);
+    const std::lock_guard<std::mutex> guard(g_lock);
+    block->next = g_free[c];
+    g_free[c] = block;
+}
+
+void UseRecyclingBulletAllocator() {
+    btAlignedAllocSetCustomAligned(&RecyclingAllocate, &RecyclingFree);
+}
+
+}  // namespace engine::detail
