@@ -1,16 +1,17 @@
 #include "game/characters/character_auto_jump.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "engine/physics/collider.h"
 #include "game/characters/base_character_behaviour.h"
 #include "game/world/hex.h"
 #include "game/world/hex_map.h"
 #include "game/world/platform_behaviour.h"
+#include "game/world/visuals/world_meshes.h"
 
 void CharacterAutoJump::Awake() {
-    groundColliders.reserve(64);
+    // Room for every tile of the largest level: meeting a new one never allocates in a match.
+    groundColliders.reserve(2048);
 }
 
 void CharacterAutoJump::FixedUpdate() {
@@ -22,8 +23,11 @@ void CharacterAutoJump::FixedUpdate() {
     if (cell == nullptr || cell->State() == HexState::Disabled || cell->platform == nullptr) return;
     engine::Collider* tile = cell->platform->platformCollider;
     if (tile == nullptr || !tile->enabled()) return;
-    // The tile stands with its top at the cell's position.
-    if (std::abs(at.y - cell->worldPos.y) > kRadius) return;
+    // The tile stands with its top at the cell's position, as thick as the tile mesh: the sphere must
+    // dip into it (resting exactly on the top, as the sensor of a character standing on flat ground
+    // does, is no contact).
+    const float above = at.y - kRadius - cell->worldPos.y;
+    if (above >= 0.0f || above <= -(2.0f * kRadius + tt::visuals::kHexThickness)) return;
     OnTriggerEnter(*tile);
 }
 

@@ -1,7 +1,7 @@
 // The sensor ahead of a character's feet. It records the ground colliders ("Ground" or "Platform")
 // it has met, once each. Nothing else in the game reads it: hops over gaps come from the tile rules.
 // It is no collider of the simulation: every physics step it asks the grid for the cell under it on
-// the character's storey, and a standing tile whose top its small sphere reaches counts as met.
+// the character's storey, and a standing tile its small sphere dips into counts as met.
 #pragma once
 
 #include <string_view>

@@ -227,6 +227,37 @@ TEST_F(CharacterCoreTest, TouchedCellsStillDropWhileTheCharacterIsOverNoCell) {
     EXPECT_EQ(StartCell()->State(), HexState::Disabled);
 }
 
+TEST_F(CharacterCoreTest, FrontSensorMeetsAStandingTileItDipsIntoAndNoMissingOne) {
+    Build();
+    for (EnemyBehaviour* enemy : AIController::EnemiesList()) enemy->ReturnToPool();
+    player().DisableInput();
+    player().SetIsKinematic(true);
+    CharacterAutoJump& sensor = *player().characterAutoJump;
+    const auto met = [&](const Korvane::Hex* cell) {
+        const auto& seen = sensor.GroundColliders();
+        return std::find(seen.begin(), seen.end(), cell->platform->platformCollider) != seen.end();
+    };
+    // Holds the player so that the sensor sits over `cell`, its sphere `dip` into the storey's top.
+    const auto holdSensorOver = [&](const Korvane::Hex* cell, float dip) {
+        const engine::Vector3 offset = sensor.transform().position() - player().transform().position();
+        const engine::Vector3 at =
+            cell->worldPos + engine::Vector3(0.0f, CharacterAutoJump::kRadius - dip, 0.0f);
+        player().transform().SetPosition(at - offset);
+        StepFrames(2);
+    };
+    Korvane::Hex* tile = CharacterScene::Cell(0, {1, 0});
+    Korvane::Hex* gap = CharacterScene::Cell(0, {-1, 0});
+    ASSERT_FALSE(met(tile));
+    ASSERT_FALSE(met(gap));
+    holdSensorOver(tile, 0.05f);
+    EXPECT_TRUE(sensor.IsGroundInFront());
+    EXPECT_TRUE(met(tile));
+    gap->ChangeHexState(HexState::Disabled, true);
+    holdSensorOver(gap, 0.05f);
+    EXPECT_FALSE(met(gap));
+    for (const engine::Collider* c : sensor.GroundColliders()) EXPECT_TRUE(c->CompareTag("Platform"));
+}
+
 TEST_F(CharacterCoreTest, FrontSensorRecordsEachGroundColliderOnce) {
     Build();
     CharacterAutoJump& sensor = *player().characterAutoJump;
