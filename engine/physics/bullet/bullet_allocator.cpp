@@ -35,6 +35,17 @@ std::size_t ClassSize(int c) {
     return kSmallest << c;
 }
 
+// The heap behind the lists. Bullet passes its blocks around as plain pointers (its allocator hooks
+// take and give void*), so no owning type can hold them here.
+void* FromHeap(std::size_t alignment, std::size_t size) {
+    // NOLINTNEXTLINE(cppcoreguidelines-owning-memory,cppcoreguidelines-no-malloc)
+    return std::aligned_alloc(alignment, size);
+}
+void ToHeap(void* block) {
+    // NOLINTNEXTLINE(cppcoreguidelines-owning-memory,cppcoreguidelines-no-malloc)
+    std::free(block);
+}
+
 }  // namespace
 
 void* RecyclingAllocate(std::size_t size, int alignment) {
@@ -51,7 +62,7 @@ void* RecyclingAllocate(std::size_t size, int alignment) {
                     block = f;
                 }
             }
-            if (block == nullptr) block = std::aligned_alloc(kUnit, ClassSize(c));
+            if (block == nullptr) block = FromHeap(kUnit, ClassSize(c));
             if (block == nullptr) return nullptr;
             auto* header = static_cast<Header*>(block);
             header->base = block;
@@ -61,7 +72,7 @@ void* RecyclingAllocate(std::size_t size, int alignment) {
     }
     // Large or over-aligned: from the heap, with the header just before the aligned start.
     const std::size_t total = ((size + align + align - 1) / align) * align;
-    void* base = std::aligned_alloc(align, total);
+    void* base = FromHeap(align, total);
     if (base == nullptr) return nullptr;
     char* start = static_cast<char*>(base) + align;
     auto* header = reinterpret_cast<Header*>(start - kUnit);
@@ -76,7 +87,7 @@ void RecyclingFree(void* p) {
     const int c = header->sizeClass;
     void* base = header->base;
     if (c == kFromHeap) {
-        std::free(base);
+        ToHeap(base);
         return;
     }
     auto* block = static_cast<FreeBlock*>(base);
