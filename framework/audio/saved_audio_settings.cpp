@@ -1,5 +1,10 @@
 #include "framework/audio/saved_audio_settings.h"
 
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/log.h"
 #include "framework/prefs/prefs_settings.h"
 
@@ -21,7 +26,15 @@ bool Loaded(const char* what) {
 }  // namespace
 
 float Volume() {
-    return Loaded(nullptr) ? PrefsSettings::GetFloat(Key::Volume) : kUnsavedVolume;
+    if (!Loaded(nullptr)) return kUnsavedVolume;
+    const float volume = PrefsSettings::GetFloat(Key::Volume);
+    if (volume >= 0.0f && volume <= 1.0f) return volume;
+    // An edited or damaged save: logged once, brought back into range and kept so.
+    const float kept = std::isnan(volume) ? kUnsavedVolume : std::clamp(volume, 0.0f, 1.0f);
+    engine::Log::Warning(
+        fmt::format("[AudioController]: the saved volume ({}) is outside 0..1; {} is used", volume, kept));
+    PrefsSettings::SetFloat(Key::Volume, kept);
+    return kept;
 }
 void SetVolume(float volume) {
     if (Loaded("The volume")) PrefsSettings::SetFloat(Key::Volume, volume);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -128,6 +129,26 @@ TEST_F(AudioControllerTest, VolumeAndVibrationSurviveARestart) {
     EXPECT_FALSE(AudioController::IsVibrationEnabled());
     AudioController::PlaySound(AudioController::Sounds().coinSound);
     EXPECT_FLOAT_EQ(controller.activeSounds()[0]->volume(), 0.25f);
+}
+
+TEST_F(AudioControllerTest, ASavedVolumeOutOfRangeIsLoggedAndClamped) {
+    const struct {
+        float saved;
+        float used;
+    } cases[] = {{std::numeric_limits<float>::quiet_NaN(), 1.0f},
+                 {std::numeric_limits<float>::infinity(), 1.0f},
+                 {-5.0f, 0.0f},
+                 {7.0f, 1.0f}};
+    for (const auto& c : cases) {
+        Restart();
+        engine::PlayerPrefs::SetFloat("settings_Volume", c.saved);
+        log.Clear();
+        AudioController& controller = Bring(TestSettings());
+        EXPECT_FLOAT_EQ(AudioController::GetVolume(), c.used) << c.saved;
+        AudioController::PlaySound(AudioController::Sounds().coinSound);
+        EXPECT_FLOAT_EQ(controller.activeSounds().back()->volume(), c.used) << c.saved;
+        EXPECT_EQ(log.Count(engine::LogLevel::Warning, "is outside 0..1"), 1) << c.saved;
+    }
 }
 
 TEST_F(AudioControllerTest, VibratesOnlyOnAPhoneWithTheSwitchOn) {
