@@ -23,6 +23,7 @@ constexpr const char* kBuiltInList = R"({
     {"kind": "AdsManagerInitModule", "settings": "settings/ads_settings.json", "dummyCanvasPrefab": "Ads Dummy Canvas",
      "loadAdOnStart": true},
     {"kind": "PrefabInitModule", "moduleName": "Consent Panel", "customPrefabs": ["GDPR Canvas"]},
+    {"kind": "PrefabInitModule", "moduleName": "Start-up Title", "customPrefabs": ["Title Canvas"]},
     {"kind": "FloatingMessageInitModule", "canvas": "Floating Message Canvas"},
     {"kind": "SceneLoaderInitModule", "loadSceneOnStart": true, "firstScene": "Game"},
     {"kind": "FrameRateInitModule", "setFrameRateAutomatically": false, "defaultFrameRate": "Rate60",

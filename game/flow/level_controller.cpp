@@ -132,11 +132,14 @@ void LevelController::OnGameplayKill() {
     MatchState::isGameplayActive_ = false;
 }
 
-void LevelController::AwardLevel() {
+int LevelController::LevelRewardCoins() {
     // Whole seconds survived; a NaN or a count beyond any int earns nothing or the most.
     const double seconds = std::isfinite(survivedSeconds) ? std::trunc(survivedSeconds) : 0.0;
-    const double bounded = std::clamp(seconds, 0.0, double(std::numeric_limits<int>::max()));
-    GameController::AddCoins(static_cast<std::int64_t>(bounded));
+    return static_cast<int>(std::clamp(seconds, 0.0, double(std::numeric_limits<int>::max())));
+}
+
+void LevelController::AwardLevel() {
+    GameController::AddCoins(LevelRewardCoins());
 }
 
 void LevelController::UpdatePlayersAmount(int delta) {

@@ -61,6 +61,8 @@ public:
     static const Korvane::Layer& SpawnLayer();
     // The reward the complete page shows: the seconds survived.
     static float LevelReward() { return survivedSeconds; }
+    // The whole coins AwardLevel pays for the seconds survived so far.
+    static int LevelRewardCoins();
 
     LevelController();
 

@@ -42,9 +42,9 @@ bool Displayed(const std::vector<std::string>& pages, const char* name) {
     return false;
 }
 
-void Press(const char* handler) {
+bool Press(const char* handler) {
     std::string whyNot;
-    UIController::PressButton(handler, whyNot);
+    return UIController::PressButton(handler, whyNot);
 }
 
 bool MatchRunning() {
@@ -121,7 +121,8 @@ void DesktopControls::Shortcuts() {
     if (Displayed(pages, "UIStore")) {
         if (back) Press("CloseStoreButton");
     } else if (Displayed(pages, "UIComplete")) {
-        Press(main ? "NextButton" : "HomeButton");
+        // A key during the reward's count-up finishes it, as a tap does; the next one moves on.
+        if (!Press("SkipRewardCount")) Press(main ? "NextButton" : "HomeButton");
     } else if (Displayed(pages, "UIGameOver")) {
         Press(main ? "ContinueButton" : "NoThanksButton");
     } else if (Displayed(pages, "UIMainMenu") && main) {

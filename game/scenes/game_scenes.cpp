@@ -30,6 +30,7 @@
 #include "game/scenes/touch_stick_gate.h"
 #include "game/store/store_controller.h"
 #include "game/store/store_database.h"
+#include "game/ui/startup_title.h"
 #include "game/ui/ui_controller.h"
 #include "game/ui/ui_pause.h"
 #include "game/ui/ui_style.h"
@@ -155,6 +156,7 @@ void RegisterGameScenes() {
 
     engine::Templates::Register(PlatformBehaviour::MakeTemplate());
     CharacterTemplates::Register();
+    StartupTitle::RegisterTemplate();
 
     engine::SceneManager::RegisterScene(kGameSceneName,
                                         [content](engine::Scene&) { BuildGameScene(*content); });

@@ -4,6 +4,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
+#include "engine/core/template.h"
 #include "engine/platform/platform.h"
 #include "framework/audio/audio_controller.h"
 #include "framework/message/floating_message.h"
@@ -23,8 +24,13 @@ class ShippedStartupTest : public tt::test::HeadlessWorld {};
 
 TEST_F(ShippedStartupTest, BringsUpEveryServiceAndOpensTheGameBehindTheFade) {
     int gameOpened = 0;
+    // The game's scene and its start-up title are the game's own; stand-ins take their places.
     engine::SceneManager::RegisterScene("Game",
                                         [](engine::Scene&) { engine::GameObject::Create("Game Root"); });
+    engine::Templates::Register(
+        engine::Template("Title Canvas", [](engine::Transform* parent) -> engine::GameObject& {
+            return engine::GameObject::Create("Title Canvas", parent);
+        }));
     Korvane::SceneLoader::OnSceneOpened("Game", [&] { ++gameOpened; });
     Korvane::Monetization::Register();
     Korvane::StartupScene::Register();

@@ -181,7 +181,7 @@ TEST_F(InitialiserTest, ShippedModuleListLoadsEveryFrameworkEntry) {
     for (const auto& module : settings->InitModules()) names.push_back(module->moduleName());
     // Kinds of higher layers (ads) are not registered in this binary and are reported.
     const std::vector<std::string> expected = {
-        "Prefs Settings",   "Tween",        "Audio Controller",  "Consent Panel",
+        "Prefs Settings",   "Tween",        "Audio Controller",  "Consent Panel", "Start-up Title",
         "Floating Message", "Scene Loader", "Frame Rate Manager"};
     EXPECT_EQ(names, expected);
 }

@@ -10,8 +10,21 @@ using tt::test::PagesWorld;
 
 class ResultPagesTest : public PagesWorld {
 protected:
+    ResultPagesTest() {
+        GameController::OnCoinsChangedEvent.Add([this] { ++coinChanges_; });
+    }
+    // The flow's part of a win: `balance` coins saved, then the whole seconds of `survived` paid.
+    static void WinWith(int balance, float survived) {
+        Korvane::PrefsSettings::SetInt(Korvane::PrefsSettings::Key::Coins, balance);
+        LevelController::survivedSeconds = survived;
+        LevelController::AwardLevel();
+    }
+    static int SavedCoins() { return Korvane::PrefsSettings::GetInt(Korvane::PrefsSettings::Key::Coins); }
+    std::string Balance() const { return complete->balanceText->text(); }
+
     engine::Button* Home() const { return complete->homeButton; }
     float NextOpacity() const { return complete->nextButtonRef.fadeCanvasGroup->alpha(); }
+    int coinChanges_ = 0;
     bool PulseRunning() const {
         return gameOver->continuePingPongCase != nullptr && gameOver->continuePingPongCase->isActive;
     }
@@ -20,47 +33,118 @@ protected:
     }
 };
 
-TEST_F(ResultPagesTest, CompletePageCountsTheRewardUpThenOffersTheButtons) {
+TEST_F(ResultPagesTest, CompletePageCountsTheRewardUpFliesTheCoinsHomeThenOffersTheButtons) {
     BuildScreens();
-    LevelController::survivedSeconds = 12.9f;
+    const int changesBefore = coinChanges_;
+    WinWith(88, 12.9f);  // pays 12: the balance is 100 before the page shows
+    ASSERT_EQ(coinChanges_, changesBefore + 1);
     UIController::ShowPage<UIComplete>(false);
     EXPECT_FALSE(Home()->interactable());
     EXPECT_FLOAT_EQ(NextOpacity(), 0.0f);
     EXPECT_FLOAT_EQ(ScaleOf(complete->rewardLabel.Rect()), 0.0f);
+    EXPECT_EQ(Balance(), "88") << "the balance the player had before the reward";
 
     // Each chained step may start up to a frame early: a case made inside a pass runs in that pass.
     StepSeconds(0.5);
     EXPECT_FLOAT_EQ(ScaleOf(complete->rewardLabel.Rect()), 0.0f) << "the count waits for the title";
-    StepSeconds(0.15);  // 0.65 s: counting
+    EXPECT_EQ(complete->confetti.Visible(), 0);
+    StepSeconds(0.6);  // 1.1 s: counting, the confetti flying
     const std::string midway = complete->rewardAmountsText->text();
     EXPECT_GT(ScaleOf(complete->rewardLabel.Rect()), 0.0f);
     EXPECT_NE(midway, "+0");
     EXPECT_NE(midway, "+12");
-    StepSeconds(0.22);  // 0.87 s: the count is over
+    EXPECT_EQ(complete->confetti.Visible(), Confetti::kPieces);
+    EXPECT_EQ(Balance(), "88");
+    StepSeconds(0.68);  // 1.78 s: the count is over, the first coins are in the air
     EXPECT_EQ(complete->rewardAmountsText->text(), "+12");
-    StepSeconds(0.43);  // 1.30 s: pulse and wait not over
+    EXPECT_GT(complete->coinFlights.InAir(), 0);
+    EXPECT_EQ(Balance(), "88");
+    StepSeconds(0.5);  // 2.28 s
     EXPECT_FALSE(Home()->interactable());
-    EXPECT_FLOAT_EQ(NextOpacity(), 0.0f);
-    StepSeconds(0.2);
+    const int ticked = std::stoi(Balance());
+    EXPECT_GT(ticked, 88) << "the balance ticks up as the coins land";
+    EXPECT_LT(ticked, 100);
+    StepSeconds(0.12);
     EXPECT_TRUE(Home()->interactable()) << "the home button unlocks as the buttons start to fade in";
-    StepSeconds(0.45);
+    StepSeconds(0.4);  // 2.8 s: every coin has landed
+    EXPECT_EQ(Balance(), "100");
+    EXPECT_EQ(complete->coinFlights.InAir(), 0);
+    EXPECT_EQ(complete->coinFlights.Landed(), CoinFlights::kMaxCoins);
     EXPECT_FLOAT_EQ(NextOpacity(), 1.0f);
     EXPECT_FLOAT_EQ(complete->homeLabel.fadeCanvasGroup->alpha(), 1.0f);
     EXPECT_FLOAT_EQ(ScaleOf(complete->rewardLabel.Rect()), 1.0f);
     EXPECT_EQ(complete->rewardAmountsText->text(), "+12");
+    StepSeconds(0.3);
+    EXPECT_EQ(complete->confetti.Visible(), 0) << "the confetti has fallen and gone";
+    EXPECT_EQ(SavedCoins(), 100);
+    EXPECT_EQ(coinChanges_, changesBefore + 1) << "the page only animates: the flow paid once";
 }
 
-TEST_F(ResultPagesTest, ZeroRewardStillTakesItsCountTime) {
+TEST_F(ResultPagesTest, ZeroRewardFliesNoCoinsAndStillTakesItsCountTime) {
     BuildScreens();
-    LevelController::survivedSeconds = 0.0f;
+    WinWith(40, 0.0f);
     UIController::ShowPage<UIComplete>(false);
     StepSeconds(0.6);
     EXPECT_EQ(complete->rewardAmountsText->text(), "+0");
-    StepSeconds(0.7);  // 1.30 s; without the count's 0.3 s the buttons would be in at 1.15 s
-    EXPECT_FALSE(Home()->interactable()) << "count 0.3 s, pulse 0.4 s and wait 0.2 s come first";
+    StepSeconds(1.6);  // 2.2 s; without the count's time the buttons would be in long ago
+    EXPECT_FALSE(Home()->interactable()) << "count, pulse and wait come first";
+    EXPECT_EQ(complete->coinFlights.InAir(), 0);
     StepSeconds(0.2);
     EXPECT_TRUE(Home()->interactable());
     EXPECT_EQ(complete->rewardAmountsText->text(), "+0");
+    EXPECT_EQ(Balance(), "40");
+}
+
+TEST_F(ResultPagesTest, ATapDuringTheEntranceFinishesItAtOnceAndPressesNothingElse) {
+    struct Case {
+        const char* when;
+        double seconds;
+    };
+    BuildScreens();
+    for (const Case& c : {Case{"title popping in", 0.1}, Case{"counting", 1.0}, Case{"coins flying", 2.0}}) {
+        SCOPED_TRACE(c.when);
+        WinWith(5, 30.4f);
+        UIController::ShowPage<UIComplete>(false);
+        StepSeconds(c.seconds);
+        const int changes = coinChanges_;
+        ASSERT_TRUE(Press("SkipRewardCount"));
+        EXPECT_EQ(complete->rewardAmountsText->text(), "+30");
+        EXPECT_EQ(Balance(), "35");
+        EXPECT_EQ(complete->coinFlights.InAir(), 0);
+        EXPECT_TRUE(Home()->interactable());
+        EXPECT_FLOAT_EQ(NextOpacity(), 1.0f);
+        EXPECT_FLOAT_EQ(ScaleOf(complete->rewardLabel.Rect()), 1.0f);
+        EXPECT_TRUE(ButtonNamed(*complete, "NextButton")->IsVisible()) << "the next tap can move on";
+        EXPECT_FALSE(Press("SkipRewardCount")) << "the catcher is gone once the buttons are up";
+        EXPECT_EQ(coinChanges_, changes);
+        StepSeconds(2.5);
+        EXPECT_EQ(Balance(), "35") << "nothing left running changes the numbers afterwards";
+        EXPECT_EQ(complete->rewardAmountsText->text(), "+30");
+        EXPECT_EQ(SavedCoins(), 35);
+        UIController::HidePage<UIComplete>(true);
+    }
+}
+
+TEST_F(ResultPagesTest, LeavingWhileCoinsFlyLandsThemAndAFreshShowStartsOver) {
+    BuildScreens();
+    WinWith(0, 9.0f);
+    UIController::ShowPage<UIComplete>(false);
+    StepSeconds(2.45);  // the buttons are up, the last coins still in the air
+    ASSERT_GT(complete->coinFlights.InAir(), 0);
+    UIController::HidePage<UIComplete>(false);
+    EXPECT_EQ(complete->coinFlights.InAir(), 0);
+    EXPECT_EQ(Balance(), "9");
+    StepSeconds(0.3);
+    ASSERT_FALSE(complete->IsPageDisplayed());
+
+    // Shown again mid-way through and dropped at once: nothing keeps flying on a page that is off.
+    UIController::ShowPage<UIComplete>(false);
+    EXPECT_EQ(Balance(), "0") << "each showing starts from the balance before the reward";
+    StepSeconds(1.9);
+    UIController::HidePage<UIComplete>(true);
+    EXPECT_EQ(complete->coinFlights.InAir(), 0);
+    EXPECT_EQ(complete->confetti.Visible(), 0);
+    EXPECT_EQ(SavedCoins(), 9);
 }
 
 TEST_F(ResultPagesTest, ResultPagesWriteTheirHideDelaysAndSwitchOffAfterThem) {
