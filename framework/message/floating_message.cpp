@@ -27,6 +27,7 @@ constexpr float kSettleTime = 0.05f;
 constexpr float kHoldTime = 0.4f;
 constexpr float kFadeTime = 0.5f;
 constexpr float kTapFadeTime = 0.3f;
+static_assert(FloatingMessage::kReadSeconds == kPopTime + kSettleTime + kHoldTime);
 // Above the game's pages, below the scene loader's fade.
 constexpr int kSortingOrder = 900;
 

@@ -28,6 +28,9 @@ class TweenCase;
 class FloatingMessage : public engine::Behaviour {
 public:
     static constexpr const char* kTemplateName = "Floating Message Canvas";
+    // Seconds from ShowMessage (time multiplier 1) until the window starts to fade: how long a
+    // caller that wants its message read keeps the screen under it.
+    static constexpr float kReadSeconds = 0.65f;
 
     // Makes this the active popup and listens for taps on the text. Called once by the start-up
     // module.

@@ -217,10 +217,15 @@ void GameController::OnHomeButtonPressed() {
 }
 
 void GameController::OnContinueButtonPressed() {
+    // With no video to show, the ads front puts up its network error at once: the game-over page
+    // stays under it until the player has read it, instead of sliding away the moment it appears.
+    const bool nothingToShow = !Korvane::AdsManager::IsRewardBasedVideoLoaded();
     Korvane::AdsManager::ShowRewardBasedVideo(
-        [](bool finished) {
+        [nothingToShow](bool finished) {
             if (finished) {
                 OnPlayerRevived();
+            } else if (nothingToShow) {
+                Tween::DelayedCall(Korvane::FloatingMessage::kReadSeconds, [] { OnNoThanksButtonPressed(); });
             } else {
                 OnNoThanksButtonPressed();
             }

@@ -9,14 +9,19 @@
 #include <vector>
 
 #include "engine/core/game_object.h"
+#include "engine/platform/ads/mobile_ads.h"
 #include "engine/platform/platform.h"
 #include "engine/render/camera.h"
 #include "engine/render/gles3/gles3_renderer.h"
 #include "engine/render/light.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/null/null_renderer.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+#include "framework/message/floating_message.h"
 #include "game/characters/player_behaviour.h"
 #include "game/flow/game_controller.h"
+#include "game/flow/level_controller.h"
 #include "game/world/buried_tiles.h"
 #include "game/world/hex.h"
 #include "game/world/hex_map.h"
@@ -168,5 +173,63 @@ INSTANTIATE_TEST_SUITE_P(FirstAndTallestLevels, BuriedTilesFrameTest, testing::V
                          [](const testing::TestParamInfo<int>& info) {
                              return "Level" + std::to_string(info.param + 1);
                          });
+
+// An ad network that fills nothing: CONTINUE can only answer with its network error.
+class OffscreenNoVideoTest : public OffscreenFrameTest {
+protected:
+    void SetUp() override {
+        engine::ads::SdkSettings sdk;
+        std::string error;
+        ASSERT_TRUE(engine::ads::SdkSettings::Parse("fill=0,latency=0.2", sdk, error)) << error;
+        engine::ads::MobileAds::SetSettingsOverride(sdk);
+        OffscreenFrameTest::SetUp();
+    }
+    void TearDown() override {
+        engine::ads::MobileAds::ClearSettingsOverride();
+        OffscreenFrameTest::TearDown();
+    }
+};
+
+TEST_F(OffscreenNoVideoTest, ContinueWithNoVideoShowsTheNetworkErrorOverTheGameOverPageBeforeLeaving) {
+    ASSERT_EQ(Send({{"cmd", "press"}, {"button", "TapToPlayButton"}})["ok"], true);
+    ASSERT_TRUE(WaitForPage("UIGame"));
+    Send({{"cmd", "wait"}, {"seconds", 0.5}});
+    engine::Transform& body = PlayerBehaviour::instance->transform();
+    body.SetPosition({body.position().x, LevelController::DisableHeight() - 1.0f, body.position().z});
+    ASSERT_TRUE(WaitForPage("UIGameOver"));
+    ASSERT_EQ(PressWhenShown("ContinueButton")["ok"], true);
+    Send({{"cmd", "wait"}, {"seconds", 0.4}});  // popped in and settled
+    ASSERT_EQ(State()["displayed"], nlohmann::json::array({"UIGameOver"}))
+        << "the page waits under the message";
+
+    const Korvane::FloatingMessage* message = Korvane::FloatingMessage::floatingMessage();
+    ASSERT_NE(message, nullptr);
+    const engine::Text& text = *message->floatingText();
+    ASSERT_EQ(text.text(), "Network error. Please try again later");
+    engine::Vector2 corners[4];
+    text.GetScreenCorners(corners);
+    const int x0 = std::max(0, static_cast<int>(corners[0].x)),
+              x1 = std::min(kWidth, static_cast<int>(corners[2].x));
+    const int y0 = std::max(0, static_cast<int>(corners[0].y)),
+              y1 = std::min(kHeight, static_cast<int>(corners[2].y));
+    ASSERT_GT(x1 - x0, kWidth / 3) << "the line is too narrow to read";
+    ASSERT_GT(y1 - y0, 10);
+    Read();
+    // White letters on the message's dark panel, drawn over the page: both fill a good part of the
+    // line's rectangle.
+    int letters = 0, panel = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            const Rgb p = Pixel(x, y);
+            if (p.r > 200 && p.g > 200 && p.b > 200) ++letters;
+            if (p.r < 50 && p.g < 50 && p.b < 60) ++panel;
+        }
+    const int area = (x1 - x0) * (y1 - y0);
+    EXPECT_GT(letters, area / 20) << "letters " << letters << " of " << area;
+    EXPECT_GT(panel, area / 3) << "panel " << panel << " of " << area;
+
+    ASSERT_TRUE(WaitForPage("UIMainMenu", 3.0));
+    EXPECT_EQ(State()["gameplayActive"], false) << "no revive";
+}
 
 }  // namespace
