@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/core/world.h"
+#include "framework/message/floating_message.h"
 #include "monetization/ads_manager.h"
 #include "tests/game/flow/flow_scene.h"
 #include "tests/support/headless_world.h"
@@ -326,6 +327,13 @@ TEST_F(GameFlowTest, ContinueWithoutAFinishedVideoTakesTheNoThanksPath) {
         }
         StepFrame();
         EXPECT_EQ(log.Contains(Korvane::AdsManager::kNetworkErrorMessage), !withTestAds);
+        if (!withTestAds) {
+            // The error is read over the game-over page before it leaves.
+            StepSeconds(Korvane::FloatingMessage::kReadSeconds - 0.05f);
+            EXPECT_TRUE(scene().gameOver->IsPageDisplayed());
+            EXPECT_FALSE(scene().gameOver->IsPageLeaving());
+            StepSeconds(0.05);
+        }
         StepSeconds(0.3);
         EXPECT_TRUE(scene().mainMenu->IsPageDisplayed());
         EXPECT_FALSE(scene().game->IsPageDisplayed());
