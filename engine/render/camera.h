@@ -60,6 +60,12 @@ public:
     // Physics layers this camera shows (bit per layer).
     int cullingMask() const { return cullingMask_; }
     void SetCullingMask(int mask) { cullingMask_ = mask; }
+    // Meshes that lie wholly above this world height, and 3D labels above it, are not drawn by this
+    // camera (the game clears the view of what stands on storeys over the player's head).
+    float ceiling() const { return ceiling_; }
+    void SetCeiling(float worldY) { ceiling_ = worldY; }
+    void ClearCeiling() { ceiling_ = kNoCeiling; }
+    static constexpr float kNoCeiling = 3.0e38f;
     // Drawn into this texture instead of the screen (null: the screen). The camera does not own it.
     RenderTexture* targetTexture() const { return targetTexture_; }
     void SetTargetTexture(RenderTexture* texture) { targetTexture_ = texture; }
@@ -99,6 +105,7 @@ private:
     float depth_ = 0.0f;
     Rect rect_{0.0f, 0.0f, 1.0f, 1.0f};
     int cullingMask_ = -1;
+    float ceiling_ = kNoCeiling;
     RenderTexture* targetTexture_ = nullptr;
 
     RenderRegistry* registry_ = nullptr;

@@ -94,6 +94,7 @@ void FrameBuilder::Build(const Camera& camera, const RenderRegistry& registry, f
     const Vector3 eye = camera.transform().position();
     const Vector3 forward = camera.transform().forward();
     const int mask = camera.cullingMask();
+    const float ceiling = camera.ceiling();
 
     for (const MeshRenderer* r : registry.renderers) {
         if (!r->isVisible()) continue;
@@ -117,7 +118,7 @@ void FrameBuilder::Build(const Camera& camera, const RenderRegistry& registry, f
         const float radius = glm::length(b.extents) * scale + (r->outline() ? r->outlineWidth() : 0.0f);
         const bool hasBounds =
             b.extents != Vector3(0.0f);  // a mesh whose bounds were never computed is always drawn
-        if (hasBounds && !frustum.SphereVisible(center, radius)) {
+        if (hasBounds && (!frustum.SphereVisible(center, radius) || center.y - radius > ceiling)) {
             ++culled;
             continue;
         }

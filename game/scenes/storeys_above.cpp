@@ -4,6 +4,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
+#include "engine/render/camera.h"
 #include "game/characters/camera_behavior.h"
 #include "game/characters/player_behaviour.h"
 #include "game/world/hex.h"
@@ -36,12 +37,15 @@ void StoreysAbove::LateUpdate() {
                   hidden_.end());
 
     float bottom = 0.0f;
-    bool any = false;
+    const Korvane::MapLayer* lowest = nullptr;
     for (const Korvane::MapLayer* layer : layers) {
         if (layer == nullptr || layer->Map().size() == 0) continue;
-        bottom = any ? std::min(bottom, layer->OffsetY()) : layer->OffsetY();
-        any = true;
+        if (lowest == nullptr || layer->OffsetY() < bottom) {
+            bottom = layer->OffsetY();
+            lowest = layer;
+        }
     }
+    const bool any = lowest != nullptr;
     if (CameraBehavior::instance != nullptr)
         CameraBehavior::instance->SetLowestFollowHeight(any ? bottom - kCameraFloorBelowBottom
                                                             : CameraBehavior::kNoLowestFollowHeight);
@@ -51,7 +55,9 @@ void StoreysAbove::LateUpdate() {
     const float feet = player->transform().position().y;
     for (const Korvane::MapLayer* layer : layers) {
         if (layer == nullptr) continue;
-        const bool above = feet < layer->OffsetY() - kBelowMargin;
+        // The camera stops above the bottom storey: a player falling out is watched through the
+        // hole in it, with the opponents still standing there, instead of over an empty void.
+        const bool above = layer != lowest && feet < layer->OffsetY() - kBelowMargin;
         const auto it = std::find(hidden_.begin(), hidden_.end(), layer);
         if (above && it == hidden_.end()) {
             HideTiles(*layer);
@@ -63,6 +69,19 @@ void StoreysAbove::LateUpdate() {
                 if (hex != nullptr && hex->platform != nullptr && hex->platform->graphicsTransform != nullptr)
                     hex->platform->graphicsTransform->gameObject().SetActive(true);
             hidden_.erase(it);
+        }
+    }
+
+    // What stands on a hidden storey (opponents, their names, bricks and coins) would hang close
+    // in front of the camera: the camera leaves out whatever is wholly above the lowest one.
+    if (engine::Camera* camera = engine::Camera::main()) {
+        if (hidden_.empty()) {
+            camera->ClearCeiling();
+        } else {
+            float lowestHidden = hidden_.front()->OffsetY();
+            for (const Korvane::MapLayer* layer : hidden_)
+                lowestHidden = std::min(lowestHidden, layer->OffsetY());
+            camera->SetCeiling(lowestHidden - kBelowMargin);
         }
     }
 }

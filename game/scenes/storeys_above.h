@@ -2,8 +2,11 @@
 // below a storey, that storey's tiles fade out quickly and stay hidden, so what remains of it no
 // longer hangs between the camera and the player (and no near plane has to slice through it). The
 // tiles keep their colliders: opponents still running up there keep their ground. A tile's next use
-// from the pool shows it again. It also tells the follow camera how far down it may go: to the
-// bottom storey and no further.
+// from the pool shows it again. Opponents, their names and the pickups on a hidden storey go with
+// it: the camera's ceiling leaves out whatever is wholly above the lowest hidden storey's floor.
+// It also tells the follow camera how far down it may go: to the bottom storey and no further. The
+// bottom storey itself always stays: the camera never goes below it, so it never hangs in front,
+// and a player falling out sees it from above.
 #pragma once
 
 #include <vector>

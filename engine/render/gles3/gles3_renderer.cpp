@@ -407,13 +407,13 @@ void Gles3Renderer::CollectParticles(const RenderRegistry& registry, const Vecto
 }
 
 void Gles3Renderer::CollectLabels(const RenderRegistry& registry, const Vector3& right, const Vector3& up,
-                                  const Vector3& eye) {
+                                  const Vector3& eye, float ceiling) {
     const GlyphAtlas& atlas = GlyphAtlas::Shared();
     static thread_local std::vector<GlyphAtlas::Quad> glyphs;
     static thread_local std::vector<std::pair<float, const TextLabel3D*>> order;
     order.clear();
     for (const TextLabel3D* label : registry.labels)
-        if (label->isVisible())
+        if (label->isVisible() && label->transform().position().y <= ceiling)
             order.emplace_back(vec::SqrMagnitude(label->transform().position() - eye), label);
     // Back to front: a nearer plate covers the letters behind it instead of mixing with them.
     std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
@@ -600,7 +600,7 @@ void Gles3Renderer::DrawCamera(const Camera& camera, const RenderRegistry& regis
     const Vector3 right = camera.transform().right(), up = camera.transform().up();
     quads_.Clear();
     CollectParticles(registry, right, up);
-    CollectLabels(registry, right, up, eye);
+    CollectLabels(registry, right, up, eye, camera.ceiling());
     DrawQuads(quads_, viewProj);
     glDepthMask(GL_TRUE);
     glDisable(GL_SCISSOR_TEST);

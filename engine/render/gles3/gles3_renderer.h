@@ -68,7 +68,7 @@ private:
     void DrawSky(const Camera& camera);
     void CollectParticles(const RenderRegistry& registry, const Vector3& right, const Vector3& up);
     void CollectLabels(const RenderRegistry& registry, const Vector3& right, const Vector3& up,
-                       const Vector3& eye);
+                       const Vector3& eye, float ceiling);
     void DrawQuads(gles3::QuadBatch& batch, const Matrix4x4& viewProj);
     void UploadAtlas();
     std::uint32_t ImageTexture(const TextureImage& image);

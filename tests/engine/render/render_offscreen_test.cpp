@@ -209,6 +209,55 @@ TEST_F(RenderOffscreen, ALabelSitsOnItsPlateAndHidesBehindAFloorInFrontWhenDepth
     EXPECT_EQ(yellowPixels(), 0);
 }
 
+TEST_F(RenderOffscreen, ACeilingLeavesOutModelsAndLabelsWhollyAboveItAndKeepsWhatIsBelow) {
+    // A character on a storey at 0 (magenta, yellow name) and one three lower (cyan, yellow name),
+    // left and right of the screen's middle.
+    const auto standing = [&](Vector3 at, Color skinColor) {
+        GameObject& body = GameObject::Create("Character");
+        body.transform().SetPosition(at);
+        auto skin = std::make_shared<Material>();
+        skin->SetColor(skinColor);
+        tt::visuals::CharacterModel::Build(body.transform(), skin);
+        GameObject& nick = GameObject::Create("Nickname");
+        nick.transform().SetPosition(at + Vector3(0.0f, 1.6f, 0.0f));
+        auto& label = nick.AddComponent<TextLabel3D>();
+        label.SetText("Name");
+        label.SetSize(0.4f);
+        label.SetColor({1.0f, 1.0f, 0.0f, 1.0f});
+        label.SetOutlineColor(Color::clear());
+    };
+    standing({-1.2f, 0.0f, 2.5f}, {0.9f, 0.1f, 0.9f, 1.0f});
+    standing({1.2f, -3.0f, 2.5f}, {0.1f, 0.9f, 0.9f, 1.0f});
+    struct Counts {
+        int magenta = 0, cyan = 0, yellowLeft = 0, yellowRight = 0;
+    };
+    const auto count = [&] {
+        Counts c;
+        for (int y = 0; y < height_; ++y)
+            for (int x = 0; x < width_; ++x) {
+                const std::uint8_t* p = &pixels_[(static_cast<size_t>(y) * width_ + x) * 4];
+                if (p[0] > 120 && p[2] > 120 && p[1] < 80) ++c.magenta;
+                if (p[1] > 120 && p[2] > 120 && p[0] < 80) ++c.cyan;
+                if (IsYellow(p)) ++(x < width_ / 2 ? c.yellowLeft : c.yellowRight);
+            }
+        return c;
+    };
+    struct Case {
+        float ceiling;
+        bool upperSeen;
+    };
+    for (const Case c : {Case{Camera::kNoCeiling, true}, Case{2.5f, true}, Case{-0.75f, false}}) {
+        SCOPED_TRACE(c.ceiling);
+        camera_->SetCeiling(c.ceiling);
+        Draw();
+        const Counts n = count();
+        EXPECT_EQ(n.magenta > 50, c.upperSeen) << n.magenta;
+        EXPECT_EQ(n.yellowLeft > 20, c.upperSeen) << n.yellowLeft;
+        EXPECT_GT(n.cyan, 50) << "the character below is drawn";
+        EXPECT_GT(n.yellowRight, 20) << "and its name";
+    }
+}
+
 TEST_F(RenderOffscreen, OutlineSwitchesOnAndOffPerModel) {
     const auto darkPixels = [&] {
         int n = 0;

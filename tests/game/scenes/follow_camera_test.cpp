@@ -1,7 +1,7 @@
 // The follow camera and the storeys above the player in the shipped scene: a hop does not move the
 // camera, a fall is followed down but never below the bottom storey, the storey a player dropped
-// from fades out of the way (keeping its colliders), and a frame drawn after a fall shows no tiles
-// cut by the near plane.
+// from fades out of the way (keeping its colliders) with what stands on it, the bottom storey stays
+// in view, and a frame drawn after a fall shows no tiles cut by the near plane.
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
@@ -10,11 +10,13 @@
 #include "engine/core/game_object.h"
 #include "engine/physics/collider.h"
 #include "engine/platform/platform.h"
+#include "engine/render/camera.h"
 #include "engine/render/gles3/gles3_renderer.h"
 #include "engine/render/null/null_renderer.h"
 #include "game/characters/camera_behavior.h"
 #include "game/characters/player_behaviour.h"
 #include "game/flow/level_controller.h"
+#include "game/scenes/storeys_above.h"
 #include "game/world/hex.h"
 #include "game/world/hex_map.h"
 #include "game/world/map_layer.h"
@@ -70,6 +72,17 @@ TEST_F(FollowCameraTest, AHopLeavesTheCameraWhereItIsAndAFallIsFollowedDownToThe
     Player().transform().SetPosition({0.0f, LevelController::DisableHeight() - 1.0f, 0.0f});
     Send({{"cmd", "wait"}, {"seconds", 1.0}});
     EXPECT_GE(CameraY(), bottom - 1.0f + CameraBehavior::instance->positionOffset.y - 0.01f);
+    // Watched from above, the bottom storey stays drawn under the camera, with what stands on it.
+    int hiddenAtTheBottom = 0;
+    for (const Korvane::MapLayer* layer : Korvane::HexMap::MapLayersList()) {
+        if (layer->OffsetY() != bottom) continue;
+        for (const Korvane::Hex* hex : layer->Map())
+            if (hex->platform != nullptr && hex->platform->isActiveAndEnabled() &&
+                !hex->platform->graphicsTransform->gameObject().activeSelf())
+                ++hiddenAtTheBottom;
+    }
+    EXPECT_EQ(hiddenAtTheBottom, 0);
+    EXPECT_GT(engine::Camera::main()->ceiling(), bottom + 1.0f);
 }
 
 TEST_F(FollowCameraTest, TheStoreyDroppedFromFadesOutAndKeepsItsColliders) {
@@ -84,6 +97,8 @@ TEST_F(FollowCameraTest, TheStoreyDroppedFromFadesOutAndKeepsItsColliders) {
     }
     EXPECT_EQ(hidden, static_cast<int>(top.Map().size()));
     EXPECT_GT(colliders, 0);
+    // Whatever stands up there is left out of the view with it.
+    EXPECT_FLOAT_EQ(engine::Camera::main()->ceiling(), top.OffsetY() - StoreysAbove::kBelowMargin);
     // The next level shows every storey again.
     Send({{"cmd", "wait"}, {"seconds", 0.5}});
 }
