@@ -8,11 +8,15 @@
 #include "engine/render/camera.h"
 #include "engine/render/glyph_atlas.h"
 #include "engine/render/text_label_3d.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
 #include "game/characters/ai_controller.h"
 #include "game/characters/enemy_behaviour.h"
 #include "game/characters/player_behaviour.h"
 #include "game/ui/ui_controller.h"
 #include "game/ui/ui_game.h"
+#include "game/ui/ui_level_number_text.h"
 #include "game/ui/ui_main_menu.h"
 
 namespace {
@@ -21,6 +25,8 @@ constexpr float kMeasurePixels = 56.0f;
 // Room around the letters that the plate takes, in line heights.
 constexpr float kPlateHalfExtraWidth = 0.3f;
 constexpr float kPlateHalfHeight = 0.62f;
+// A control fainter than this (fading in or out) does not keep names off.
+constexpr float kVisibleControlAlpha = 0.05f;
 
 bool FullScreenPageOpen() {
     if (UIController::instance == nullptr) return false;
@@ -66,6 +72,40 @@ bool NameLabels::PlateOnScreen(const engine::TextLabel3D& label, const engine::C
     return true;
 }
 
+void NameLabels::KeepOff(const engine::Graphic* control) {
+    if (control == nullptr || !control->IsDrawn() || control->finalColor().a < kVisibleControlAlpha) return;
+    engine::Vector2 c[4];
+    control->GetScreenCorners(c);
+    ScreenBox box{c[0].x, c[0].y, c[0].x, c[0].y};
+    for (const engine::Vector2& p : c) {
+        box.x0 = std::min(box.x0, p.x);
+        box.y0 = std::min(box.y0, p.y);
+        box.x1 = std::max(box.x1, p.x);
+        box.y1 = std::max(box.y1, p.y);
+    }
+    // Still scaled to nothing (popping in): nothing to cover yet.
+    if (box.x1 - box.x0 < 1.0f || box.y1 - box.y0 < 1.0f) return;
+    // A line of text covers its letters, not the whole rectangle it is centred in.
+    if (const auto* text = dynamic_cast<const engine::Text*>(control)) {
+        const float rectWidth = text->rectTransform().rect().width;
+        if (rectWidth > 0.0f && text->preferredWidth() < rectWidth) {
+            const float half = 0.5f * (box.x1 - box.x0) * text->preferredWidth() / rectWidth;
+            const float middle = 0.5f * (box.x0 + box.x1);
+            box.x0 = middle - half;
+            box.x1 = middle + half;
+        }
+    }
+    placed_.push_back(box);
+}
+
+void NameLabels::AddPageControls() {
+    KeepOff(UILevelNumberText::levelNumberText);
+    if (UIController::instance == nullptr) return;
+    for (const UIPage* page : UIController::instance->pages)
+        if (page != nullptr && page->IsPageDisplayed())
+            for (const engine::Graphic* control : page->LabelKeepOut()) KeepOff(control);
+}
+
 void NameLabels::LateUpdate() {
     PlayerBehaviour* player = PlayerBehaviour::instance;
     engine::TextLabel3D* own = player != nullptr ? player->nicknameText : nullptr;
@@ -90,6 +130,7 @@ void NameLabels::LateUpdate() {
 
     const engine::Camera* camera = engine::Camera::main();
     placed_.clear();
+    AddPageControls();
     ScreenBox box{};
     if (Shows(own)) {
         FadeTowards(*own, 1.0f, step);

@@ -4,7 +4,9 @@
 //   - the player's own name always shows; opponents' names fade out with distance from the player;
 //   - at most kMaxOpponentLabels opponents are named at a time, nearest first, and a name whose
 //     plate would overlap one already placed on screen is left out, so the crowd at the start
-//     ring does not pile its names into one unreadable block.
+//     ring does not pile its names into one unreadable block;
+//   - nor is one shown over the page's controls (the counters, the caption, the menu's buttons
+//     and field: each page's LabelKeepOut).
 // Labels fade in and out over a fifth of a second instead of popping. The plates, the depth test
 // against the floors and the look are the labels' own settings (the character template).
 #pragma once
@@ -16,6 +18,7 @@
 
 namespace engine {
 class Camera;
+class Graphic;
 class TextLabel3D;
 }  // namespace engine
 
@@ -40,6 +43,9 @@ private:
     // The label's plate on screen, from its text width and the camera; false when behind the camera.
     static bool PlateOnScreen(const engine::TextLabel3D& label, const engine::Camera& camera, ScreenBox& box);
     static void FadeTowards(engine::TextLabel3D& label, float target, float step);
+    // The screen box of a drawn control, among the boxes names must not overlap.
+    void KeepOff(const engine::Graphic* control);
+    void AddPageControls();
 
     std::vector<std::pair<float, engine::TextLabel3D*>> opponents_;
     std::vector<ScreenBox> placed_;

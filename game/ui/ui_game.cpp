@@ -5,6 +5,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/render/text_label_3d.h"
+#include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "framework/prefs/prefs_settings.h"
@@ -155,5 +156,9 @@ UIGame& UIGame::Build(engine::Transform& rootCanvas) {
     page.eventText = &AddText(event, "", 54, engine::TextAnchor::MiddleCenter, kWhite);
     AddTextShadow(*page.eventText, 4.0f);
     event.gameObject().SetActive(false);
+
+    page.KeepLabelsOff(coins.rect->gameObject().GetComponent<engine::Graphic>());
+    page.KeepLabelsOff(players.rect->gameObject().GetComponent<engine::Graphic>());
+    page.KeepLabelsOff(page.eventText);
     return page;
 }

@@ -8,6 +8,7 @@
 #include "engine/render/glyph_atlas.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/graphic.h"
 #include "engine/ui/image.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/rect_transform.h"
@@ -236,7 +237,9 @@ UIMainMenu& UIMainMenu::Build(engine::Transform& rootCanvas) {
 
     engine::RectTransform& prompt = Child("TapToPlay", safe);
     Place(prompt, {0.5f, 0.0f}, {0.5f, 0.5f}, {0.0f, 420.0f}, {860.0f, 240.0f});
-    AddRounded(prompt, kPill, 70.0f).SetRaycastTarget(false);
+    engine::Image& promptPill = AddRounded(prompt, kPill, 70.0f);
+    promptPill.SetRaycastTarget(false);
+    menu.KeepLabelsOff(&promptPill);
     engine::RectTransform& promptLabel = Child("Label", prompt);
     Place(promptLabel, {0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -20.0f}, {860.0f, 140.0f});
     AddTextShadow(AddText(promptLabel, "TAP TO PLAY", 100), 7.0f);
@@ -254,7 +257,7 @@ UIMainMenu& UIMainMenu::Build(engine::Transform& rootCanvas) {
 
     engine::RectTransform& nickname = Child("NicknameField", safe);
     PlaceTop(nickname, {0.0f, -340.0f}, {600.0f, 110.0f});
-    AddRounded(nickname, {1.0f, 1.0f, 1.0f, 0.92f}, 55.0f);
+    menu.KeepLabelsOff(&AddRounded(nickname, {1.0f, 1.0f, 1.0f, 0.92f}, 55.0f));
     engine::RectTransform& nicknameTextRect = Child("Text", nickname);
     Stretch(nicknameTextRect, {40.0f, 0.0f}, {-40.0f, 0.0f});
     engine::Text& nicknameText = AddText(nicknameTextRect, "", 56, engine::TextAnchor::MiddleCenter, kInk);
@@ -311,6 +314,8 @@ UIMainMenu& UIMainMenu::Build(engine::Transform& rootCanvas) {
     store.button->AddListener("StoreButton", [&menu] { menu.StoreButton(); });
     menu.storeButtonRect.rect = store.rect;
     menu.storeButtonRect.LoadCurves();
+    menu.KeepLabelsOff(store.face);
+    menu.KeepLabelsOff(coins.rect->gameObject().GetComponent<engine::Graphic>());
 
     SettingsPanel::Build(safe);
     return menu;

@@ -24,7 +24,8 @@
 
 namespace engine {
 class Canvas;
-}
+class Graphic;
+}  // namespace engine
 
 class UIPage : public engine::Behaviour {
 public:
@@ -53,12 +54,17 @@ public:
     bool TakePress();
     // Whether the button handler of that name acts once per showing (the automation port asks).
     bool ActsOncePerShowing(std::string_view handler) const;
+    // The page's controls that the names over the characters' heads must never cover.
+    const std::vector<const engine::Graphic*>& LabelKeepOut() const { return labelKeepOut_; }
     // The controller's marks: a show that starts a new showing, a hide that starts the way out.
     void OnShowingStarted();
     void OnLeavingStarted();
 
 protected:
     void MarkOncePerShowing(std::string handler);
+    void KeepLabelsOff(const engine::Graphic* control) {
+        if (control != nullptr) labelKeepOut_.push_back(control);
+    }
 
     // Guarded against a page whose canvas is missing (logged once by Init).
     void SetCanvasEnabled(bool enabled);
@@ -70,6 +76,7 @@ private:
     bool pressTaken_ = false;
     bool leaving_ = false;
     std::vector<std::string> oncePerShowing_;
+    std::vector<const engine::Graphic*> labelKeepOut_;
 };
 
 // Readable name of a class from its type's (mangled) name.

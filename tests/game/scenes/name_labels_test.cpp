@@ -1,18 +1,21 @@
 // The names over the characters in the shipped scene: at the crowded start ring only a few,
-// non-overlapping names show, the player's own always among them; far opponents fade out; and an
-// open result page hides every name at once.
+// non-overlapping names show, the player's own always among them; no name covers the HUD; far
+// opponents fade out; and an open result page hides every name at once.
 #include "game/scenes/name_labels.h"
 
 #include <vector>
 
 #include "engine/core/game_object.h"
+#include "engine/platform/platform.h"
 #include "engine/render/camera.h"
 #include "engine/render/glyph_atlas.h"
 #include "engine/render/text_label_3d.h"
+#include "engine/ui/text.h"
 #include "game/characters/ai_controller.h"
 #include "game/characters/enemy_behaviour.h"
 #include "game/characters/player_behaviour.h"
 #include "game/flow/level_controller.h"
+#include "game/ui/ui_level_number_text.h"
 #include "tests/app/game/game_run.h"
 
 namespace {
@@ -64,6 +67,44 @@ TEST_F(NameLabelsTest, TheStartRingShowsAFewNamesThatDoNotOverlapThePlayersAmong
             EXPECT_FALSE(a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1)
                 << shown[i]->text() << " over " << shown[j]->text();
         }
+}
+
+TEST_F(NameLabelsTest, NoNameShowsOverTheHudsCaption) {
+    ASSERT_EQ(Send({{"cmd", "press"}, {"button", "TapToPlayButton"}})["ok"], true);
+    ASSERT_TRUE(WaitForPage("UIGame"));
+    Send({{"cmd", "wait"}, {"seconds", 1.0}});
+    const engine::Text* caption = UILevelNumberText::levelNumberText;
+    ASSERT_NE(caption, nullptr);
+    ASSERT_TRUE(caption->IsDrawn());
+    engine::Vector2 corners[4];
+    caption->GetScreenCorners(corners);
+    const float captionY = 0.5f * (corners[0].y + corners[1].y);
+
+    // One opponent to name: the others parked far away.
+    const engine::Vector3 player = PlayerBehaviour::instance->transform().position();
+    for (EnemyBehaviour* enemy : AIController::EnemiesList()) {
+        enemy->SetIsKinematic(true);
+        enemy->transform().SetPosition({player.x + 3.0f * NameLabels::kFadeEnd, player.y, player.z});
+    }
+    EnemyBehaviour* opponent = AIController::EnemiesList().front();
+    const engine::Vector3 label =
+        opponent->nicknameText->transform().position() - opponent->transform().position();
+    const float labelHeight = player.y + label.y;
+    const engine::Camera& camera = *engine::Camera::main();
+    // Stands the opponent where its name lands on that screen point.
+    const auto standUnder = [&](engine::Vector2 screen) {
+        const engine::Ray ray = camera.ScreenPointToRay(screen);
+        const float t = (labelHeight - ray.origin.y) / ray.direction.y;
+        const engine::Vector3 at = ray.GetPoint(t);
+        opponent->transform().SetPosition({at.x - label.x, at.y - label.y, at.z - label.z});
+        Send({{"cmd", "step"}, {"frames", 30}});
+        EXPECT_LT(engine::vec::Distance(at, player), NameLabels::kFadeStart + 1.0f);
+        return opponent->nicknameText->opacity();
+    };
+    // Level with the caption's letters but left of them (and below the counters) the name shows:
+    // the distance alone does not hide it.
+    EXPECT_GT(standUnder({engine::Screen::width() * 0.12f, captionY}), 0.2f);
+    EXPECT_FLOAT_EQ(standUnder({engine::Screen::width() * 0.5f, captionY}), 0.0f) << "over the caption";
 }
 
 TEST_F(NameLabelsTest, FarOpponentsFadeOutAndAResultPageHidesEveryNameAtOnce) {
