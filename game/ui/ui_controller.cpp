@@ -58,7 +58,7 @@ void UIController::Awake() {
     canvasScaler = GetComponent<engine::CanvasScaler>();
     if (mainCanvas == nullptr) engine::Log::Error("[UIController]: no canvas on the controller's object");
     isTablet = GetTabletStage();
-    if (canvasScaler != nullptr) canvasScaler->SetMatchWidthOrHeight(isTablet ? 1.0f : 0.0f);
+    if (canvasScaler != nullptr) canvasScaler->SetMatchWidthOrHeight(ScreenMatch());
     pagesLink.clear();
     currentPage_ = std::type_index(typeid(UIMainMenu));
     lastShownPage_ = std::type_index(typeid(UIMainMenu));
@@ -182,6 +182,14 @@ float UIController::GetDeviceDiagonalSizeInInches() {
     const float w = static_cast<float>(engine::Screen::width()) / dpi;
     const float h = static_cast<float>(engine::Screen::height()) / dpi;
     return std::sqrt(w * w + h * h);
+}
+
+float UIController::ScreenMatch() {
+    return isTablet || engine::Screen::width() > engine::Screen::height() ? 1.0f : 0.0f;
+}
+
+void UIController::Update() {
+    if (canvasScaler != nullptr) canvasScaler->SetMatchWidthOrHeight(ScreenMatch());
 }
 
 bool UIController::GetTabletStage() {

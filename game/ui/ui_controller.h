@@ -88,6 +88,9 @@ public:
 
     // From the screen's pixels and dots per inch. A screen that reports no dpi counts as a phone.
     static bool GetTabletStage();
+    // The canvases' width-or-height weight: the height on a tablet and on a screen wider than it
+    // is tall (a desktop window made wide, full screen), else the width.
+    static float ScreenMatch();
     static float GetDeviceDiagonalSizeInInches();
 
     // For the automation port. Presses the button whose click runs `handler` (its listener name)
@@ -110,6 +113,8 @@ public:
 
     void Awake() override;
     void Start() override;
+    // Follows the window's shape: a resize can turn it wide.
+    void Update() override;
     void OnDestroy() override;
 
     // Back to the start values; every new world runs it.

@@ -197,7 +197,7 @@ void UIStore::Init() {
 
 void UIStore::UpdateCanvasInDependsScreenResolution() {
     const bool tablet = UIController::IsTablet();
-    if (canvasScaler != nullptr) canvasScaler->SetMatchWidthOrHeight(tablet ? 1.0f : 0.0f);
+    if (canvasScaler != nullptr) canvasScaler->SetMatchWidthOrHeight(UIController::ScreenMatch());
     if (storeAnimatedPanelRect != nullptr)
         startedStorePanelRectPositionY =
             storeAnimatedPanelRect->anchoredPosition().y + (tablet ? 60.0f : 0.0f);
@@ -207,6 +207,8 @@ void UIStore::Show() {
     if (isPageDisplayed) return;
     isPageDisplayed = true;
     SetCanvasEnabled(true);
+    // The window may have turned wide since the last showing.
+    if (canvasScaler != nullptr) canvasScaler->SetMatchWidthOrHeight(UIController::ScreenMatch());
     if (backgroundCanvas != nullptr) backgroundCanvas->SetEnabled(true);
     backgroundFade.Show(0.25f, false);
     coinsLabel.Show(false, 1.1f);

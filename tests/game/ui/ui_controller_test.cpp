@@ -165,10 +165,18 @@ TEST_F(UIControllerTest, TabletNeedsMoreThanSixAndAHalfInchesAndAnAspectUnderOne
     EXPECT_FLOAT_EQ(UIController::MainCanvasScaler()->matchWidthOrHeight(), 1.0f);
 }
 
-TEST_F(UIControllerTest, PhonesMatchTheWidth) {
+TEST_F(UIControllerTest, PhonesMatchTheWidthAndAWideWindowTheHeight) {
     engine::Screen::SetDpi(440.0f);
     BuildScreens();
     EXPECT_FALSE(UIController::IsTablet());
+    EXPECT_FLOAT_EQ(UIController::MainCanvasScaler()->matchWidthOrHeight(), 0.0f);
+    // Made wide (a desktop window resized, full screen): the HUD keeps its size against the
+    // height instead of growing with the width over the play.
+    engine::Screen::SetSize(1600, 900);
+    StepFrame();
+    EXPECT_FLOAT_EQ(UIController::MainCanvasScaler()->matchWidthOrHeight(), 1.0f);
+    engine::Screen::SetSize(540, 960);
+    StepFrame();
     EXPECT_FLOAT_EQ(UIController::MainCanvasScaler()->matchWidthOrHeight(), 0.0f);
 }
 
