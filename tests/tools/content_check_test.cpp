@@ -78,7 +78,7 @@ TEST(ContentCheckTest, EachFaultIsReportedByFileAndField) {
          "settings/prefs_settings.json: field 'settings.floatSettings[0].defaultValue': 1e+39 is beyond"},
         {"settings/init_modules.json", R"([{"op": "replace", "path": "/initModules", "value": []}])",
          "settings/init_modules.json: cannot start the game (the module list is empty)"},
-        {"settings/init_modules.json", R"([{"op": "remove", "path": "/initModules/6"}])",
+        {"settings/init_modules.json", R"([{"op": "remove", "path": "/initModules/7"}])",
          "settings/init_modules.json: cannot start the game (it has no SceneLoaderInitModule"},
         {"settings/init_modules.json",
          R"([{"op": "replace", "path": "/initModules/1/tweensUpdateCount", "value": -1}])",
