@@ -116,10 +116,11 @@ async function openGame(query = "?automation", contextOptions = PHONE, prepare =
       assert.equal(answer.ok, true, JSON.stringify(answer));
       return answer;
     },
-    // Presses a page's button through the port, giving a page still coming in a few frames.
+    // Presses a page's button through the port, giving a page still coming in up to six seconds (the
+    // complete page counts its reward up before NEXT shows).
     async press(button) {
       let answer;
-      for (let tries = 0; tries < 20; ++tries) {
+      for (let tries = 0; tries < 60; ++tries) {
         answer = await game.cmd({ cmd: "press", button });
         if (answer.ok) return;
         await game.step(6);
