@@ -1,4 +1,7 @@
 // GLSL ES 3.00 sources of the draw passes. Kept to what WebGL2 and phone drivers accept.
+// Fragment stages run in highp, which OpenGL ES 3.0 guarantees there: a software rasteriser that
+// honours mediump emulates 16-bit floats and rounds after every operation, which made the UI's
+// rounded shapes cost five times as much per pixel as the same sums in full precision.
 #pragma once
 
 namespace engine::gles3 {
@@ -50,7 +53,7 @@ void main() {
 
 // The fragment stage of the solid draws and of the water: the colour worked out per vertex.
 inline constexpr const char* kMeshFragment = R"(#version 300 es
-precision mediump float;
+precision highp float;
 in vec4 v_color;
 out vec4 o_color;
 void main() {
@@ -113,7 +116,7 @@ void main() {
 )";
 
 inline constexpr const char* kSkyFragment = R"(#version 300 es
-precision mediump float;
+precision highp float;
 in float v_t;
 uniform vec3 u_top;
 uniform vec3 u_horizon;
@@ -148,7 +151,7 @@ void main() {
 )";
 
 inline constexpr const char* kQuadFragment = R"(#version 300 es
-precision mediump float;
+precision highp float;
 in vec2 v_uv;
 in vec4 v_color;
 in vec4 v_shape;
