@@ -42,10 +42,13 @@ asan: deps ## build and test with the address and undefined-behaviour sanitizers
 
 MATCHES ?= 200
 SOAK_JOBS ?= $(JOBS)
+# SOAK_PRESET=fuzz plays them on the fuzz tree's host (clang, address and undefined-behaviour
+# sanitizers, optimised), which CI builds anyway for its harnesses.
+SOAK_PRESET ?= asan
 soak: deps ## play MATCHES autoplay matches (default 200, SOAK_JOBS at once) across seeds under the address sanitizer; prints wins, losses, stuck, reports, memory
-	cmake --preset asan >/dev/null
-	cmake --build --preset asan -j $(JOBS) --target tumbletiles-headless
-	python3 scripts/soak build/asan/app/tumbletiles-headless $(MATCHES) build/soak 1 $(SOAK_JOBS)
+	cmake --preset $(SOAK_PRESET) >/dev/null
+	cmake --build --preset $(SOAK_PRESET) -j $(JOBS) --target tumbletiles-headless
+	python3 scripts/soak build/$(SOAK_PRESET)/app/tumbletiles-headless $(MATCHES) build/soak 1 $(SOAK_JOBS)
 
 tsan: deps ## build the ads tests and the saved settings' writer tests with the thread sanitizer and run them (CI wants 0 reports)
 	cmake --preset tsan
