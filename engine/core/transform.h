@@ -84,6 +84,7 @@ protected:
 private:
     friend class GameObject;
     friend class World;
+    friend class RectTransform;
     void Touch() {
         ++localVersion_;
         OnLocalChanged();
@@ -99,6 +100,7 @@ private:
     std::uint32_t localVersion_ = 0;
     std::uint32_t watchers_ = 0;      // pose watchers on this object
     std::uint32_t watchedBelow_ = 0;  // pose watchers in this subtree, this object included
+    bool isRect_ = false;             // a RectTransform: telling the two apart takes no type lookup
 };
 
 }  // namespace engine

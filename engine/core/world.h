@@ -72,7 +72,7 @@ public:
     template <typename T>
     T* GetSubsystem() const {
         for (const auto& [type, ptr] : subsystems_)
-            if (type == std::type_index(typeid(T))) return static_cast<T*>(ptr.get());
+            if (type == SubsystemKey<T>()) return static_cast<T*>(ptr.get());
         return nullptr;
     }
     template <typename T, typename... Args>
@@ -80,18 +80,18 @@ public:
         if (T* existing = GetSubsystem<T>()) return *existing;
         auto owned = std::make_unique<T>(std::forward<Args>(args)...);
         T& ref = *owned;
-        subsystems_.emplace_back(std::type_index(typeid(T)), std::move(owned));
+        subsystems_.emplace_back(SubsystemKey<T>(), std::move(owned));
         return ref;
     }
     // Replaces (or adds) the subsystem registered under type Key.
     template <typename Key>
     void SetSubsystem(std::unique_ptr<Key> subsystem) {
         for (auto& [type, ptr] : subsystems_)
-            if (type == std::type_index(typeid(Key))) {
+            if (type == SubsystemKey<Key>()) {
                 ptr = std::move(subsystem);
                 return;
             }
-        subsystems_.emplace_back(std::type_index(typeid(Key)), std::move(subsystem));
+        subsystems_.emplace_back(SubsystemKey<Key>(), std::move(subsystem));
     }
 
     // Objects.
@@ -146,7 +146,15 @@ private:
     void ReleaseObject(GameObject& object);
 
     TimeState time_;
-    std::vector<std::pair<std::type_index, std::unique_ptr<Subsystem>>> subsystems_;
+    // A subsystem is found by the address of a variable each type has once in the program, so a
+    // lookup compares pointers (type names compare as strings).
+    template <typename T>
+    static constexpr char kSubsystemKey = 0;
+    template <typename T>
+    static const void* SubsystemKey() {
+        return &kSubsystemKey<T>;
+    }
+    std::vector<std::pair<const void*, std::unique_ptr<Subsystem>>> subsystems_;
 
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::uint64_t objectsCreated_ = 0;

@@ -11,24 +11,30 @@ namespace {
 Canvas* ParentCanvas(const Canvas& c) {
     return Canvas::FindInParents(c.transform().parent());
 }
+
+// Canvases on objects with a plain transform, which only a search of the object's components finds.
+// While there is none (the usual case), the walk up from a UI element passes plain transforms by.
+int plainCanvases = 0;
 }  // namespace
 
 Canvas* Canvas::FindInParents(const Transform* t) {
     for (; t != nullptr; t = t->parent()) {
         if (const auto* rt = RectTransform::Of(t)) {
             if (rt->uiParts().canvas != nullptr) return rt->uiParts().canvas;
-        } else if (auto* c = t->gameObject().GetComponent<Canvas>()) {
-            return c;
+        } else if (plainCanvases > 0) {
+            if (auto* c = t->gameObject().GetComponent<Canvas>()) return c;
         }
     }
     return nullptr;
 }
 
 void Canvas::OnAttached() {
+    if (RectTransform::Of(&transform()) == nullptr) ++plainCanvases;
     AttachUiPart<Canvas>(*this, &UiParts::canvas);
 }
 
 void Canvas::OnBeforeDestroy() {
+    if (RectTransform::Of(&transform()) == nullptr && plainCanvases > 0) --plainCanvases;
     DetachUiPart<Canvas>(*this, &UiParts::canvas);
 }
 
@@ -54,7 +60,7 @@ int Canvas::effectiveSortingOrder() const {
 
 float Canvas::scaleFactor() const {
     const Canvas& root = rootCanvas();
-    if (const auto* scaler = root.GetComponent<CanvasScaler>(); scaler != nullptr && scaler->enabled())
+    if (const auto* scaler = CanvasScaler::Of(root.gameObject()); scaler != nullptr && scaler->enabled())
         return scaler->CurrentScaleFactor();
     return root.scaleFactor_;
 }
@@ -86,7 +92,7 @@ void Canvas::Awake() {
 void Canvas::OnEnable() {
     auto& registry = CanvasUpdateRegistry::Get();
     registry.RegisterCanvas(*this);
-    if (isRootCanvas() && dynamic_cast<RectTransform*>(&transform()) != nullptr) registry.PerformUpdate();
+    if (isRootCanvas() && RectTransform::Of(&transform()) != nullptr) registry.PerformUpdate();
 }
 
 void Canvas::OnDisable() {

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/game_object.h"
 #include "engine/platform/platform.h"
+#include "engine/ui/rect_transform.h"
 
 namespace engine {
 
@@ -28,6 +30,22 @@ float CanvasScaler::ComputeScaleFactor(float screenWidth, float screenHeight) co
 
 float CanvasScaler::CurrentScaleFactor() const {
     return ComputeScaleFactor(static_cast<float>(Screen::width()), static_cast<float>(Screen::height()));
+}
+
+CanvasScaler* CanvasScaler::Of(const GameObject& object) {
+    // A UI object keeps its scaler at hand; one being destroyed this frame is no longer found.
+    if (const auto* rt = RectTransform::Of(&object.transform()))
+        if (CanvasScaler* kept = rt->uiParts().canvasScaler; kept != nullptr && !kept->IsDestroyPending())
+            return kept;
+    return object.GetComponent<CanvasScaler>();
+}
+
+void CanvasScaler::OnAttached() {
+    AttachUiPart<CanvasScaler>(*this, &UiParts::canvasScaler);
+}
+
+void CanvasScaler::OnBeforeDestroy() {
+    DetachUiPart<CanvasScaler>(*this, &UiParts::canvasScaler);
 }
 
 }  // namespace engine

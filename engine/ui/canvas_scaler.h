@@ -30,6 +30,13 @@ public:
     // The factor for the current screen.
     float CurrentScaleFactor() const;
 
+    // The object's scaler (as GetComponent finds it), or nullptr.
+    static CanvasScaler* Of(const GameObject& object);
+
+protected:
+    void OnAttached() override;
+    void OnBeforeDestroy() override;
+
 private:
     ScaleMode uiScaleMode_ = ScaleMode::ScaleWithScreenSize;
     Vector2 referenceResolution_{1080.0f, 1920.0f};

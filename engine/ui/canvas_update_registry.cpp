@@ -162,7 +162,7 @@ std::uint64_t CanvasUpdateRegistry::Signature(const Behaviour& owner) {
     for (const Transform* child : rt.children()) {
         h = mix(h, reinterpret_cast<std::uintptr_t>(child));
         h = mix(h, child->gameObject().activeSelf() ? 1u : 2u);
-        if (const auto* crt = dynamic_cast<const RectTransform*>(child)) h = mix(h, crt->layoutVersion());
+        if (const auto* crt = RectTransform::Of(child)) h = mix(h, crt->layoutVersion());
     }
     return h;
 }
@@ -171,7 +171,7 @@ void CanvasUpdateRegistry::UpdateLayouts() {
     roots_.clear();
     for (auto& entry : controllers_) {
         if (!entry.owner->isActiveAndEnabled()) continue;
-        if (dynamic_cast<const RectTransform*>(&entry.owner->transform()) == nullptr) continue;
+        if (RectTransform::Of(&entry.owner->transform()) == nullptr) continue;
         const std::uint64_t sig = Signature(*entry.owner);
         if (!entry.dirty && sig == entry.signature) continue;
         entry.dirty = false;
@@ -197,7 +197,7 @@ void CanvasUpdateRegistry::UpdateLayouts() {
     }
     for (auto& entry : controllers_)
         if (entry.owner->isActiveAndEnabled() &&
-            dynamic_cast<const RectTransform*>(&entry.owner->transform()))
+            RectTransform::Of(&entry.owner->transform()))
             entry.signature = Signature(*entry.owner);
 }
 

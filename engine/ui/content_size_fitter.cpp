@@ -8,12 +8,12 @@ namespace engine {
 
 void ContentSizeFitter::SetHorizontalFit(FitMode m) {
     fit_[0] = m;
-    if (auto* rt = dynamic_cast<RectTransform*>(&transform())) LayoutRebuilder::MarkLayoutForRebuild(*rt);
+    if (auto* rt = RectTransform::Of(&transform())) LayoutRebuilder::MarkLayoutForRebuild(*rt);
 }
 
 void ContentSizeFitter::SetVerticalFit(FitMode m) {
     fit_[1] = m;
-    if (auto* rt = dynamic_cast<RectTransform*>(&transform())) LayoutRebuilder::MarkLayoutForRebuild(*rt);
+    if (auto* rt = RectTransform::Of(&transform())) LayoutRebuilder::MarkLayoutForRebuild(*rt);
 }
 
 void ContentSizeFitter::OnEnable() {
@@ -25,7 +25,7 @@ void ContentSizeFitter::OnDisable() {
 }
 
 void ContentSizeFitter::Fit(int axis) {
-    auto* rt = dynamic_cast<RectTransform*>(&transform());
+    auto* rt = RectTransform::Of(&transform());
     if (rt == nullptr || fit_[axis] == FitMode::Unconstrained) return;
     const float size = fit_[axis] == FitMode::MinSize ? LayoutUtility::GetMinSize(*rt, axis)
                                                       : LayoutUtility::GetPreferredSize(*rt, axis);

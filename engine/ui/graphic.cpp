@@ -81,7 +81,7 @@ bool Graphic::Raycast(const Vector2& screenPoint) const {
 }
 
 void Graphic::SetLayoutDirty() const {
-    if (auto* rt = dynamic_cast<RectTransform*>(&transform())) rt->MarkLayoutChanged();
+    if (auto* rt = RectTransform::Of(&transform())) rt->MarkLayoutChanged();
 }
 
 void Graphic::OnEnable() {

@@ -6,7 +6,7 @@
 namespace engine {
 
 void LayoutElement::Changed() {
-    if (auto* rt = dynamic_cast<RectTransform*>(&transform())) LayoutRebuilder::MarkLayoutForRebuild(*rt);
+    if (auto* rt = RectTransform::Of(&transform())) LayoutRebuilder::MarkLayoutForRebuild(*rt);
 }
 
 #define TT_LAYOUT_SETTER(Name, field)        \

@@ -19,7 +19,7 @@ void LayoutGroup::SetChildAlignment(TextAnchor a) {
 }
 
 void LayoutGroup::SetDirty() {
-    if (auto* rt = dynamic_cast<RectTransform*>(&transform())) LayoutRebuilder::MarkLayoutForRebuild(*rt);
+    if (auto* rt = RectTransform::Of(&transform())) LayoutRebuilder::MarkLayoutForRebuild(*rt);
 }
 
 void LayoutGroup::OnEnable() {
@@ -35,7 +35,7 @@ void LayoutGroup::OnDisable() {
 void LayoutGroup::CalculateLayoutInputHorizontal() {
     rectChildren_.clear();
     for (Transform* child : transform().children()) {
-        auto* rt = dynamic_cast<RectTransform*>(child);
+        auto* rt = RectTransform::Of(child);
         if (rt == nullptr || !rt->gameObject().activeInHierarchy() || LayoutUtility::IgnoresLayout(*rt))
             continue;
         rectChildren_.push_back(rt);

@@ -19,7 +19,7 @@ bool HasEnabledGroup(const Transform& t) {
 void Calculate(RectTransform& rect, int axis) {
     if (!rect.gameObject().activeInHierarchy()) return;
     for (Transform* child : rect.children())
-        if (auto* rt = dynamic_cast<RectTransform*>(child)) Calculate(*rt, axis);
+        if (auto* rt = RectTransform::Of(child)) Calculate(*rt, axis);
     for (const auto& c : rect.gameObject().components()) {
         auto* e = dynamic_cast<ILayoutElement*>(c.get());
         if (e == nullptr || !Live(c.get())) continue;
@@ -45,7 +45,7 @@ void Control(RectTransform& rect, int axis) {
                 ctrl->SetLayoutVertical();
         }
     for (Transform* child : rect.children())
-        if (auto* rt = dynamic_cast<RectTransform*>(child)) Control(*rt, axis);
+        if (auto* rt = RectTransform::Of(child)) Control(*rt, axis);
 }
 }  // namespace
 
@@ -58,13 +58,13 @@ void LayoutRebuilder::ForceRebuildLayoutImmediate(RectTransform& root) {
 
 void LayoutRebuilder::MarkLayoutForRebuild(RectTransform& rect) {
     rect.MarkLayoutChanged();
-    if (auto* parent = dynamic_cast<RectTransform*>(rect.parent())) parent->MarkLayoutChanged();
+    if (auto* parent = RectTransform::Of(rect.parent())) parent->MarkLayoutChanged();
 }
 
 RectTransform* LayoutRebuilder::FindLayoutRoot(RectTransform& rect) {
     RectTransform* root = &rect;
-    for (auto* p = dynamic_cast<RectTransform*>(rect.parent()); p != nullptr;
-         p = dynamic_cast<RectTransform*>(p->parent())) {
+    for (auto* p = RectTransform::Of(rect.parent()); p != nullptr;
+         p = RectTransform::Of(p->parent())) {
         if (!HasEnabledGroup(*p)) break;
         root = p;
     }

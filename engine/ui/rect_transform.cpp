@@ -69,7 +69,7 @@ void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
 }
 
 Rect RectTransform::ParentRect() const {
-    if (const auto* p = dynamic_cast<const RectTransform*>(parent())) return p->rect();
+    if (const auto* p = RectTransform::Of(parent())) return p->rect();
     return {};
 }
 
@@ -116,7 +116,7 @@ void RectTransform::SyncLocalPosition() {
 void RectTransform::RectChanged() {
     ++layoutVersion_;
     for (Transform* child : children())
-        if (auto* rt = dynamic_cast<RectTransform*>(child)) {
+        if (auto* rt = RectTransform::Of(child)) {
             rt->SyncLocalPosition();
             rt->RectChanged();
         }

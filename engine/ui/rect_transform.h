@@ -15,6 +15,7 @@ namespace engine {
 
 class Canvas;
 class CanvasGroup;
+class CanvasScaler;
 class Graphic;
 
 // The UI components of one object, kept by the components themselves so that walking a canvas
@@ -23,11 +24,14 @@ struct UiParts {
     Graphic* graphic = nullptr;
     Canvas* canvas = nullptr;
     CanvasGroup* canvasGroup = nullptr;
+    CanvasScaler* canvasScaler = nullptr;
 };
 
 class RectTransform : public Transform {
 public:
     enum class Axis { Horizontal = 0, Vertical = 1 };
+
+    RectTransform() { isRect_ = true; }
 
     const Vector2& anchorMin() const { return anchorMin_; }
     void SetAnchorMin(const Vector2& v);
@@ -66,13 +70,18 @@ public:
     const UiParts& uiParts() const { return uiParts_; }
     UiParts& uiParts() { return uiParts_; }
     // The transform as a RectTransform, or nullptr for a plain one.
-    static RectTransform* Of(Transform* t) { return dynamic_cast<RectTransform*>(t); }
-    static const RectTransform* Of(const Transform* t) { return dynamic_cast<const RectTransform*>(t); }
+    static RectTransform* Of(Transform* t) {
+        return t != nullptr && IsRect(*t) ? static_cast<RectTransform*>(t) : nullptr;
+    }
+    static const RectTransform* Of(const Transform* t) {
+        return t != nullptr && IsRect(*t) ? static_cast<const RectTransform*>(t) : nullptr;
+    }
 
 protected:
     void OnLocalChanged() override;
 
 private:
+    static bool IsRect(const Transform& t) { return t.isRect_; }
     Rect ParentRect() const;
     Vector2 AnchorReference() const;
     void SyncLocalPosition();
