@@ -102,8 +102,10 @@ void CanvasUpdateRegistry::UnregisterButton(Button& b) {
 void CanvasUpdateRegistry::PerformUpdate() {
     if (updating_) return;
     updating_ = true;
+    // Only a canvas on a UI object has a rectangle to size (one on a plain transform draws nothing).
     for (size_t i = 0; i < canvases_.size(); ++i)
-        if (canvases_[i]->isRootCanvas()) UpdateRootCanvas(*canvases_[i]);
+        if (RectTransform::Of(&canvases_[i]->transform()) != nullptr && canvases_[i]->isRootCanvas())
+            UpdateRootCanvas(*canvases_[i]);
     UpdateLayouts();
     updating_ = false;
 }
@@ -196,8 +198,7 @@ void CanvasUpdateRegistry::UpdateLayouts() {
         ++layoutRebuilds_;
     }
     for (auto& entry : controllers_)
-        if (entry.owner->isActiveAndEnabled() &&
-            RectTransform::Of(&entry.owner->transform()))
+        if (entry.owner->isActiveAndEnabled() && RectTransform::Of(&entry.owner->transform()))
             entry.signature = Signature(*entry.owner);
 }
 

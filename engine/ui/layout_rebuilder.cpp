@@ -63,8 +63,7 @@ void LayoutRebuilder::MarkLayoutForRebuild(RectTransform& rect) {
 
 RectTransform* LayoutRebuilder::FindLayoutRoot(RectTransform& rect) {
     RectTransform* root = &rect;
-    for (auto* p = RectTransform::Of(rect.parent()); p != nullptr;
-         p = RectTransform::Of(p->parent())) {
+    for (auto* p = RectTransform::Of(rect.parent()); p != nullptr; p = RectTransform::Of(p->parent())) {
         if (!HasEnabledGroup(*p)) break;
         root = p;
     }

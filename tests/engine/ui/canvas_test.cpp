@@ -88,6 +88,58 @@ TEST_F(CanvasTest, RootCanvasUnderAMovedObjectStillCoversTheScreen) {
     EXPECT_NEAR(corners[2].y, 1920, 1e-2f);
 }
 
+TEST_F(CanvasTest, GraphicsAndCanvasesFindTheirCanvasAfterAMove) {
+    auto& first = MakeCanvas("First");
+    auto& second = MakeCanvas("Second");
+    auto& page = UiRect("Page", first.transform(), {100, 100}, {50, 50});
+    auto& pageCanvas = page.gameObject().AddComponent<engine::Canvas>();
+    auto& image = MakeImage("Dot", page, {0, 0}, {10, 10});
+    EXPECT_EQ(image.canvas(), &pageCanvas);
+    EXPECT_EQ(&pageCanvas.rootCanvas(), &first);
+    EXPECT_FALSE(pageCanvas.isRootCanvas());
+
+    image.transform().SetParent(&second.transform());
+    EXPECT_EQ(image.canvas(), &second);
+    image.transform().SetParent(&page);
+    page.SetParent(&second.transform());
+    EXPECT_EQ(image.canvas(), &pageCanvas);
+    EXPECT_EQ(&pageCanvas.rootCanvas(), &second);
+    page.SetParent(nullptr);
+    EXPECT_TRUE(pageCanvas.isRootCanvas());
+
+    // A canvas on an object with a plain transform is found from a UI element under it, and no
+    // longer once it is gone.
+    auto& plain = engine::GameObject::Create("Plain");
+    auto& plainCanvas = plain.AddComponent<engine::Canvas>();
+    auto& under = engine::CreateUIObject("Under", &plain.transform());
+    auto& marker = MakeImage("Marker", under, {0, 0}, {10, 10});
+    EXPECT_EQ(marker.canvas(), &plainCanvas);
+    engine::Destroy(plainCanvas);
+    StepFrame();
+    EXPECT_EQ(marker.canvas(), nullptr);
+}
+
+TEST_F(CanvasTest, ScaleFactorComesFromTheRootsLiveScaler) {
+    engine::Screen::SetSize(540, 960);
+    auto& canvas = MakeCanvas("Canvas");
+    canvas.SetScaleFactor(3.0f);
+    auto& nested =
+        UiRect("Nested", canvas.transform(), {0, 0}, {10, 10}).gameObject().AddComponent<engine::Canvas>();
+    auto* scaler = canvas.GetComponent<CanvasScaler>();
+    EXPECT_FLOAT_EQ(nested.scaleFactor(), 0.5f);
+    scaler->SetEnabled(false);
+    EXPECT_FLOAT_EQ(nested.scaleFactor(), 3.0f) << "a switched-off scaler leaves the canvas's own factor";
+    scaler->SetEnabled(true);
+    auto& spare = canvas.gameObject().AddComponent<CanvasScaler>();
+    spare.SetUiScaleMode(CanvasScaler::ScaleMode::ConstantPixelSize);
+    spare.SetScaleFactor(2.0f);
+    engine::Destroy(*scaler);
+    EXPECT_FLOAT_EQ(nested.scaleFactor(), 2.0f) << "a scaler being destroyed no longer counts";
+    StepFrame();
+    EXPECT_FLOAT_EQ(nested.scaleFactor(), 2.0f);
+    EXPECT_EQ(CanvasScaler::Of(canvas.gameObject()), &spare);
+}
+
 TEST_F(CanvasTest, SafeAreaFitterKeepsContentClearOfTheNotch) {
     auto& canvas = MakeCanvas("Canvas");
     engine::RectTransform& safe = engine::CreateUIObject("Safe", &canvas.transform());
