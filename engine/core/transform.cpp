@@ -32,8 +32,19 @@ void Transform::SetLocalEulerAngles(const Vector3& degrees) {
     SetLocalRotation(quat::Euler(degrees));
 }
 
+void Transform::DropKept() {
+    kept_ = 0;
+    for (Transform* child : children_)
+        if ((child->kept_ & kKeptBelow) != 0) child->DropKept();
+}
+
 Vector3 Transform::position() const {
-    return parent_ != nullptr ? parent_->TransformPoint(localPosition_) : localPosition_;
+    if (parent_ == nullptr) return localPosition_;
+    if ((kept_ & kKeptPosition) == 0) {
+        worldPosition_ = parent_->TransformPoint(localPosition_);
+        Keep(kKeptPosition);
+    }
+    return worldPosition_;
 }
 
 void Transform::SetPosition(const Vector3& p) {
@@ -42,7 +53,12 @@ void Transform::SetPosition(const Vector3& p) {
 }
 
 Quaternion Transform::rotation() const {
-    return parent_ != nullptr ? parent_->rotation() * localRotation_ : localRotation_;
+    if (parent_ == nullptr) return localRotation_;
+    if ((kept_ & kKeptRotation) == 0) {
+        worldRotation_ = parent_->rotation() * localRotation_;
+        Keep(kKeptRotation);
+    }
+    return worldRotation_;
 }
 
 void Transform::SetRotation(const Quaternion& q) {
@@ -69,7 +85,12 @@ void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& q) {
 }
 
 Vector3 Transform::lossyScale() const {
-    return parent_ != nullptr ? parent_->lossyScale() * localScale_ : localScale_;
+    if (parent_ == nullptr) return localScale_;
+    if ((kept_ & kKeptScale) == 0) {
+        worldScale_ = parent_->lossyScale() * localScale_;
+        Keep(kKeptScale);
+    }
+    return worldScale_;
 }
 
 Vector3 Transform::forward() const {
@@ -83,9 +104,13 @@ Vector3 Transform::up() const {
 }
 
 Matrix4x4 Transform::localToWorldMatrix() const {
-    Matrix4x4 local = glm::translate(Matrix4x4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-                      glm::scale(Matrix4x4(1.0f), localScale_);
-    return parent_ != nullptr ? parent_->localToWorldMatrix() * local : local;
+    if ((kept_ & kKeptMatrix) == 0) {
+        const Matrix4x4 local = glm::translate(Matrix4x4(1.0f), localPosition_) *
+                                glm::mat4_cast(localRotation_) * glm::scale(Matrix4x4(1.0f), localScale_);
+        worldMatrix_ = parent_ != nullptr ? parent_->localToWorldMatrix() * local : local;
+        Keep(kKeptMatrix);
+    }
+    return worldMatrix_;
 }
 
 Matrix4x4 Transform::worldToLocalMatrix() const {

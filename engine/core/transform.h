@@ -1,6 +1,8 @@
-// Position, rotation and scale of an object, relative to its parent. World values are derived on
-// demand from the parent chain (hierarchies here are shallow). Euler angles are degrees, applied Z,
-// then X, then Y, and read back in [0, 360).
+// Position, rotation and scale of an object, relative to its parent. World values are derived from
+// the parent chain when first read and kept until this transform or a parent changes (each setter
+// drops what is kept below it), so a pose read many times a frame is worked out once; a kept value
+// is the very float the derivation gives. Euler angles are degrees, applied Z, then X, then Y, and
+// read back in [0, 360).
 #pragma once
 
 #include <string_view>
@@ -87,10 +89,27 @@ private:
     friend class RectTransform;
     void Touch() {
         ++localVersion_;
+        if ((kept_ & kKeptBelow) != 0) DropKept();
         OnLocalChanged();
         if (watchedBelow_ != 0) NotifyPoseChanged();
     }
     void NotifyPoseChanged();
+    // World values kept since they were last derived. kKeptBelow: this transform or one below it
+    // keeps something; it is set on every parent of one that does, so a change that finds it clear
+    // has nothing to drop below.
+    enum : std::uint8_t {
+        kKeptPosition = 1,
+        kKeptRotation = 2,
+        kKeptScale = 4,
+        kKeptMatrix = 8,
+        kKeptBelow = 16
+    };
+    void Keep(std::uint8_t what) const {
+        kept_ |= what;
+        for (const Transform* t = this; t != nullptr && (t->kept_ & kKeptBelow) == 0; t = t->parent_)
+            t->kept_ |= kKeptBelow;
+    }
+    void DropKept();
 
     Vector3 localPosition_{0.0f};
     Quaternion localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
@@ -101,6 +120,11 @@ private:
     std::uint32_t watchers_ = 0;      // pose watchers on this object
     std::uint32_t watchedBelow_ = 0;  // pose watchers in this subtree, this object included
     bool isRect_ = false;             // a RectTransform: telling the two apart takes no type lookup
+    mutable std::uint8_t kept_ = 0;
+    mutable Quaternion worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    mutable Vector3 worldPosition_{0.0f};
+    mutable Vector3 worldScale_{1.0f};
+    mutable Matrix4x4 worldMatrix_{1.0f};
 };
 
 }  // namespace engine
