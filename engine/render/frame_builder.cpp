@@ -6,6 +6,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/render/camera.h"
+#include "engine/render/frustum.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/render_registry.h"
 
@@ -14,25 +15,6 @@ namespace engine {
 namespace {
 // Draws fainter than this are skipped: a fully faded tile costs nothing.
 constexpr float kInvisibleAlpha = 0.002f;
-
-struct Frustum {
-    Vector4 planes[6];
-    explicit Frustum(const Matrix4x4& m) {
-        const Matrix4x4 t = glm::transpose(m);
-        planes[0] = t[3] + t[0];
-        planes[1] = t[3] - t[0];
-        planes[2] = t[3] + t[1];
-        planes[3] = t[3] - t[1];
-        planes[4] = t[3] + t[2];
-        planes[5] = t[3] - t[2];
-        for (Vector4& p : planes) p /= glm::length(Vector3(p));
-    }
-    bool SphereVisible(const Vector3& c, float r) const {
-        for (const Vector4& p : planes)
-            if (glm::dot(Vector3(p), c) + p.w < -r) return false;
-        return true;
-    }
-};
 }  // namespace
 
 FrameBuilder::Bucket& FrameBuilder::BucketFor(std::vector<Bucket>& buckets, int& used, const Mesh* mesh,
@@ -111,11 +93,9 @@ void FrameBuilder::Build(const Camera& camera, const RenderRegistry& registry, f
         DrawInstance inst;
         inst.model = go.transform().localToWorldMatrix();
         const Bounds& b = mesh->bounds();
-        const Vector3 center = Vector3(inst.model * Vector4(b.center, 1.0f));
-        const float scale =
-            std::max({glm::length(Vector3(inst.model[0])), glm::length(Vector3(inst.model[1])),
-                      glm::length(Vector3(inst.model[2]))});
-        const float radius = glm::length(b.extents) * scale + (r->outline() ? r->outlineWidth() : 0.0f);
+        const BoundingSphere sphere(b, inst.model);
+        const Vector3& center = sphere.center;
+        const float radius = sphere.radius + (r->outline() ? r->outlineWidth() : 0.0f);
         const bool hasBounds =
             b.extents != Vector3(0.0f);  // a mesh whose bounds were never computed is always drawn
         if (hasBounds && (!frustum.SphereVisible(center, radius) || center.y - radius > ceiling)) {

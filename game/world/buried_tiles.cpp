@@ -6,6 +6,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "engine/render/camera.h"
+#include "engine/render/frustum.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/render_registry.h"
 #include "game/world/hex.h"
@@ -88,12 +89,15 @@ bool Covers(const Hex& hex, float top) {
            Near(graphics->position(), hex.worldPos + platform->defaultPosition);
 }
 
+// Per cell of a storey, whether it covers, worked out at the first question of a build.
+enum Cover : std::uint8_t { kUnknown = 0, kOpen = 1, kSolid = 2 };
+
 // Whether every line from `eye` to the tile whose top face is centred on `tileTop` (`radius` across,
 // its bottom `depth` under the top) crosses the plane
 // of `coverTop` inside standing tiles of the storey `cover`. The tile's outline seen from the eye, cast
 // onto that plane, lies in a disc; every cell whose hexagon may reach into the disc must cover.
 bool Behind(const Vector3& eye, const Vector3& tileTop, float radius, float depth, float coverTop,
-            const NeighbourTable& cover, const std::vector<std::uint8_t>& solid) {
+            const NeighbourTable& cover, std::vector<std::uint8_t>& solid) {
     const float drop = eye.y - coverTop;
     const float tTop = drop / (eye.y - tileTop.y), tBottom = drop / (eye.y - (tileTop.y - depth));
     const Vector2 e(eye.x, eye.z), c(tileTop.x, tileTop.z);
@@ -116,7 +120,11 @@ bool Behind(const Vector3& eye, const Vector3& tileTop, float radius, float dept
             const std::int32_t index =
                 cover.indexAt[static_cast<std::size_t>(y) * static_cast<std::size_t>(cover.width) +
                               static_cast<std::size_t>(x)];
-            if (index == NeighbourTable::kNone || solid[static_cast<std::size_t>(index)] == 0) return false;
+            if (index == NeighbourTable::kNone) return false;
+            std::uint8_t& known = solid[static_cast<std::size_t>(index)];
+            if (known == kUnknown)
+                known = Covers(*cover.cells[static_cast<std::size_t>(index)], coverTop) ? kSolid : kOpen;
+            if (known == kOpen) return false;
         }
     return true;
 }
@@ -144,14 +152,12 @@ void BuriedTiles::MarkHidden(const engine::Camera& camera, int build) {
     for (const Korvane::MapLayer* layer : layers) storeys_.push_back({layer, layer->OffsetY()});
     std::sort(storeys_.begin(), storeys_.end(),
               [](const Storey& a, const Storey& b) { return a.top > b.top; });
+    // Cells are checked when a tile below asks for them: most of a storey is never asked about.
     if (solid_.size() < storeys_.size()) solid_.resize(storeys_.size());
-    for (std::size_t i = 0; i < storeys_.size(); ++i) {
-        const NeighbourTable& table = storeys_[i].layer->Neighbours();
-        std::vector<std::uint8_t>& solid = solid_[i];
-        solid.assign(table.cells.size(), 0);
-        for (std::size_t c = 0; c < table.cells.size(); ++c)
-            solid[c] = Covers(*table.cells[c], storeys_[i].top) ? 1 : 0;
-    }
+    for (std::size_t i = 0; i < storeys_.size(); ++i)
+        solid_[i].assign(storeys_[i].layer->Neighbours().cells.size(), kUnknown);
+    // Tiles out of the view are left out of the draw lists anyway.
+    const engine::Frustum frustum(camera.projectionMatrix() * camera.worldToCameraMatrix());
 
     for (std::size_t k = 1; k < storeys_.size(); ++k) {
         for (const Hex* hex : storeys_[k].layer->Neighbours().cells) {
@@ -165,6 +171,8 @@ void BuriedTiles::MarkHidden(const engine::Camera& camera, int build) {
             const float radius =
                 kRadius * std::max(glm::length(Vector3(model[0])), glm::length(Vector3(model[2])));
             const float depth = kThickness * glm::length(Vector3(model[1]));
+            const engine::BoundingSphere sphere(renderer->mesh()->bounds(), model);
+            if (!frustum.SphereVisible(sphere.center, sphere.radius)) continue;
             if (SeenThroughSlits(eye, top, radius, depth)) continue;
             // The nearest storey above first: it hides the most.
             for (std::size_t j = k; j-- > 0;) {

@@ -37,7 +37,8 @@ private:
         float top;
     };
     std::vector<Storey> storeys_;
-    // Per storey, by its cell index: a standing opaque tile at rest.
+    // Per storey, by its cell index: whether a standing opaque tile at rest covers the cell, known
+    // once a tile below asked (see Cover in the source).
     std::vector<std::vector<std::uint8_t>> solid_;
     int hidden_ = 0;
 };
