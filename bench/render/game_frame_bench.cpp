@@ -98,6 +98,8 @@ void BM_GameFrame(benchmark::State& state) {
     std::uint64_t allocations = 0;
     const double cpuBefore = ProcessCpuSeconds();
     double drawCalls = 0, triangles = 0, instances = 0, uiQuads = 0, hidden = 0;
+    // Call stacks of the first allocations in measured frames, when asked for (see StackTrace).
+    auto trace = std::make_unique<tt::bench::StackTrace>();
     for (auto _ : state) {
         tt::bench::AllocationScope scope;
         g.Frame();
@@ -109,6 +111,7 @@ void BM_GameFrame(benchmark::State& state) {
         uiQuads += s.uiQuads;
         hidden += s.hidden;
     }
+    trace.reset();
     const double frames = static_cast<double>(state.iterations());
     // All threads of the process, the rasteriser's included: steadier than the wall clock on a
     // machine that other work shares, and the share of the two cores the frame keeps busy.

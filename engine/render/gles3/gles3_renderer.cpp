@@ -634,10 +634,14 @@ void Gles3Renderer::Render() {
         const RenderRegistry& registry = RenderRegistry::Of(*world);
         static thread_local std::vector<const Camera*> cameras;
         cameras.clear();
-        for (const Camera* c : registry.cameras)
-            if (c->isActiveAndEnabled()) cameras.push_back(c);
-        std::stable_sort(cameras.begin(), cameras.end(),
-                         [](const Camera* a, const Camera* b) { return a->depth() < b->depth(); });
+        // By depth, equal depths in registration order; inserted in place, since std::stable_sort
+        // takes a temporary buffer from the heap on every call.
+        for (const Camera* c : registry.cameras) {
+            if (!c->isActiveAndEnabled()) continue;
+            auto at = cameras.end();
+            while (at != cameras.begin() && (*(at - 1))->depth() > c->depth()) --at;
+            cameras.insert(at, c);
+        }
         // Cameras with a render texture first, each into its own framebuffer, so the screen's
         // cameras and the UI can show what they drew.
         for (const Camera* c : cameras) {
