@@ -7,14 +7,6 @@
 
 namespace engine {
 
-Color Color::Lerp(const Color& a, const Color& b, float t) {
-    return LerpUnclamped(a, b, math::Clamp01(t));
-}
-
-Color Color::LerpUnclamped(const Color& a, const Color& b, float t) {
-    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
-}
-
 bool Color::FromHex(const char* text, Color& out) {
     if (text == nullptr || text[0] != '#') return false;
     const size_t len = std::strlen(text + 1);
@@ -41,22 +33,6 @@ bool Color::FromHex(const char* text, Color& out) {
 }
 
 namespace math {
-
-float Clamp(float value, float min, float max) {
-    return value < min ? min : (value > max ? max : value);
-}
-int Clamp(int value, int min, int max) {
-    return value < min ? min : (value > max ? max : value);
-}
-float Clamp01(float value) {
-    return Clamp(value, 0.0f, 1.0f);
-}
-float Lerp(float a, float b, float t) {
-    return a + (b - a) * Clamp01(t);
-}
-float LerpUnclamped(float a, float b, float t) {
-    return a + (b - a) * t;
-}
 
 float InverseLerp(float a, float b, float value) {
     if (a == b) return 0.0f;
@@ -114,13 +90,6 @@ float DeltaAngle(float current, float target) {
 }  // namespace math
 
 namespace vec {
-
-Vector3 Lerp(const Vector3& a, const Vector3& b, float t) {
-    return LerpUnclamped(a, b, math::Clamp01(t));
-}
-Vector3 LerpUnclamped(const Vector3& a, const Vector3& b, float t) {
-    return a + (b - a) * t;
-}
 
 Vector3 MoveTowards(const Vector3& current, const Vector3& target, float maxDistanceDelta) {
     const Vector3 d = target - current;

@@ -41,7 +41,9 @@ struct Color {
     static constexpr Color black() { return {0, 0, 0, 1}; }
     static constexpr Color clear() { return {0, 0, 0, 0}; }
     static Color Lerp(const Color& a, const Color& b, float t);  // t clamped to [0, 1]
-    static Color LerpUnclamped(const Color& a, const Color& b, float t);
+    static Color LerpUnclamped(const Color& a, const Color& b, float t) {
+        return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
+    }
     // Parses "#RRGGBB" or "#RRGGBBAA"; false (and `out` untouched) on anything else.
     static bool FromHex(const char* text, Color& out);
 };
@@ -53,11 +55,22 @@ inline constexpr float Deg2Rad = PI / 180.0f;
 inline constexpr float Rad2Deg = 180.0f / PI;
 inline constexpr float Epsilon = 1.17549435e-38f;
 
-float Clamp(float value, float min, float max);
-int Clamp(int value, int min, int max);
-float Clamp01(float value);
-float Lerp(float a, float b, float t);  // t clamped
-float LerpUnclamped(float a, float b, float t);
+// The interpolation helpers are inline: tweens and animations run them for every case each frame.
+inline float Clamp(float value, float min, float max) {
+    return value < min ? min : (value > max ? max : value);
+}
+inline int Clamp(int value, int min, int max) {
+    return value < min ? min : (value > max ? max : value);
+}
+inline float Clamp01(float value) {
+    return Clamp(value, 0.0f, 1.0f);
+}
+inline float Lerp(float a, float b, float t) {  // t clamped
+    return a + (b - a) * Clamp01(t);
+}
+inline float LerpUnclamped(float a, float b, float t) {
+    return a + (b - a) * t;
+}
 float InverseLerp(float a, float b, float value);
 float MoveTowards(float current, float target, float maxDelta);
 float Repeat(float t, float length);
@@ -74,11 +87,19 @@ float DeltaAngle(float current, float target);
 
 }  // namespace math
 
+inline Color Color::Lerp(const Color& a, const Color& b, float t) {
+    return LerpUnclamped(a, b, math::Clamp01(t));
+}
+
 // Vector helpers with the usual engine meaning.
 namespace vec {
 
-Vector3 Lerp(const Vector3& a, const Vector3& b, float t);  // t clamped
-Vector3 LerpUnclamped(const Vector3& a, const Vector3& b, float t);
+inline Vector3 LerpUnclamped(const Vector3& a, const Vector3& b, float t) {
+    return a + (b - a) * t;
+}
+inline Vector3 Lerp(const Vector3& a, const Vector3& b, float t) {  // t clamped
+    return LerpUnclamped(a, b, math::Clamp01(t));
+}
 Vector3 MoveTowards(const Vector3& current, const Vector3& target, float maxDistanceDelta);
 Vector2 MoveTowards(const Vector2& current, const Vector2& target, float maxDistanceDelta);
 Vector3 ClampMagnitude(const Vector3& v, float maxLength);

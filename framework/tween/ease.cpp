@@ -143,7 +143,7 @@ constexpr std::array<Curve, Ease::kTypeCount> kCurves = {
 
 class CurveFunction final : public EaseFunction {
 public:
-    explicit CurveFunction(Curve curve = Linear) : curve_(curve) {}
+    explicit CurveFunction(Curve curve = Linear) : EaseFunction(curve, curve == &Linear), curve_(curve) {}
     float Interpolate(float p) const override { return curve_(p); }
 
 private:

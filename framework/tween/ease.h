@@ -17,9 +17,27 @@ namespace Korvane {
 // A function from the normalised state p to the eased progress.
 class EaseFunction {
 public:
+    using Curve = float (*)(float);
+
     virtual ~EaseFunction() = default;
     virtual float Interpolate(float p) const = 0;
     float operator()(float p) const { return Interpolate(p); }
+
+    // Interpolate(p) without the virtual call for the built-in curves (the straight line needs no
+    // call at all). Tween passes run it for every case each frame.
+    float Evaluate(float p) const {
+        if (linear_) return p;
+        return curve_ != nullptr ? curve_(p) : Interpolate(p);
+    }
+
+protected:
+    EaseFunction() = default;
+    // A built-in curve: Evaluate calls it directly (Interpolate must return the same).
+    EaseFunction(Curve curve, bool linear) : curve_(curve), linear_(linear) {}
+
+private:
+    Curve curve_ = nullptr;
+    bool linear_ = false;
 };
 
 // An authored curve used as a curve: p is stretched over the curve's keyed time (up to its last

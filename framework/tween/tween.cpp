@@ -12,6 +12,7 @@
 #include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "framework/tween/tween_cases.h"
+#include "framework/tween/tween_extensions.h"
 
 namespace Korvane {
 
@@ -133,6 +134,22 @@ void Tween::AddTween(const std::shared_ptr<TweenCase>& tween, TweenType tweenTyp
     ++loop.count;
 }
 
+namespace {
+
+// The built-in kinds, run with calls bound at compile time (inline): each is a final class, so these
+// are the calls its Validate and Invoke make.
+template <typename T>
+bool TargetAlive(T& tween) {
+    return tween.T::Validate();
+}
+
+template <typename T>
+void ApplyToTarget(T& tween) {
+    if (auto* target = tween.tweenObject.get()) tween.ApplyValue(*target, tween.CurrentValue());
+}
+
+}  // namespace
+
 void Tween::RunPass(Loop& loop, float deltaTime, float unscaledDeltaTime) {
     ++loop.framesCount;
     if (!loop.hasActive) return;
@@ -154,7 +171,26 @@ void Tween::RunPass(Loop& loop, float deltaTime, float unscaledDeltaTime) {
         }
         TweenCase* tween = loop.tweens[i].get();
         if (tween == nullptr) continue;
-        if (!tween->Validate()) {
+        const TweenCase::Kind kind = tween->kind_;
+        bool valid = true;
+        switch (kind) {
+            case TweenCase::Kind::Timer:
+            case TweenCase::Kind::Float:
+                break;
+            case TweenCase::Kind::Scale:
+                valid = TargetAlive(static_cast<TweenCaseTransfomScale&>(*tween));
+                break;
+            case TweenCase::Kind::LocalMove:
+                valid = TargetAlive(static_cast<TweenCaseTransfomLocalMove&>(*tween));
+                break;
+            case TweenCase::Kind::LocalMoveY:
+                valid = TargetAlive(static_cast<TweenCaseTransfomLocalPositionY&>(*tween));
+                break;
+            default:
+                valid = tween->Validate();
+                break;
+        }
+        if (!valid) {
             tween->Kill();
             continue;
         }
@@ -167,7 +203,25 @@ void Tween::RunPass(Loop& loop, float deltaTime, float unscaledDeltaTime) {
             used = deltaTime;
         }
         tween->NextState(used);
-        tween->Invoke(used);
+        switch (kind) {
+            case TweenCase::Kind::Timer:
+                break;
+            case TweenCase::Kind::Float:
+                static_cast<TweenCaseFloat&>(*tween).TweenCaseFloat::Invoke(used);
+                break;
+            case TweenCase::Kind::Scale:
+                ApplyToTarget(static_cast<TweenCaseTransfomScale&>(*tween));
+                break;
+            case TweenCase::Kind::LocalMove:
+                ApplyToTarget(static_cast<TweenCaseTransfomLocalMove&>(*tween));
+                break;
+            case TweenCase::Kind::LocalMoveY:
+                ApplyToTarget(static_cast<TweenCaseTransfomLocalPositionY&>(*tween));
+                break;
+            default:
+                tween->Invoke(used);
+                break;
+        }
         if (tween->isCompleted) {
             tween->DefaultComplete();
             // A case killed by its own final step (say, its frame callback) keeps its callbacks.

@@ -17,6 +17,7 @@
 // skipped, until the end of its loop's current or next pass. A case never starts twice.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <utility>
 
@@ -48,7 +49,15 @@ public:
     bool isCompleted = false;  // state reached 1, or Complete() was called
     TweenType tweenType = TweenType::PerFrame;
     bool isKilling = false;  // queued for removal; makes Kill() idempotent
-    float state = 0.0f;      // normalised progress in [0, 1]
+
+protected:
+    // The built-in kinds the loops run without virtual calls; set only by the constructor of a final
+    // class, whose Validate, Invoke and value writes the loop then does the same way inline.
+    enum class Kind : std::uint8_t { Other, Timer, Float, Scale, LocalMove, LocalMoveY };
+    Kind kind_ = Kind::Other;
+
+public:
+    float state = 0.0f;  // normalised progress in [0, 1]
 
 private:
     // `state` before rounding to float. Next to the other fields each pass reads, on the case's
@@ -88,7 +97,7 @@ public:
     // Stops the case for good; completion callbacks never run. Safe to call any number of times.
     void Kill();
 
-    float Interpolate(float p) const { return easeFunction->Interpolate(p); }
+    float Interpolate(float p) const { return easeFunction->Evaluate(p); }
     // One state step: state += deltaTime / delay, clamped to [0, 1], completing at 1. Inline: the
     // loops run it for every live case in every pass.
     void NextState(float deltaTime) {
@@ -116,6 +125,8 @@ public:
     std::shared_ptr<TweenCase> self() { return weak_from_this().lock(); }
 
 private:
+    friend class Tween;  // its loops read kind_
+
     CurveEaseFunction customEase_;
 };
 

@@ -16,6 +16,7 @@ namespace Korvane {
 // A timer: nothing to animate, only a duration and completion callbacks (Tween::DelayedCall).
 class TweenCaseDefault final : public TweenCase {
 public:
+    TweenCaseDefault() { kind_ = Kind::Timer; }
     void Invoke(float) override {}
     void DefaultComplete() override {}
 };
@@ -54,7 +55,9 @@ using TweenCaseLateNextFrame = TweenCaseNextFrame<TweenType::LateFrame>;
 class TweenCaseFloat final : public TweenCase {
 public:
     TweenCaseFloat(float start, float result, TweenFloatCallback onValue)
-        : startValue(start), resultValue(result), callback(std::move(onValue)) {}
+        : startValue(start), resultValue(result), callback(std::move(onValue)) {
+        kind_ = Kind::Float;
+    }
 
     float startValue;
     float resultValue;
@@ -125,14 +128,14 @@ public:
 
     bool Validate() override { return parentObject.IsAlive() && tweenObject.IsAlive(); }
     void Invoke(float) override {
-        if (TTarget* target = tweenObject.get())
-            ApplyValue(*target, startValue + (resultValue - startValue) * Interpolate(state));
+        if (TTarget* target = tweenObject.get()) ApplyValue(*target, CurrentValue());
     }
     void DefaultComplete() override {
         if (TTarget* target = tweenObject.get()) ApplyValue(*target, resultValue);
     }
+    // The value for the current state.
+    TValue CurrentValue() const { return startValue + (resultValue - startValue) * Interpolate(state); }
 
-protected:
     // Writes one value into the target.
     virtual void ApplyValue(TTarget& target, const TValue& value) = 0;
 };

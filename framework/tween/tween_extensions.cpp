@@ -83,7 +83,7 @@ void TweenCaseTransfomPingPongScale::Invoke(float deltaTime) {
     const float progress = duration > 0.0f ? v / duration : 0.0f;
     const float value =
         rising ? minValue + (maxValue - minValue) * Interpolate(progress)
-               : maxValue + (minValue - maxValue) * negativeEaseFunction->Interpolate(1.0f - progress);
+               : maxValue + (minValue - maxValue) * negativeEaseFunction->Evaluate(1.0f - progress);
     tempScaleValue = value;
     target->SetLocalScale(engine::Vector3(value, value, value));
 }

@@ -23,9 +23,10 @@ namespace Korvane {
 class TweenCaseTransfomScale final : public TweenCaseFunction<engine::Transform, engine::Vector3> {
 public:
     TweenCaseTransfomScale(engine::Transform& target, engine::Vector3 result)
-        : TweenCaseFunction(target, target.localScale(), result) {}
+        : TweenCaseFunction(target, target.localScale(), result) {
+        kind_ = Kind::Scale;
+    }
 
-protected:
     void ApplyValue(engine::Transform& target, const engine::Vector3& value) override {
         target.SetLocalScale(value);
     }
@@ -34,9 +35,10 @@ protected:
 class TweenCaseTransfomLocalMove final : public TweenCaseFunction<engine::Transform, engine::Vector3> {
 public:
     TweenCaseTransfomLocalMove(engine::Transform& target, engine::Vector3 result)
-        : TweenCaseFunction(target, target.localPosition(), result) {}
+        : TweenCaseFunction(target, target.localPosition(), result) {
+        kind_ = Kind::LocalMove;
+    }
 
-protected:
     void ApplyValue(engine::Transform& target, const engine::Vector3& value) override {
         target.SetLocalPosition(value);
     }
@@ -46,9 +48,10 @@ protected:
 class TweenCaseTransfomLocalPositionY final : public TweenCaseFunction<engine::Transform, float> {
 public:
     TweenCaseTransfomLocalPositionY(engine::Transform& target, float result)
-        : TweenCaseFunction(target, target.localPosition().y, result) {}
+        : TweenCaseFunction(target, target.localPosition().y, result) {
+        kind_ = Kind::LocalMoveY;
+    }
 
-protected:
     void ApplyValue(engine::Transform& target, const float& value) override {
         engine::Vector3 position = target.localPosition();
         position.y = value;

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <nlohmann/json.hpp>
 
@@ -96,6 +98,26 @@ TEST(EaseTest, EveryCurveRunsFromZeroToOne) {
         EXPECT_NEAR(Ease::Interpolate(0.0f, static_cast<Type>(i)), 0.0f, 1e-3f);
         EXPECT_NEAR(Ease::Interpolate(1.0f, static_cast<Type>(i)), 1.0f, 1e-3f);
     }
+}
+
+TEST(EaseTest, DirectEvaluationGivesTheFunctionObjectsValues) {
+    // The loops evaluate built-in curves without the virtual call; the values must be the same bits.
+    for (int i = -1; i <= Ease::kTypeCount; ++i) {
+        const Korvane::EaseFunction* f = Ease::GetFunction(static_cast<Type>(i));
+        for (int k = -4; k <= 24; ++k) {
+            const float p = static_cast<float>(k) / 20.0f;
+            SCOPED_TRACE(testing::Message() << "curve " << i << " at " << p);
+            EXPECT_EQ(std::bit_cast<std::uint32_t>(f->Evaluate(p)),
+                      std::bit_cast<std::uint32_t>(f->Interpolate(p)));
+        }
+    }
+    // A curve of the game's own goes through its Interpolate.
+    class Steps final : public Korvane::EaseFunction {
+    public:
+        float Interpolate(float p) const override { return std::floor(p * 4.0f) / 4.0f; }
+    };
+    const Steps steps;
+    EXPECT_EQ(steps.Evaluate(0.6f), 0.5f);
 }
 
 TEST(EaseTest, FunctionObjectsAreSharedAndUnknownCurvesAreIdentity) {

@@ -131,6 +131,37 @@ TEST_F(TweenLoopTest, ValueTweensHandTheirValuesToCallbacks) {
     EXPECT_EQ(Tween::Count(TweenType::PerFrame) + Tween::Count(TweenType::LateFrame), 0);
 }
 
+// A kind of case the game defines itself: the loop asks it whether it may run and what to apply.
+class CountingCase final : public TweenCase {
+public:
+    bool valid = true;
+    int invokes = 0;
+    float lastState = -1.0f;
+    bool Validate() override { return valid; }
+    void Invoke(float) override {
+        ++invokes;
+        lastState = state;
+    }
+    void DefaultComplete() override {}
+};
+
+TEST_F(TweenLoopTest, CasesOfOtherKindsRunThroughTheirOwnCalls) {
+    auto counting = Korvane::MakeTweenCase<CountingCase>();
+    int completions = 0;
+    counting->SetTime(1.0f);
+    counting->OnComplete([&] { ++completions; });
+    counting->StartTween();
+    StepSeconds(0.5);
+    EXPECT_GT(counting->invokes, 0);
+    EXPECT_NEAR(counting->lastState, 0.5f, 0.02f);
+    counting->valid = false;
+    const int invokes = counting->invokes;
+    StepFrames(2);
+    EXPECT_FALSE(counting->isActive);
+    EXPECT_EQ(counting->invokes, invokes);
+    EXPECT_EQ(completions, 0);
+}
+
 TEST_F(TweenLoopTest, NextFrameWaitsForTheNextPassOfItsLoop) {
     std::vector<std::string> calls;
     std::shared_ptr<TweenCase> startedInPass;
