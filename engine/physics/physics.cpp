@@ -20,6 +20,10 @@ int OverlapSphereNonAlloc(const Vector3& center, float radius, std::vector<Colli
     return world->backend().OverlapSphere(center, radius, results, layerMask, triggers);
 }
 
+void UpdateTileTrees() {
+    if (PhysicsWorld* world = PhysicsWorld::CurrentOrNull()) world->backend().UpdateTileTrees();
+}
+
 Vector3 gravity() {
     PhysicsWorld* world = PhysicsWorld::CurrentOrNull();
     return world != nullptr ? world->backend().gravity() : Vector3(0.0f, -9.81f, 0.0f);

@@ -28,6 +28,10 @@ int OverlapSphereNonAlloc(const Vector3& center, float radius, std::vector<Colli
                           int layerMask = LayerMask::kAllLayers,
                           QueryTriggerInteraction triggers = QueryTriggerInteraction::Collide);
 
+// Brings the search trees of the tiles moved or switched since the last step up to date now (the
+// next step would do it otherwise), so that a level load pays for its tiles itself.
+void UpdateTileTrees();
+
 Vector3 gravity();
 void SetGravity(const Vector3& value);
 

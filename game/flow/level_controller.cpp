@@ -8,6 +8,7 @@
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
+#include "engine/physics/physics.h"
 #include "framework/prefs/prefs_settings.h"
 #include "game/characters/ai_controller.h"
 #include "game/characters/player_behaviour.h"
@@ -115,6 +116,8 @@ void LevelController::LoadLevel(const Korvane::Level& newLevel) {
         engine::Log::Error("[LevelController]: the level has no storey; the start storey is its floor");
         bottomFloorHeight = spawn.offsetY;
     }
+    // Every tile moved: the physics sorts them now, as part of the load, not in the next frame.
+    engine::Physics::UpdateTileTrees();
 }
 
 void LevelController::DissposeLevel() {

@@ -526,10 +526,11 @@ void BulletWorld::InsertTile(ColliderData& c) {
         child.m_childShape = c.shape.get();
         child.m_childShapeType = c.shape->getShapeType();
         child.m_childMargin = c.shape->getMargin();
-        g.compound->updateChildTransform(slot, pose, false);
+        PlaceChild(g, slot, pose);
         g.tiles[static_cast<std::size_t>(slot)] = &c;
     } else {
         slot = g.compound->getNumChildShapes();
+        UpdateTree(g);  // the new child joins the tree after the moves before it
         g.compound->addChildShape(pose, c.shape.get());
         g.tiles.push_back(&c);
     }
@@ -552,7 +553,7 @@ void BulletWorld::RemoveTile(ColliderData& c) {
     child.m_childShape = freeSlotShape_.get();
     child.m_childShapeType = freeSlotShape_->getShapeType();
     child.m_childMargin = freeSlotShape_->getMargin();
-    g.compound->updateChildTransform(slot, kFreeSlotPose, false);
+    PlaceChild(g, slot, kFreeSlotPose);
     g.tiles[static_cast<std::size_t>(slot)] = nullptr;
     g.freeSlots.push_back(slot);
     --g.standing;
@@ -570,14 +571,44 @@ void BulletWorld::MoveTile(ColliderData& c) {
         return;
     }
     TileGroup& g = *c.group;
-    g.compound->updateChildTransform(c.groupIndex, pose, false);
+    PlaceChild(g, c.groupIndex, pose);
     if (!g.dirty) dirtyGroups_.push_back(&g);
     g.dirty = true;
+}
+
+void BulletWorld::PlaceChild(TileGroup& g, int slot, const btTransform& pose) {
+    // What btCompoundShape::updateChildTransform does, with the tree's part kept for UpdateTree.
+    btCompoundShapeChild& child = g.compound->getChildList()[slot];
+    child.m_transform = pose;
+    btVector3 lo, hi;
+    child.m_childShape->getAabb(pose, lo, hi);
+    g.movedBoxes.emplace_back(slot, btDbvtVolume::FromMM(lo, hi));
+}
+
+void BulletWorld::UpdateTree(TileGroup& g) {
+    if (g.movedBoxes.empty()) return;
+    btDbvt* tree = g.compound->getDynamicAabbTree();
+    btCompoundShapeChild* children = &g.compound->getChildList()[0];
+    if (g.movedBoxes.size() <= static_cast<std::size_t>(g.compound->getNumChildShapes())) {
+        for (auto& [slot, box] : g.movedBoxes) tree->update(children[slot].m_node, box);
+    } else {
+        // Splits of at most this many leaves are paired bottom-up, larger ones halved by their
+        // widest spread.
+        constexpr int kBottomUpLeaves = 8;
+        for (const auto& [slot, box] : g.movedBoxes) children[slot].m_node->volume = box;
+        tree->optimizeTopDown(kBottomUpLeaves);
+    }
+    g.movedBoxes.clear();
+}
+
+void BulletWorld::UpdateTileTrees() {
+    for (TileGroup* g : dirtyGroups_) UpdateTree(*g);
 }
 
 void BulletWorld::FlushTileGroups() {
     for (TileGroup* g : dirtyGroups_) {
         g->dirty = false;
+        UpdateTree(*g);
         btCollisionObject* obj = g->object.get();
         btBroadphaseProxy* proxy = obj->getBroadphaseHandle();
         if (g->standing == 0) {

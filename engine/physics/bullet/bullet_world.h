@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/core/game_object.h"
@@ -85,6 +86,11 @@ struct TileGroup {
     int standing = 0;
     bool parked = true;  // no standing tile: in the Bullet world with an empty filter
     bool dirty = false;  // children changed since its bounds were last brought up to date
+    // Boxes of children moved since the compound's tree was last brought up to date, in order.
+    // Up to one per child they are applied one by one, as Bullet would have at each move; more (a
+    // level load takes every tile back and hands it out again, two moves each) and the tree is
+    // built once from the children instead of being re-sorted for every move.
+    std::vector<std::pair<int, btDbvtVolume>> movedBoxes;
 };
 
 struct BodyData {
@@ -146,6 +152,8 @@ public:
     void DetachBody(Rigidbody& body);
 
     void Step(float dt);
+    // Brings the compounds' trees of the tile groups up to date now rather than at the next step.
+    void UpdateTileTrees();
 
     int OverlapSphere(const Vector3& center, float radius, std::vector<Collider*>& results, int layerMask,
                       QueryTriggerInteraction triggers);
@@ -183,6 +191,9 @@ private:
     void InsertTile(ColliderData& c);
     void RemoveTile(ColliderData& c);
     void MoveTile(ColliderData& c);
+    // Places child `slot` of the group; its box in the compound's tree follows at UpdateTree.
+    static void PlaceChild(TileGroup& g, int slot, const btTransform& pose);
+    static void UpdateTree(TileGroup& g);
     TileGroup& GroupAt(const btVector3& point);
     // Brings the bounds of changed groups up to date (before a step or a query).
     void FlushTileGroups();
