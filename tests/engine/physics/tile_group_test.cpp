@@ -66,6 +66,31 @@ TEST_F(TileGroupTest, TilesDroppedRebuiltMovedAndReshapedCarryAWalkerLikeUntouch
         EXPECT_NEAR(touched[i], untouched[i], 1e-4f) << "step " << i;
 }
 
+TEST_F(TileGroupTest, ARowTakenBackAndHandedOutAgainInOneGoCarriesAndIsFoundLikeAFreshOne) {
+    BuildRow(16);
+    const std::vector<float> untouched = Walk(100);
+    // As a level load does: every tile switched off, then each put on another cell and switched on
+    // again, twice as many moves as the shared shapes hold tiles, so their trees are built afresh.
+    for (engine::HexPrismCollider* tile : tiles) tile->SetEnabled(false);
+    const auto cellOf = [](int tile) { return (tile * 5 + 3) % 16; };
+    for (std::size_t i = 0; i < tiles.size(); ++i) {
+        tiles[i]->transform().SetPosition(CellPosition(cellOf(static_cast<int>(i)), 0));
+        tiles[i]->SetEnabled(true);
+    }
+    engine::Physics::UpdateTileTrees();
+    const std::vector<float> reloaded = Walk(100);
+    ASSERT_EQ(reloaded.size(), untouched.size());
+    for (std::size_t i = 0; i < reloaded.size(); ++i)
+        EXPECT_NEAR(reloaded[i], untouched[i], 1e-4f) << "step " << i;
+    std::vector<engine::Collider*> found;
+    for (int tile = 0; tile < 16; ++tile) {
+        engine::Physics::OverlapSphereNonAlloc(CellPosition(cellOf(tile), 0) + Vector3(0.0f, 0.1f, 0.0f),
+                                               0.2f, found);
+        ASSERT_EQ(found.size(), 1u) << "tile " << tile;
+        EXPECT_EQ(found[0]->gameObject().name(), "Tile" + std::to_string(tile));
+    }
+}
+
 TEST_F(TileGroupTest, AGapLeftInTheRowDropsTheWalkerThere) {
     BuildRow(16);
     for (int col = 6; col <= 8; ++col) tiles[static_cast<std::size_t>(col)]->SetEnabled(false);
