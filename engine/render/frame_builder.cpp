@@ -86,8 +86,6 @@ void FrameBuilder::Build(const Camera& camera, const RenderRegistry& registry, f
         }
         const GameObject& go = r->gameObject();
         if (go.layer() >= 0 && go.layer() < 32 && (mask & (1 << go.layer())) == 0) continue;
-        const Color color = r->ResolvedColor();
-        if (color.a <= kInvisibleAlpha) continue;
         const Mesh* mesh = r->mesh().get();
         if (mesh->indices.empty()) continue;
         DrawInstance inst;
@@ -102,6 +100,8 @@ void FrameBuilder::Build(const Camera& camera, const RenderRegistry& registry, f
             ++culled;
             continue;
         }
+        const Color color = r->ResolvedColor();
+        if (color.a <= kInvisibleAlpha) continue;
         inst.color = color;
         inst.distance = glm::dot(center - eye, forward);
         const Shader::Model model = r->sharedMaterial()->shader()->model();

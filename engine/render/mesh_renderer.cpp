@@ -10,9 +10,6 @@ std::shared_ptr<Material> DefaultMaterial() {
     static const auto material = std::make_shared<Material>(Shader::Standard(), "Default-Material");
     return material;
 }
-Color Multiply(const Color& a, const Color& b) {
-    return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
-}
 }  // namespace
 
 MeshRenderer::MeshRenderer() : material_(DefaultMaterial()) {}
@@ -47,15 +44,22 @@ Material& MeshRenderer::material() {
 }
 
 Color MeshRenderer::ResolvedColor() const {
-    const Material& m = *material_;
     const int colorId = ShaderProperty::Color(), tintId = ShaderProperty::Tint(),
               alphaId = ShaderProperty::Alpha();
-    const Color base = block_.GetColor(colorId, m.GetColor(colorId));
-    const Color tint = block_.GetColor(tintId, m.GetColor(tintId));
-    const float alpha = block_.GetFloat(alphaId, m.GetFloat(alphaId));
-    Color c = Multiply(base, tint);
-    c.a *= alpha;
-    return c;
+    // One walk over the material's values and one over the block's (each holds an id at most once):
+    // this runs for every renderer in every frame.
+    Vector4 base(1.0f), tint(1.0f);
+    float alpha = 1.0f;
+    for (const auto* values : {&material_->values().values(), &block_.values()})
+        for (const auto& [id, value] : *values) {
+            if (id == colorId)
+                base = value;
+            else if (id == tintId)
+                tint = value;
+            else if (id == alphaId)
+                alpha = value.x;
+        }
+    return {base.x * tint.x, base.y * tint.y, base.z * tint.z, base.w * tint.w * alpha};
 }
 
 bool MeshRenderer::ResolvedTransparent(const Color& resolved) const {
