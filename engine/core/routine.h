@@ -24,6 +24,24 @@ enum class RoutineWait : std::uint8_t { None, NextFrame, ScaledTime, RealTime, P
 // reach the global heap in steady state.
 void* AllocateRoutineFrame(std::size_t size);
 void FreeRoutineFrame(void* ptr, std::size_t size);
+// Makes sure at least `count` frames of `size` bytes wait in the free lists, making the missing ones
+// now: a burst of that many routines at once (a storey's tiles all fading) then takes nothing from
+// the heap. Frames too large for the lists are not kept, so nothing is reserved for them.
+void ReserveRoutineFrames(std::size_t size, std::size_t count);
+// Frames of `size`'s class waiting in the free lists (0 for sizes the lists do not keep).
+std::size_t FreeRoutineFrames(std::size_t size);
+
+namespace detail {
+std::size_t LastRoutineFrameSize();
+}  // namespace detail
+
+// The frame size of the routine `make` returns: the routine is made, never started, and dropped,
+// so its frame goes straight back to the free lists. What ReserveRoutineFrames takes for it.
+template <typename Make>
+std::size_t RoutineFrameSize(Make&& make) {
+    { auto routine = std::forward<Make>(make)(); }
+    return detail::LastRoutineFrameSize();
+}
 
 class Routine {
 public:

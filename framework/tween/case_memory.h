@@ -16,6 +16,12 @@ void* Allocate(std::size_t size);
 void Free(void* block, std::size_t size);
 // Blocks currently parked in the free lists (for tests and benchmarks).
 std::size_t FreeBlockCount();
+// Tops every size class up, now, to a quarter more blocks than were ever in use at once (and a few
+// spare): a match's busiest moment varies from match to match, and this keeps the next one from
+// reaching the heap. Called where allocating is fine, such as a level load.
+void ReserveHeadroom();
+// Blocks made so far, in use or parked (for tests and benchmarks).
+std::size_t MadeBlockCount();
 }  // namespace case_memory
 
 template <typename T>

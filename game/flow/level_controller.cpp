@@ -10,6 +10,7 @@
 #include "engine/core/world.h"
 #include "engine/physics/physics.h"
 #include "framework/prefs/prefs_settings.h"
+#include "framework/tween/case_memory.h"
 #include "game/characters/ai_controller.h"
 #include "game/characters/player_behaviour.h"
 #include "game/flow/flow_settings.h"
@@ -109,6 +110,10 @@ void LevelController::LoadLevel(const Korvane::Level& newLevel) {
 
     initialPlayersAmount = MatchState::playersAmount_ = AIController::AliveEnemiesAmount() + 1;
     OnPlayerAmountChangedEvent.Invoke();
+
+    // The busiest moment of a match (characters dipping tiles, opponents thinking) differs from
+    // match to match: the tween memory gets its headroom now rather than in the middle of one.
+    Korvane::case_memory::ReserveHeadroom();
 
     if (!level->layers.empty()) {
         bottomFloorHeight = level->layers.back().offsetY;

@@ -16,19 +16,44 @@ void StoreysAbove::HideTiles(const Korvane::MapLayer& layer) {
     for (Korvane::Hex* hex : layer.Map()) {
         PlatformBehaviour* platform = hex != nullptr ? hex->platform : nullptr;
         if (platform == nullptr || platform->graphicsTransform == nullptr) continue;
-        engine::Ref<engine::GameObject> graphics(&platform->graphicsTransform->gameObject());
         if (!platform->isActiveAndEnabled()) {
-            graphics->SetActive(false);
+            platform->graphicsTransform->gameObject().SetActive(false);
             continue;
         }
-        platform->ChangeTransparency(0.0f, false, [graphics] {
-            if (engine::GameObject* g = graphics.get()) g->SetActive(false);
+        // The fade is the tile's own routine, so the tile is there whenever it completes; one
+        // pointer keeps the callback inside std::function instead of a closure on the heap per tile.
+        platform->ChangeTransparency(0.0f, false, [platform] {
+            if (platform->graphicsTransform != nullptr)
+                platform->graphicsTransform->gameObject().SetActive(false);
         });
     }
 }
 
+void StoreysAbove::PrepareForLevel(const std::vector<Korvane::MapLayer*>& layers) {
+    const std::uint64_t generation = Korvane::HexMap::Generation();
+    if (reserved_ && reservedGeneration_ == generation) return;
+    std::size_t largest = 0;
+    PlatformBehaviour* any = nullptr;
+    for (const Korvane::MapLayer* layer : layers) {
+        if (layer == nullptr) continue;
+        largest = std::max(largest, layer->Map().size());
+        if (any != nullptr) continue;
+        for (Korvane::Hex* hex : layer->Map())
+            if (hex != nullptr && hex->platform != nullptr) {
+                any = hex->platform;
+                break;
+            }
+    }
+    if (any == nullptr) return;
+    any->ReserveFades(largest + kSpareFades);
+    hidden_.reserve(layers.size());
+    reserved_ = true;
+    reservedGeneration_ = generation;
+}
+
 void StoreysAbove::LateUpdate() {
     const std::vector<Korvane::MapLayer*>& layers = Korvane::HexMap::MapLayersList();
+    PrepareForLevel(layers);
     // A new level brings new storeys; what was hidden belonged to the old one.
     hidden_.erase(std::remove_if(hidden_.begin(), hidden_.end(),
                                  [&](const Korvane::MapLayer* layer) {

@@ -9,6 +9,8 @@
 // and a player falling out sees it from above.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -29,7 +31,14 @@ public:
     // The storeys hidden so far in this level.
     const std::vector<const Korvane::MapLayer*>& Hidden() const { return hidden_; }
 
+    // Fades kept ready beyond the largest storey's cells, for tiles dropping meanwhile.
+    static constexpr std::size_t kSpareFades = 64;
+
 private:
     static void HideTiles(const Korvane::MapLayer& layer);
+    // Once per level: room for hiding every storey, the largest in one frame.
+    void PrepareForLevel(const std::vector<Korvane::MapLayer*>& layers);
     std::vector<const Korvane::MapLayer*> hidden_;
+    std::uint64_t reservedGeneration_ = 0;
+    bool reserved_ = false;
 };

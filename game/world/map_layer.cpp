@@ -23,8 +23,29 @@ HexDictionary& MapLayer::Refill(float offsetY) {
 }
 
 void MapLayer::AdoptCells() {
-    for (Hex* hex : map_) hex->SetMap(this);
+    int minX = 0, minY = 0, maxX = -1, maxY = -1;
+    for (Hex* hex : map_) {
+        hex->SetMap(this);
+        const engine::Vector2Int c = hex->GridHexCoords();
+        if (maxX < minX) {
+            minX = maxX = c.x;
+            minY = maxY = c.y;
+        }
+        minX = std::min(minX, c.x);
+        minY = std::min(minY, c.y);
+        maxX = std::max(maxX, c.x);
+        maxY = std::max(maxY, c.y);
+    }
     neighboursCurrent_ = false;
+    // The table is built by the first route search, in a frame of play; its room is made here, at
+    // the load, so that building it takes nothing from the heap.
+    if (neighbours_ == nullptr) neighbours_ = std::make_unique<NeighbourTable>();
+    const std::size_t cells = map_.size();
+    neighbours_->cells.reserve(cells);
+    neighbours_->neighbours.reserve(cells);
+    neighbours_->disabled.reserve(cells + 1);
+    neighbours_->indexAt.reserve(static_cast<std::size_t>(maxX - minX + 1) *
+                                 static_cast<std::size_t>(maxY - minY + 1));
 }
 
 std::int32_t NeighbourTable::IndexOf(const Hex& hex) const {
@@ -38,7 +59,7 @@ std::int32_t NeighbourTable::IndexOf(const Hex& hex) const {
 
 const NeighbourTable& MapLayer::Neighbours() const {
     if (neighbours_ != nullptr && neighboursCurrent_) return *neighbours_;
-    // Rebuilt in the previous table's room.
+    // Built in the room AdoptCells made.
     if (neighbours_ == nullptr) neighbours_ = std::make_unique<NeighbourTable>();
     NeighbourTable* const table = neighbours_.get();
     table->minX = table->minY = table->width = table->height = 0;

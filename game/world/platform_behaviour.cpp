@@ -71,8 +71,8 @@ void PlatformBehaviour::PopIn() {
     if (graphicsTransform == nullptr) return;
     KillTweens();
     graphicsTransform->SetLocalScale(defaultScale * kPopStartScale);
-    scaleCase = Korvane::TweenExtensions::DOScale(*graphicsTransform, defaultScale, kPopDuration)
-                    ->SetEasing(Korvane::Ease::Type::BackOut);
+    scaleCase = Held(Korvane::TweenExtensions::DOScale(*graphicsTransform, defaultScale, kPopDuration)
+                         ->SetEasing(Korvane::Ease::Type::BackOut));
     popCase = scaleCase;
 }
 
@@ -93,6 +93,13 @@ void PlatformBehaviour::ChangeTransparency(float alpha, bool immediately, std::f
     }
     if (changeTranspCor) StopCoroutine(changeTranspCor);
     changeTranspCor = StartCoroutine(FadeRoutine(alpha, std::move(onCompleted)));
+}
+
+void PlatformBehaviour::ReserveFades(std::size_t count) {
+    // The probe is made and dropped unstarted: it reads nothing and changes nothing on the tile.
+    static const std::size_t frameSize =
+        engine::RoutineFrameSize([this] { return FadeRoutine(0.0f, nullptr); });
+    engine::ReserveRoutineFrames(frameSize, count);
 }
 
 engine::Routine PlatformBehaviour::FadeRoutine(float alpha, std::function<void()> onCompleted) {
@@ -118,20 +125,22 @@ void PlatformBehaviour::OnStep() {
     KillTweens();
     popCase = nullptr;
     if (graphicsTransform == nullptr) return;
-    scaleCase = Korvane::TweenExtensions::DOScale(*graphicsTransform, defaultScale * kDipScale, kDipDuration);
+    scaleCase =
+        Held(Korvane::TweenExtensions::DOScale(*graphicsTransform, defaultScale * kDipScale, kDipDuration));
     if (popping) scaleCase->SetEasing(Korvane::Ease::Type::BackOut);
-    moveCase = Korvane::TweenExtensions::DOLocalMoveY(*graphicsTransform, defaultPosition.y - kDipDepth,
-                                                      kDipDuration)
-                   ->SetEasing(Korvane::Ease::Type::QuartOut);
+    moveCase = Held(Korvane::TweenExtensions::DOLocalMoveY(*graphicsTransform, defaultPosition.y - kDipDepth,
+                                                           kDipDuration)
+                        ->SetEasing(Korvane::Ease::Type::QuartOut));
 }
 
 void PlatformBehaviour::OnStepOff() {
     KillTweens();
     if (graphicsTransform == nullptr) return;
-    moveCase =
+    moveCase = Held(
         Korvane::TweenExtensions::DOLocalMoveY(*graphicsTransform, defaultPosition.y, kSpringBackDuration)
-            ->SetEasing(Korvane::Ease::Type::ExpoOut);
-    scaleCase = Korvane::TweenExtensions::DOScale(*graphicsTransform, defaultScale, kSpringBackDuration);
+            ->SetEasing(Korvane::Ease::Type::ExpoOut));
+    scaleCase =
+        Held(Korvane::TweenExtensions::DOScale(*graphicsTransform, defaultScale, kSpringBackDuration));
 }
 
 void PlatformBehaviour::ResetPlatfrom() {
@@ -165,6 +174,25 @@ const engine::Material* PlatformBehaviour::OwnMaterial() const {
 void PlatformBehaviour::KillTweens() {
     if (scaleCase != nullptr && scaleCase->isActive) scaleCase->Kill();
     if (moveCase != nullptr && moveCase->isActive) moveCase->Kill();
+    // A pop-in is always the scale case too, so it has just been killed (or had ended) with it.
+    scaleCase.reset();
+    moveCase.reset();
+    popCase.reset();
+}
+
+std::shared_ptr<Korvane::TweenCase> PlatformBehaviour::Held(std::shared_ptr<Korvane::TweenCase> tween) {
+    // Two pointers: the callback stays inside std::function, no closure on the heap. A completion
+    // callback runs only while the tile is there to take it: a case whose tile is gone is dropped
+    // without its callbacks.
+    const Korvane::TweenCase* const held = tween.get();
+    tween->OnComplete([this, held] { ForgetCase(held); });
+    return tween;
+}
+
+void PlatformBehaviour::ForgetCase(const Korvane::TweenCase* tween) {
+    if (scaleCase.get() == tween) scaleCase.reset();
+    if (moveCase.get() == tween) moveCase.reset();
+    if (popCase.get() == tween) popCase.reset();
 }
 
 void PlatformBehaviour::SetAlpha(float alpha) {

@@ -8,6 +8,7 @@
 // the graphics child only; the tile object and its collider stay where the cell put them.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 
@@ -59,6 +60,8 @@ public:
     engine::Vector3 defaultScale{1.0f, 1.0f, 1.0f};
     engine::Vector3 defaultPosition{0.0f, 0.0f, 0.0f};
 
+    // The running dip, spring-back or pop-in tweens. A case is let go once it ran out or was
+    // killed, so a tile nobody steps on again pins no finished case in the tween memory.
     std::shared_ptr<Korvane::TweenCase> scaleCase;
     std::shared_ptr<Korvane::TweenCase> moveCase;
     std::shared_ptr<Korvane::TweenCase> popCase;
@@ -73,6 +76,9 @@ public:
     void SetDisabledState(bool immediately);
     // A new fade replaces the running one and starts from the current alpha.
     void ChangeTransparency(float alpha, bool immediately, std::function<void()> onCompleted = nullptr);
+    // Makes sure `count` fades like this tile's can start at once without reaching the heap (a
+    // storey hidden in one go fades every tile on it in the same frame).
+    void ReserveFades(std::size_t count);
     // The dip under a character: 0.3 s down 0.15 and to 95 % scale.
     void OnStep();
     // Back to the rest pose in 0.2 s.
@@ -97,6 +103,9 @@ public:
 private:
     engine::Routine FadeRoutine(float alpha, std::function<void()> onCompleted);
     void KillTweens();
+    // `tween`, let go by this tile when it ends.
+    std::shared_ptr<Korvane::TweenCase> Held(std::shared_ptr<Korvane::TweenCase> tween);
+    void ForgetCase(const Korvane::TweenCase* tween);
     void SetAlpha(float alpha);
     const engine::Material* OwnMaterial() const;
     void SetTint(const engine::Color& color);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/game_object.h"
+#include "engine/core/routine.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "tests/support/headless_world.h"
@@ -117,6 +118,43 @@ TEST_F(FrameLoopTest, RoutineStopsWhenHostIsSwitchedOffOrDestroyed) {
     engine::Destroy(go);
     StepFrame();
     EXPECT_EQ(world().runningRoutineCount(), 0);
+}
+
+TEST_F(FrameLoopTest, ReservedRoutineFramesServeABurstAndComeBackWhenItsRoutinesEnd) {
+    constexpr std::size_t kBurst = 40;
+    std::vector<GameObject*> hosts;
+    for (std::size_t i = 0; i < kBurst; ++i) hosts.push_back(&GameObject::Create("w"));
+    auto& probe = hosts.front()->AddComponent<Waiter>();
+    const std::size_t size = engine::RoutineFrameSize([&] { return probe.Forever(); });
+    ASSERT_GT(size, 0u);
+    EXPECT_EQ(probe.ticks, 0) << "the probe never runs";
+
+    engine::ReserveRoutineFrames(size, kBurst);
+    const std::size_t ready = engine::FreeRoutineFrames(size);
+    ASSERT_GE(ready, kBurst);
+    EXPECT_EQ(engine::RoutineFrameSize([&] { return probe.Forever(); }), size);
+    EXPECT_EQ(engine::FreeRoutineFrames(size), ready) << "a probe's frame goes straight back";
+
+    // Every routine of the burst takes a waiting frame (one made on the heap would leave the count).
+    for (std::size_t i = 0; i < kBurst; ++i) {
+        auto& w = i == 0 ? probe : hosts[i]->AddComponent<Waiter>();
+        w.StartCoroutine(w.Forever());
+    }
+    EXPECT_EQ(engine::FreeRoutineFrames(size), ready - kBurst);
+    StepFrames(2);
+    EXPECT_EQ(engine::FreeRoutineFrames(size), ready - kBurst) << "running on takes nothing more";
+
+    // Stopped by a switch-off or a destroy, a routine hands its frame back.
+    for (std::size_t i = 0; i < kBurst / 2; ++i) hosts[i]->SetActive(false);
+    EXPECT_EQ(engine::FreeRoutineFrames(size), ready - kBurst / 2);
+    for (std::size_t i = kBurst / 2; i < kBurst; ++i) engine::Destroy(*hosts[i]);
+    StepFrame();
+    EXPECT_EQ(engine::FreeRoutineFrames(size), ready);
+
+    engine::ReserveRoutineFrames(size, kBurst);
+    EXPECT_EQ(engine::FreeRoutineFrames(size), ready) << "enough waiting: nothing more is made";
+    engine::ReserveRoutineFrames(1 << 20, 4);
+    EXPECT_EQ(engine::FreeRoutineFrames(1 << 20), 0u) << "frames too large for the lists are not kept";
 }
 
 TEST_F(FrameLoopTest, StartCoroutineOnInactiveHostDoesNothing) {

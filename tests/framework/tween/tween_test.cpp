@@ -8,6 +8,7 @@
 
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
+#include "framework/tween/case_memory.h"
 #include "framework/tween/tween_cases.h"
 #include "tests/framework/tween/tween_fixture.h"
 
@@ -58,6 +59,30 @@ TEST_F(TweenLoopTest, DelayedCallFollowsItsClock) {
             EXPECT_EQ(Tween::Count(loop), 0);
         }
     }
+}
+
+TEST_F(TweenLoopTest, CaseMemoryHeadroomCoversAQuarterMoreThanTheBusiestMomentSoFar) {
+    // `cases` timers at once, all killed, gone from their loop and let go.
+    auto busyMoment = [this](int cases) {
+        std::vector<std::shared_ptr<TweenCase>> held;
+        held.reserve(static_cast<std::size_t>(cases));
+        for (int i = 0; i < cases; ++i) held.push_back(Tween::DelayedCall(1.0f, [] {}));
+        for (auto& c : held) c->Kill();
+        StepFrame();
+    };
+    busyMoment(40);
+    Korvane::case_memory::ReserveHeadroom();
+    const std::size_t made = Korvane::case_memory::MadeBlockCount();
+    const std::size_t parked = Korvane::case_memory::FreeBlockCount();
+
+    busyMoment(50);
+    EXPECT_EQ(Korvane::case_memory::MadeBlockCount(), made) << "fifty at once came from the headroom";
+    EXPECT_EQ(Korvane::case_memory::FreeBlockCount(), parked) << "and went back";
+
+    Korvane::case_memory::ReserveHeadroom();
+    const std::size_t topped = Korvane::case_memory::MadeBlockCount();
+    Korvane::case_memory::ReserveHeadroom();
+    EXPECT_EQ(Korvane::case_memory::MadeBlockCount(), topped) << "no busier moment, nothing more made";
 }
 
 TEST_F(TweenLoopTest, ZeroDelayRunsInsideTheCall) {

@@ -10,7 +10,9 @@
 
 #include "engine/core/game_object.h"
 #include "engine/render/particle_system.h"
+#include "framework/tween/case_memory.h"
 #include "framework/tween/tween.h"
+#include "framework/tween/tween_case.h"
 #include "tests/game/flow/flow_scene.h"
 #include "tests/support/headless_world.h"
 
@@ -260,6 +262,54 @@ TEST_F(PlatformTest, FadeTowardAPartialAlphaEnds) {
     StepSeconds(0.25);
     EXPECT_TRUE(completed);
     EXPECT_FLOAT_EQ(Alpha(*ground_), 0.5f);
+}
+
+TEST_F(PlatformTest, ATileLetsGoOfItsTweensOnceTheyEndSoItPinsNoFinishedCase) {
+    PlatformBehaviour& tile = *ground_->platform;
+    struct Row {
+        const char* name;
+        std::function<void()> start;
+        float seconds;  // long enough for the tweens to end
+    };
+    const Row rows[] = {
+        {"dip", [&] { tile.OnStep(); }, 0.35f},
+        {"spring back", [&] { tile.OnStepOff(); }, 0.25f},
+        {"pop-in", [&] { tile.SetActiveState(false); }, 0.3f},
+        {"dip over a pop-in",
+         [&] {
+             tile.SetActiveState(false);
+             tile.OnStep();
+         },
+         0.35f},
+    };
+    // Once through first, so that the free lists hold what these tweens take.
+    for (const Row& row : rows) {
+        row.start();
+        StepSeconds(row.seconds);
+    }
+    const std::size_t parked = Korvane::case_memory::FreeBlockCount();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        row.start();
+        ASSERT_NE(tile.scaleCase, nullptr);
+        EXPECT_TRUE(tile.scaleCase->isActive) << "a running tween is held";
+        StepSeconds(row.seconds);
+        EXPECT_EQ(tile.scaleCase, nullptr);
+        EXPECT_EQ(tile.moveCase, nullptr);
+        EXPECT_EQ(tile.popCase, nullptr);
+        EXPECT_EQ(Korvane::case_memory::FreeBlockCount(), parked) << "every case block is back";
+    }
+    EXPECT_NEAR(GraphicsHeight(*ground_), -0.15f, 1e-4f) << "the last dip still ends where it did";
+    EXPECT_NEAR(GraphicsScale(*ground_), 0.95f, 1e-4f);
+
+    // Killed by a reset of the tile: let go at once, and given back by the loop's pass.
+    tile.OnStep();
+    tile.ResetPlatfrom();
+    EXPECT_EQ(tile.scaleCase, nullptr);
+    EXPECT_EQ(tile.moveCase, nullptr);
+    StepFrame();
+    EXPECT_EQ(Korvane::case_memory::FreeBlockCount(), parked);
+    EXPECT_FLOAT_EQ(GraphicsHeight(*ground_), 0.0f);
 }
 
 class PlatformWithBricksTest : public PlatformTest {
