@@ -6,6 +6,8 @@
 
 #include <atomic>
 #include <cerrno>
+#include <charconv>
+#include <cstdio>
 #include <cstring>
 #include <system_error>
 
@@ -15,17 +17,19 @@ namespace {
 
 constexpr const char* kTempMark = ".tmp-";
 
-std::filesystem::path FreshTempPath(const std::filesystem::path& path) {
+// Names the next temporary file of `path` into `out`, whose room the caller keeps.
+void FreshTempPath(const std::filesystem::path& path, std::string& out) {
     static std::atomic<unsigned> counter{0};
-    std::filesystem::path tmp = path;
-    tmp += std::string(kTempMark) + std::to_string(::getpid()) + "-" + std::to_string(counter++);
-    return tmp;
+    char digits[24];
+    out.assign(path.native());
+    out += kTempMark;
+    out.append(digits, std::to_chars(digits, digits + sizeof digits, ::getpid()).ptr);
+    out += '-';
+    out.append(digits, std::to_chars(digits, digits + sizeof digits, counter++).ptr);
 }
 
-}  // namespace
-
-bool WriteAndFlush(const std::filesystem::path& path, std::string_view bytes) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+bool WriteAndFlushAt(const char* path, std::string_view bytes) {
+    const int fd = ::open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0) return false;
     size_t written = 0;
     while (written < bytes.size()) {
@@ -41,21 +45,37 @@ bool WriteAndFlush(const std::filesystem::path& path, std::string_view bytes) {
     return ::close(fd) == 0 && synced;
 }
 
+}  // namespace
+
+bool WriteAndFlush(const std::filesystem::path& path, std::string_view bytes) {
+    return WriteAndFlushAt(path.c_str(), bytes);
+}
+
 ReplaceResult Replace(const std::filesystem::path& path, std::string_view bytes, std::string& error,
                       bool stopBeforeRename) {
-    std::error_code ec;
-    if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
-    const std::filesystem::path tmp = FreshTempPath(path);
-    if (!WriteAndFlush(tmp, bytes)) {
+    // The temporary name is made in a buffer each thread keeps, and the folder is made only when
+    // the file cannot be created for want of it: a save in steady play takes nothing from the heap.
+    thread_local std::string tmp;
+    FreshTempPath(path, tmp);
+    bool written = WriteAndFlushAt(tmp.c_str(), bytes);
+    if (!written && errno == ENOENT && path.has_parent_path()) {
+        std::error_code ec;
+        std::filesystem::create_directories(path.parent_path(), ec);
+        written = WriteAndFlushAt(tmp.c_str(), bytes);
+    }
+    if (!written) {
         const int reason = errno;
+        std::error_code ec;
         std::filesystem::remove(tmp, ec);
-        error = "cannot write " + tmp.string() + ": " + std::strerror(reason);
+        error = "cannot write " + tmp + ": " + std::strerror(reason);
         return ReplaceResult::WriteFailed;
     }
     if (stopBeforeRename) return ReplaceResult::StoppedBeforeRename;
-    std::filesystem::rename(tmp, path, ec);
-    if (ec) {
-        error = "cannot replace " + path.string() + ": " + ec.message();
+    if (::rename(tmp.c_str(), path.c_str()) != 0) {
+        const int reason = errno;
+        error = "cannot replace " + path.string() + ": " +
+                std::error_code(reason, std::system_category()).message();
+        std::error_code ec;
         std::filesystem::remove(tmp, ec);
         return ReplaceResult::RenameFailed;
     }

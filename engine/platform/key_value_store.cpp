@@ -1,8 +1,8 @@
 #include "engine/platform/key_value_store.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <nlohmann/json.hpp>
 
@@ -15,12 +15,33 @@ namespace engine {
 namespace {
 using nlohmann::json;
 
-std::string FloatBits(float f) {
+std::uint32_t BitsOf(float f) {
     std::uint32_t bits = 0;
     std::memcpy(&bits, &f, sizeof bits);
-    char buf[9];
-    std::snprintf(buf, sizeof buf, "%08x", bits);
-    return buf;
+    return bits;
+}
+
+// The eight lower-case hex digits of the float's bits.
+void AppendFloatBits(std::string& out, float f) {
+    const std::uint32_t bits = BitsOf(f);
+    constexpr char kDigits[] = "0123456789abcdef";
+    for (int shift = 28; shift >= 0; shift -= 4) out += kDigits[(bits >> shift) & 0xfu];
+}
+
+// `text` as a JSON string the way json::dump writes it (error handler "replace"). Plain printable
+// ASCII is copied as it is; anything else (quotes, controls, other bytes) goes through the library.
+void AppendJsonText(std::string& out, std::string_view text) {
+    const bool plain = std::all_of(text.begin(), text.end(), [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return u >= 0x20 && u < 0x80 && c != '"' && c != '\\';
+    });
+    if (plain) {
+        out += '"';
+        out.append(text);
+        out += '"';
+        return;
+    }
+    out += json(std::string(text)).dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
 bool ParseFloatBits(const std::string& text, float& out) {
@@ -153,7 +174,7 @@ void KeyValueStore::Set(std::string_view key, Value value) {
         if (it->second == value) {
             // Same bits for floats: == would treat 0 and -0 as equal and never store NaN.
             if (!std::holds_alternative<float>(value) ||
-                FloatBits(std::get<float>(it->second)) == FloatBits(std::get<float>(value)))
+                BitsOf(std::get<float>(it->second)) == BitsOf(std::get<float>(value)))
                 return;
         }
         it->second = std::move(value);
@@ -209,25 +230,40 @@ void KeyValueStore::DeleteAll() {
     dirty_ = true;
 }
 
+// The snapshot in the bytes json::dump(doc, 1, '\t') gives for {"entries": {key: {"type": ...,
+// "value" or "bits": ...}}, "format": 1}, written straight into the reused buffer instead of building
+// the document first (a frame that saves, say after a coin pickup, then takes nothing from the heap).
+// The store's map is in byte order of the keys, as the document's objects are.
 void KeyValueStore::HandOver() {
-    json doc;
-    doc["format"] = 1;
-    json& out = doc["entries"] = json::object();
-    for (const auto& [key, value] : entries_) {
-        if (const auto* i = std::get_if<std::int32_t>(&value))
-            out[key] = {{"type", "int"}, {"value", *i}};
-        else if (const auto* f = std::get_if<float>(&value))
-            out[key] = {{"type", "float"}, {"bits", FloatBits(*f)}};
-        else
-            out[key] = {{"type", "string"}, {"value", std::get<std::string>(value)}};
-    }
-    // What json::dump does, into the buffer of an earlier snapshot. Text that is not valid UTF-8
-    // cannot come from the game's own strings; store it repaired rather than failing the whole save.
     snapshot_.clear();
-    nlohmann::detail::serializer<json> writer(nlohmann::detail::output_adapter<char, std::string>(snapshot_),
-                                              '\t', json::error_handler_t::replace);
-    writer.dump(doc, true, false, 1);
-    snapshot_ += '\n';
+    snapshot_ += "{\n\t\"entries\": ";
+    if (entries_.empty()) {
+        snapshot_ += "{}";
+    } else {
+        snapshot_ += "{\n";
+        std::size_t left = entries_.size();
+        for (const auto& [key, value] : entries_) {
+            snapshot_ += "\t\t";
+            AppendJsonText(snapshot_, key);
+            snapshot_ += ": {\n\t\t\t";
+            if (const auto* i = std::get_if<std::int32_t>(&value)) {
+                snapshot_ += "\"type\": \"int\",\n\t\t\t\"value\": ";
+                char digits[16];
+                const auto end = std::to_chars(digits, digits + sizeof digits, *i).ptr;
+                snapshot_.append(digits, end);
+            } else if (const auto* f = std::get_if<float>(&value)) {
+                snapshot_ += "\"bits\": \"";
+                AppendFloatBits(snapshot_, *f);
+                snapshot_ += "\",\n\t\t\t\"type\": \"float\"";
+            } else {
+                snapshot_ += "\"type\": \"string\",\n\t\t\t\"value\": ";
+                AppendJsonText(snapshot_, std::get<std::string>(value));
+            }
+            snapshot_ += --left > 0 ? "\n\t\t},\n" : "\n\t\t}\n";
+        }
+        snapshot_ += "\t}";
+    }
+    snapshot_ += ",\n\t\"format\": 1\n}\n";
     dirty_ = false;
     writer_.Submit(snapshot_);
 }

@@ -5,6 +5,7 @@
 // the rest pose they had when the animator first saw them. There is no authored clip data.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -24,6 +25,11 @@ public:
 
     // Same name, same id, in every run (a 32-bit FNV-1a hash).
     static int StringToHash(std::string_view name);
+
+    // Room for the parameters a character uses, made with the animator (a parameter first set in
+    // the middle of a match then takes nothing from the heap).
+    static constexpr std::size_t kParameterRoom = 8;
+    Animator() { parameters_.reserve(kParameterRoom); }
 
     void SetFloat(int id, float value);
     void SetFloat(std::string_view name, float value) { SetFloat(StringToHash(name), value); }

@@ -7,7 +7,10 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <limits>
+#include <nlohmann/json.hpp>
+#include <string>
 
 #include "engine/platform/durable_file.h"
 #include "engine/platform/platform.h"
@@ -55,6 +58,53 @@ TEST_F(KeyValueStoreTest, ValuesRoundTripExactlyAcrossRestarts) {
         EXPECT_EQ(GetString("s" + std::to_string(i), "x"), texts[i]);
     EXPECT_EQ(GetInt("min"), std::numeric_limits<std::int32_t>::min());
     EXPECT_EQ(GetInt("max"), std::numeric_limits<std::int32_t>::max());
+}
+
+TEST_F(KeyValueStoreTest, TheFileIsTheJsonLibrarysOwnLayoutOfTheEntries) {
+    // What the store wrote before it wrote the text itself: the document dumped with one tab per
+    // level, invalid text repaired, and a line end.
+    auto libraryLayout = [](const std::string& file) {
+        return nlohmann::json::parse(file).dump(1, '\t', false, nlohmann::json::error_handler_t::replace) +
+               "\n";
+    };
+    struct Row {
+        const char* name;
+        std::function<void()> change;
+    };
+    const Row rows[] = {
+        {"no entries",
+         [] {
+             engine::PlayerPrefs::SetInt("k", 1);
+             engine::PlayerPrefs::DeleteKey("k");
+         }},
+        {"one of each",
+         [] {
+             engine::PlayerPrefs::SetInt("coins", -2147483647 - 1);
+             engine::PlayerPrefs::SetFloat("volume", -0.0f);
+             engine::PlayerPrefs::SetString("name", "Guest 12");
+         }},
+        {"keys in byte order",
+         [] {
+             engine::PlayerPrefs::SetInt("Zed", 1);
+             engine::PlayerPrefs::SetInt("a b", 2);
+         }},
+        {"texts the library escapes",
+         [] {
+             engine::PlayerPrefs::SetString("quote", "say \"hi\" \\ now\n\t\x01");
+             engine::PlayerPrefs::SetString("Ünï ✓", "漢字 🎮");
+             engine::PlayerPrefs::SetString("broken", std::string("ab\xff\xc3z"));
+         }},
+        {"all gone", [] { engine::PlayerPrefs::DeleteAll(); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        row.change();
+        ASSERT_TRUE(KeyValueStore::Instance().dirty());
+        ASSERT_TRUE(KeyValueStore::Instance().Save());
+        std::string file;
+        ASSERT_TRUE(engine::DurableFile::ReadAll(StoreFile(), file));
+        EXPECT_EQ(file, libraryLayout(file));
+    }
 }
 
 TEST_F(KeyValueStoreTest, TypesDefaultsAndDeletion) {
