@@ -2,7 +2,9 @@
 // autoplay bot steering the player, ten opponents, the game's own frame loop at 1/60 s frames. Each
 // seed is a fresh start; the level is built behind the main menu first (not timed), then the match
 // is played from the tap to play to its end. Prints the median over the seeds of simulated seconds
-// per wall second, next to the goal of 500x.
+// per wall second, next to the goal of 500x. Each seed then plays the level once more, not timed, and
+// the heap allocations of that second match are its steady play (every pool, case store and cache
+// at the size the first match took it to).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -41,6 +43,8 @@ void BM_HeadlessMatch(benchmark::State& state) {
     double simulated = 0.0, wall = 0.0;
     std::uint64_t allocations = 0;
     std::int64_t frames = 0;
+    std::uint64_t steadyAllocations = 0;
+    std::int64_t steadyFrames = 0;
     for (auto _ : state) {
         for (const std::uint32_t seed : kSeeds) {
             tt::bench::GameRun run(seed);
@@ -62,6 +66,16 @@ void BM_HeadlessMatch(benchmark::State& state) {
             simulated += static_cast<double>(played) * delta;
             wall += seconds;
             speeds.push_back(static_cast<double>(played) * delta / seconds);
+
+            // Steady play: the same level again in the same run.
+            if (!run.BackToMenu() || !run.BuildLevel(level - 1) || !run.StartMatch(true)) {
+                state.SkipWithError("the second match did not start");
+                return;
+            }
+            const tt::bench::StackTrace trace;
+            const tt::bench::AllocationScope steady;
+            steadyFrames += run.PlayToEnd(kMatchLimitSeconds);
+            steadyAllocations += steady.count();
         }
         state.SetIterationTime(wall);
     }
@@ -71,10 +85,13 @@ void BM_HeadlessMatch(benchmark::State& state) {
     state.counters["x_cpu_time"] = cpuMedian;
     state.counters["sim_s_per_match"] = simulated / static_cast<double>(speeds.size());
     state.counters["allocs/frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
+    state.counters["steady_allocs/frame"] =
+        static_cast<double>(steadyAllocations) / static_cast<double>(std::max<std::int64_t>(steadyFrames, 1));
     std::printf(
         "headless match, level %zu, %zu seeds: median %.0fx real time (goal %.0fx): %s; %.0fx the thread's "
-        "processor time\n",
-        level, speeds.size(), median, kGoal, median >= kGoal ? "met" : "NOT met", cpuMedian);
+        "processor time; steady play (each seed's second match): %llu heap allocations in %lld frames\n",
+        level, speeds.size(), median, kGoal, median >= kGoal ? "met" : "NOT met", cpuMedian,
+        static_cast<unsigned long long>(steadyAllocations), static_cast<long long>(steadyFrames));
 }
 BENCHMARK(BM_HeadlessMatch)
     ->Arg(1)

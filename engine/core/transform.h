@@ -5,6 +5,7 @@
 // read back in [0, 360).
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 #include <vector>
 
@@ -60,6 +61,8 @@ public:
     int childCount() const { return static_cast<int>(children_.size()); }
     Transform* GetChild(int index) const;
     const std::vector<Transform*>& children() const { return children_; }
+    // Room for `count` children in all, so that parenting that many takes nothing from the heap.
+    void ReserveChildren(std::size_t count) { children_.reserve(count); }
     // Direct child by name, or a path of names separated by '/'; nullptr when absent.
     Transform* Find(std::string_view path) const;
     int GetSiblingIndex() const;

@@ -20,6 +20,8 @@ engine::Quaternion Nlerp(const engine::Quaternion& from, engine::Quaternion to, 
 
 void BackpackBehavior::Awake() {
     bricks.reserve(kStackCapacity);
+    // Stacked bricks become children of the backpack.
+    transform().ReserveChildren(static_cast<std::size_t>(transform().childCount()) + kStackCapacity);
 }
 
 void BackpackBehavior::PickUpBrick(BrickBehavior* brick) {
