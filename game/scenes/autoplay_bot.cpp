@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "engine/core/random.h"
 #include "engine/core/time.h"
@@ -68,9 +69,30 @@ void AutoplayBot::Forget() {
     target_ = nullptr;
 }
 
+bool AutoplayBot::Before(const Visit& visit, const Hex* hex) {
+    return std::less<const Hex*>()(visit.hex, hex);
+}
+
 bool AutoplayBot::RecentlyVisited(const Hex* hex) const {
-    auto it = visited_.find(hex);
-    return it != visited_.end() && now_ - it->second < kVisitMemorySeconds;
+    auto it = std::lower_bound(visited_.begin(), visited_.end(), hex, Before);
+    return it != visited_.end() && it->hex == hex && now_ - it->since < kVisitMemorySeconds;
+}
+
+void AutoplayBot::RecordVisit(const Hex* hex) {
+    auto it = std::lower_bound(visited_.begin(), visited_.end(), hex, Before);
+    if (it == visited_.end() || it->hex != hex) visited_.insert(it, {hex, now_});
+}
+
+void AutoplayBot::ReserveFor(const std::vector<Korvane::MapLayer*>& layers) {
+    std::size_t cells = 0, largest = 0;
+    for (const Korvane::MapLayer* layer : layers) {
+        if (layer == nullptr) continue;
+        cells += layer->Map().size();
+        largest = std::max(largest, layer->Map().size());
+    }
+    visited_.reserve(cells);
+    candidates_.reserve(largest);
+    route_.reserve(largest);
 }
 
 float AutoplayBot::Score(const Hex& from, const Hex& hex, int bricks) const {
@@ -196,6 +218,7 @@ void AutoplayBot::Update() {
         // The storeys were rebuilt: every cell kept from before is gone.
         Forget();
         mapGeneration_ = HexMap::Generation();
+        ReserveFor(HexMap::MapLayersList());
     }
     now_ = engine::Time::time();
     PlayerBehaviour* player = PlayerBehaviour::instance;
@@ -209,7 +232,7 @@ void AutoplayBot::Update() {
     Korvane::MapLayer* layer = HexMap::GetLayer(position);
     Hex* cell = CellUnder(position, layer);
     if (cell != nullptr && cell != lastCell_) {
-        if (Standing(*cell)) visited_.emplace(cell, now_);
+        if (Standing(*cell)) RecordVisit(cell);
         lastCell_ = cell;
     }
     if (cell != nullptr) {

@@ -9,7 +9,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -73,6 +72,10 @@ private:
     void Steer(const engine::Vector2& direction);
     void ReleaseStick();
     void Forget();
+    // The first time only: a cell stood on again keeps the time it was first stood on.
+    void RecordVisit(const Korvane::Hex* hex);
+    // Room for a level's worth of visits, candidates and routes.
+    void ReserveFor(const std::vector<Korvane::MapLayer*>& layers);
 
     struct Candidate {
         float distance;
@@ -83,7 +86,14 @@ private:
     std::vector<Candidate> candidates_;
     std::vector<Korvane::Hex*> route_;
     bool steering_ = false;
-    std::unordered_map<const Korvane::Hex*, float> visited_;
+    // When the player first stood on each cell since the level was built, by cell address: looked
+    // up by binary search, room kept from level to level (no node per cell stood on).
+    struct Visit {
+        const Korvane::Hex* hex;
+        float since;
+    };
+    std::vector<Visit> visited_;
+    static bool Before(const Visit& visit, const Korvane::Hex* hex);
     Korvane::Hex* lastCell_ = nullptr;
     Korvane::Hex* target_ = nullptr;
     std::uint64_t mapGeneration_ = 0;  // the storeys the cells above belong to

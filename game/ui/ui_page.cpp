@@ -4,7 +4,11 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
+#include <map>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <typeinfo>
 
 #include "engine/core/game_object.h"
@@ -12,11 +16,17 @@
 #include "engine/ui/canvas.h"
 #include "framework/audio/audio_controller.h"
 
-std::string UIClassName(const char* typeName) {
+const std::string& UIClassName(const char* typeName) {
+    // By the name's text, not its address: the same type may bring its name from several places.
+    static std::map<std::string, std::string, std::less<>> names;
+    const std::string_view key(typeName);
+    if (auto it = names.find(key); it != names.end()) return it->second;
     int status = 0;
     std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(typeName, nullptr, nullptr, &status),
                                                      std::free);
-    return status == 0 && demangled ? std::string(demangled.get()) : std::string(typeName);
+    return names
+        .emplace(std::string(key), status == 0 && demangled ? std::string(demangled.get()) : std::string(key))
+        .first->second;
 }
 
 void UIPage::Init() {

@@ -79,8 +79,9 @@ private:
     std::vector<const engine::Graphic*> labelKeepOut_;
 };
 
-// Readable name of a class from its type's (mangled) name.
-std::string UIClassName(const char* typeName);
+// Readable name of a class from its type's (mangled) name. Each type is demangled once: pages are
+// found by class name whenever one shows or hides.
+const std::string& UIClassName(const char* typeName);
 
 // The click sound of the page buttons (full volume, normal pitch).
 void PlayButtonSound();
