@@ -32,6 +32,19 @@ void Transform::SetLocalEulerAngles(const Vector3& degrees) {
     SetLocalRotation(quat::Euler(degrees));
 }
 
+namespace {
+// Hands out world versions: each is new, so a kept one differs from any handed out before a change.
+std::uint64_t lastWorldVersion = 0;
+}  // namespace
+
+std::uint64_t Transform::worldVersion() const {
+    if ((kept_ & kKeptVersion) == 0) {
+        worldVersion_ = ++lastWorldVersion;
+        Keep(kKeptVersion);
+    }
+    return worldVersion_;
+}
+
 void Transform::DropKept() {
     kept_ = 0;
     for (Transform* child : children_)

@@ -74,6 +74,9 @@ public:
 
     // Incremented by every change of this transform's local values (not by parents' changes).
     std::uint32_t localVersion() const { return localVersion_; }
+    // Differs from every earlier answer once this transform or a parent changed (local values or
+    // the chain of parents) since it was last read; the same answer means the same world pose.
+    std::uint64_t worldVersion() const;
 
     // Components that mirror their object's world pose elsewhere (a static collider in the physics
     // world) watch it: every change of this transform or of a parent (a move, a turn, a new scale,
@@ -105,7 +108,8 @@ private:
         kKeptRotation = 2,
         kKeptScale = 4,
         kKeptMatrix = 8,
-        kKeptBelow = 16
+        kKeptVersion = 16,
+        kKeptBelow = 32
     };
     void Keep(std::uint8_t what) const {
         kept_ |= what;
@@ -128,6 +132,7 @@ private:
     mutable Vector3 worldPosition_{0.0f};
     mutable Vector3 worldScale_{1.0f};
     mutable Matrix4x4 worldMatrix_{1.0f};
+    mutable std::uint64_t worldVersion_ = 0;
 };
 
 }  // namespace engine

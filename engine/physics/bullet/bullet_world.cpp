@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/log.h"
 #include "engine/physics/bullet/bullet_allocator.h"
@@ -299,13 +300,30 @@ BodyData* BulletWorld::ResolveBody(const ColliderData& c) const {
 }
 
 std::uint64_t BulletWorld::ColliderStamp(const ColliderData& c) const {
-    const Transform* stopAt = (c.body != nullptr && !c.asTrigger) ? &c.body->owner->transform() : nullptr;
-    return ChainStamp(&c.owner->transform(), stopAt);
+    if (c.body != nullptr && !c.asTrigger)
+        return ChainStamp(&c.owner->transform(), &c.body->owner->transform());
+    return c.owner->transform().worldVersion();
 }
 
 btTransform BulletWorld::ColliderPose(const ColliderData& c) const {
     const Transform& t = c.owner->transform();
-    return btTransform(ToBt(t.rotation()), ToBt(t.TransformPoint(c.owner->center())));
+    // Transform::TransformPoint of the centre, its first step here: what the parent chain makes of
+    // that point is kept while the point and the chain stay as they were (a coin turning about its
+    // centre, a tile moving on a storey that stands still).
+    const Vector3 inner = t.localPosition() + t.localRotation() * (t.localScale() * c.owner->center());
+    Vector3 point = inner;
+    if (const Transform* parent = t.parent()) {
+        const std::uint64_t version = parent->worldVersion();
+        if (parent != c.pointParent || version != c.pointParentVersion ||
+            std::memcmp(&inner, &c.pointInner, sizeof inner) != 0) {
+            c.pointParent = parent;
+            c.pointParentVersion = version;
+            c.pointInner = inner;
+            c.point = parent->TransformPoint(inner);
+        }
+        point = c.point;
+    }
+    return btTransform(ToBt(t.rotation()), ToBt(point));
 }
 
 std::unique_ptr<btCollisionShape> BulletWorld::EnsureShape(ColliderData& c, const Vector3& scale) {
@@ -732,7 +750,7 @@ void BulletWorld::AttachBody(Rigidbody& rigidbody) {
     const Transform& t = rigidbody.transform();
     body->setWorldTransform(data->BodyPoseFor(btTransform(ToBt(t.rotation()), ToBt(t.position()))));
     body->setInterpolationWorldTransform(body->getWorldTransform());
-    data->stamp = ChainStamp(&t, nullptr);
+    data->stamp = t.worldVersion();
     BodyData* b = data.get();
     bodies_.push_back(b);
     rigidbody.data_ = std::move(data);
@@ -756,7 +774,7 @@ void BulletWorld::RefreshBody(Rigidbody& rigidbody) {
         const Transform& t = rigidbody.transform();
         b->body->setWorldTransform(b->BodyPoseFor(btTransform(ToBt(t.rotation()), ToBt(t.position()))));
         b->body->setInterpolationWorldTransform(b->body->getWorldTransform());
-        b->stamp = ChainStamp(&t, nullptr);
+        b->stamp = t.worldVersion();
         AddBodyToWorld(*b);
     } else {
         // A body switched off forgets what was asked of it for a step it will not take.
@@ -907,7 +925,7 @@ void BulletWorld::UpdateMassAndFlags(BodyData& b) {
 void BulletWorld::PrepareBody(BodyData& b, float dt) {
     btRigidBody& body = *b.body;
     Transform& t = b.owner->transform();
-    const std::uint64_t stamp = ChainStamp(&t, nullptr);
+    const std::uint64_t stamp = t.worldVersion();
     if (stamp != b.stamp) {
         // Moved by code: the body goes there before the step, keeping its velocity.
         body.setWorldTransform(b.BodyPoseFor(btTransform(ToBt(t.rotation()), ToBt(t.position()))));
@@ -996,7 +1014,7 @@ void BulletWorld::FinishBody(BodyData& b, float dt) {
         }
     }
     b.moving = false;
-    b.stamp = ChainStamp(&t, nullptr);
+    b.stamp = t.worldVersion();
 }
 
 namespace {

@@ -60,6 +60,12 @@ struct ColliderData {
     // listed as moved when it or a parent changes; a body's colliders are checked with the body.
     bool watching = false;
     bool moved = false;  // in the world's list of moved colliders
+    // The last centre handed to the parent chain (in the parent's space), the parent and its world
+    // version then, and what the chain made of it.
+    mutable const Transform* pointParent = nullptr;
+    mutable std::uint64_t pointParentVersion = 0;
+    mutable Vector3 pointInner{0.0f};
+    mutable Vector3 point{0.0f};
 };
 
 // A compound shape whose bounds the tile group sets itself: the bounds of its standing tiles only.

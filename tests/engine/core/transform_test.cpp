@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <glm/gtc/matrix_transform.hpp>
 #include <string>
@@ -171,8 +172,21 @@ TEST_F(TransformTest, KeptWorldPosesFollowEveryChangeAboveAndBelow) {
         a->gameObject().SetActive(true);
         ExpectFresh(all, std::string("before ") + change.name);
         ReadAll(all);
+        std::vector<std::uint64_t> versions;
+        std::vector<Matrix4x4> matrices;
+        for (const Transform* t : all) {
+            versions.push_back(t->worldVersion());
+            matrices.push_back(t->localToWorldMatrix());
+        }
         change.apply(*this);
         ExpectFresh(all, change.name);
+        // The same world version means the same world pose.
+        for (std::size_t i = 0; i < all.size(); ++i) {
+            if (all[i]->worldVersion() != versions[i]) continue;
+            EXPECT_EQ(all[i]->localToWorldMatrix(), matrices[i])
+                << change.name << ": " << all[i]->gameObject().name();
+        }
+        EXPECT_NE(c->worldVersion(), versions[3]) << change.name << ": the leaf is below every change";
         // Read twice: a second read answers the same.
         ExpectFresh(all, std::string(change.name) + ", read again");
     }
