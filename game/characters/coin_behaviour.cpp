@@ -1,5 +1,8 @@
 #include "game/characters/coin_behaviour.h"
 
+#include <array>
+#include <cstddef>
+
 #include "engine/core/game_object.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/layer_mask.h"
@@ -82,12 +85,30 @@ void CoinBehaviour::OnCoinPicked() {
     });
 }
 
+namespace {
+// The turn about the vertical for a whole number of degrees (every coin's angle, frame after frame),
+// worked out once by the same function; any other angle is worked out when asked.
+engine::Quaternion SpinAt(float degrees) {
+    static const std::array<engine::Quaternion, 361> turns = [] {
+        std::array<engine::Quaternion, 361> out{};
+        for (std::size_t i = 0; i < out.size(); ++i)
+            out[i] = engine::quat::AngleAxis(static_cast<float>(i), engine::vec::up);
+        return out;
+    }();
+    if (degrees >= 0.0f && degrees <= 360.0f) {
+        const auto whole = static_cast<std::size_t>(degrees);
+        if (static_cast<float>(whole) == degrees) return turns[whole];
+    }
+    return engine::quat::AngleAxis(degrees, engine::vec::up);
+}
+}  // namespace
+
 engine::Routine CoinBehaviour::CoinSpin() {
     float angle = graphicHolder != nullptr ? graphicHolder->localRotation().y : 0.0f;
     while (true) {
         if (angle >= 360.0f) angle = 0.0f;
         angle += 1.0f;
-        transform().SetLocalRotation(engine::quat::AngleAxis(angle, engine::vec::up));
+        transform().SetLocalRotation(SpinAt(angle));
         co_await engine::NextFrame{};
     }
 }
