@@ -161,9 +161,9 @@ void Text::Changed() {
     SetLayoutDirty();
 }
 
-void Text::SetText(std::string text) {
+void Text::SetText(std::string_view text) {
     if (text == text_) return;
-    text_ = std::move(text);
+    text_.assign(text);
     Changed();
 }
 

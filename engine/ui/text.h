@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/math/math.h"
@@ -76,7 +77,8 @@ struct TextLayout {
 class Text : public Graphic {
 public:
     const std::string& text() const { return text_; }
-    void SetText(std::string text);
+    // Copied into the text's own room, so a text of a size seen before takes nothing from the heap.
+    void SetText(std::string_view text);
     // nullptr selects the default font (DejaVu Sans, or its bold face for FontStyle::Bold).
     const std::shared_ptr<Font>& font() const { return font_; }
     void SetFont(std::shared_ptr<Font> font);

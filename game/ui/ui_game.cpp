@@ -1,6 +1,7 @@
 #include "game/ui/ui_game.h"
 
 #include <algorithm>
+#include <charconv>
 #include <string>
 
 #include "engine/core/game_object.h"
@@ -62,8 +63,12 @@ void UIGame::UpdatePlayerAmountsText() {
     AnnounceFallen();
 }
 
-std::string UIGame::FellMessage(const std::string& name, int left) {
-    return name + " fell! " + std::to_string(left) + " left";
+void UIGame::FellMessage(std::string& out, std::string_view name, int left) {
+    char digits[16];
+    out.assign(name);
+    out += " fell! ";
+    out.append(digits, std::to_chars(digits, digits + sizeof digits, left).ptr);
+    out += " left";
 }
 
 void UIGame::AnnounceFallen() {
@@ -72,9 +77,11 @@ void UIGame::AnnounceFallen() {
         if (enemy == nullptr || !enemy->IsDied()) continue;
         if (std::find(announced_.begin(), announced_.end(), enemy) != announced_.end()) continue;
         announced_.push_back(enemy);
-        const std::string name = enemy->nicknameText != nullptr ? enemy->nicknameText->text() : std::string();
-        eventText->SetText(
-            FellMessage(name.empty() ? "An opponent" : name, LevelController::PlayersAmount()));
+        const std::string_view name = enemy->nicknameText != nullptr
+                                          ? std::string_view(enemy->nicknameText->text())
+                                          : std::string_view();
+        FellMessage(message_, name.empty() ? "An opponent" : name, LevelController::PlayersAmount());
+        eventText->SetText(message_);
         eventText->gameObject().SetActive(true);
         if (eventCase_ != nullptr && eventCase_->isActive) eventCase_->Kill();
         engine::Ref<engine::Text> text(eventText);

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/event.h"
@@ -42,7 +43,8 @@ public:
     // The line under the caption, and how long it stays.
     engine::Text* eventText = nullptr;
     static constexpr float kEventSeconds = 1.6f;
-    static std::string FellMessage(const std::string& name, int left);
+    // "<name> fell! <left> left", written over `out` (its room kept).
+    static void FellMessage(std::string& out, std::string_view name, int left);
 
     static UIGame& Build(engine::Transform& rootCanvas);
 
@@ -60,6 +62,7 @@ private:
     std::shared_ptr<Korvane::TweenCase> eventCase_;
     // Opponents already announced as fallen in this match.
     std::vector<const void*> announced_;
+    std::string message_;  // the event line's text is written here, its room kept
     engine::SubscriptionId coinsSubscription_ = 0;
     engine::SubscriptionId playersSubscription_ = 0;
 };

@@ -2,6 +2,7 @@
 // per-world reset.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -83,6 +84,58 @@ TEST_F(TweenLoopTest, CaseMemoryHeadroomCoversAQuarterMoreThanTheBusiestMomentSo
     const std::size_t topped = Korvane::case_memory::MadeBlockCount();
     Korvane::case_memory::ReserveHeadroom();
     EXPECT_EQ(Korvane::case_memory::MadeBlockCount(), topped) << "no busier moment, nothing more made";
+}
+
+TEST_F(TweenLoopTest, CallbacksKeepSmallCapturesInsideThemselvesAndReleaseWhatTheyCaptured) {
+    auto held = std::make_shared<int>(7);
+    int runs = 0;
+    struct Row {
+        const char* name;
+        Korvane::TweenCallback callback;
+        bool inside;
+    };
+    struct Big {
+        double padding[8];
+    };
+    Row rows[] = {
+        {"a shared handle and a pointer", [held, &runs] { runs += *held; }, true},
+        {"three pointers", [&runs, p = held.get(), q = &runs] { runs += *p + (*q - *q); }, true},
+        {"a capture too large to keep inside",
+         [held, &runs, big = Big{}] { runs += *held + static_cast<int>(big.padding[0]); }, false},
+    };
+    for (Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(row.callback.storedInside(), row.inside);
+        runs = 0;
+        Korvane::TweenCallback copy = row.callback;
+        copy();
+        row.callback();
+        EXPECT_EQ(runs, 14) << "a copy runs the same target";
+        Korvane::TweenCallback moved = std::move(copy);
+        EXPECT_TRUE(copy.empty());
+        moved();
+        EXPECT_EQ(runs, 21);
+    }
+    EXPECT_EQ(held.use_count(), 1 + 2) << "each row's callback holds the capture once";
+    for (Row& row : rows) row.callback.Clear();
+    EXPECT_EQ(held.use_count(), 1);
+
+    // A case's callback lets go of its capture when the case ends, run or killed.
+    auto ran = Tween::DelayedCall(0.1f, [held, &runs] { runs = *held; });
+    auto killed = Tween::DelayedCall(0.1f, [held] { ADD_FAILURE() << "a killed case runs nothing"; });
+    EXPECT_EQ(held.use_count(), 3);
+    killed->Kill();
+    StepSeconds(0.2);
+    EXPECT_EQ(runs, 7);
+    ran.reset();
+    killed.reset();
+    EXPECT_EQ(held.use_count(), 1);
+
+    // Empty targets are no targets.
+    Korvane::TweenCallback none{std::function<void()>()};
+    EXPECT_TRUE(none.empty());
+    none.Add(std::function<void()>());
+    EXPECT_EQ(none.size(), 0);
 }
 
 TEST_F(TweenLoopTest, ZeroDelayRunsInsideTheCall) {
