@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <new>
 #include <type_traits>
 #include <utility>
@@ -34,7 +35,8 @@ public:
             ::new (static_cast<void*>(storage_)) D(std::forward<F>(target));
             ops_ = &kInsideOps<D>;
         } else {
-            *reinterpret_cast<D**>(storage_) = new D(std::forward<F>(target));
+            ::new (static_cast<void*>(storage_))
+                std::unique_ptr<D>(std::make_unique<D>(std::forward<F>(target)));
             ops_ = &kHeapOps<D>;
         }
     }
@@ -101,12 +103,20 @@ private:
         [](void* self) { static_cast<D*>(self)->~D(); },
         true,
     };
+    // A capture too large for the inside: the inside holds its owner.
     template <typename D>
     static constexpr Ops kHeapOps = {
-        [](void* self) { (**static_cast<D**>(self))(); },
-        [](const void* from, void* to) { *static_cast<D**>(to) = new D(**static_cast<D* const*>(from)); },
-        [](void* from, void* to) { *static_cast<D**>(to) = *static_cast<D**>(from); },
-        [](void* self) { delete *static_cast<D**>(self); },
+        [](void* self) { (**static_cast<std::unique_ptr<D>*>(self))(); },
+        [](const void* from, void* to) {
+            ::new (to)
+                std::unique_ptr<D>(std::make_unique<D>(**static_cast<const std::unique_ptr<D>*>(from)));
+        },
+        [](void* from, void* to) {
+            auto* owner = static_cast<std::unique_ptr<D>*>(from);
+            ::new (to) std::unique_ptr<D>(std::move(*owner));
+            owner->~unique_ptr();
+        },
+        [](void* self) { static_cast<std::unique_ptr<D>*>(self)->~unique_ptr(); },
         false,
     };
 
