@@ -136,6 +136,10 @@ BENCHMARK(BM_GameFrame)
     ->Args({0, 1080, 1920})
     ->Args({11, 1080, 1920})
     ->Iterations(kFrames)
+    // Each repetition builds the same seeded match again and draws the same frames; the median of
+    // five is what a shared machine's busy moments move least.
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
