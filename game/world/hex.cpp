@@ -1,7 +1,11 @@
 #include "game/world/hex.h"
 
+#include <cstddef>
+#include <cstdint>
+
 #include "game/world/hex_grid.h"
 #include "game/world/hex_map.h"
+#include "game/world/map_layer.h"
 
 namespace Korvane {
 
@@ -18,6 +22,19 @@ Hex::Hex(const ActiveHex& hexData, PlatformBehaviour* platformBehaviour)
 }
 
 void Hex::ForEachNeighbour(HexDelegate func, bool onlyExisting) const {
+    // The storey's table lists each cell's neighbours in this order already.
+    if (mapLayer != nullptr && HexMap::Contains(mapLayer)) {
+        const NeighbourTable& table = mapLayer->Neighbours();
+        const std::int32_t self =
+            table.cells.size() == mapLayer->Map().size() ? table.IndexOf(*this) : NeighbourTable::kNone;
+        if (self != NeighbourTable::kNone) {
+            if (!func) return;
+            const std::size_t none = table.cells.size();
+            for (const std::int32_t slot : table.neighbours[static_cast<std::size_t>(self)])
+                if (static_cast<std::size_t>(slot) != none) func(table.cells[static_cast<std::size_t>(slot)]);
+            return;
+        }
+    }
     for (const engine::Vector2Int& offset : HexGrid::NeighbourOffsets(gridHexCoords_.y)) {
         const engine::Vector2Int coords = gridHexCoords_ + offset;
         Hex* neighbour =

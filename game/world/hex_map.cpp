@@ -28,6 +28,21 @@ float SqrDistance(const engine::Vector3& a, const engine::Vector3& b) {
     const engine::Vector3 d = a - b;
     return d.x * d.x + d.y * d.y + d.z * d.z;
 }
+
+// The storey's flat table of cells by grid position, or nullptr while it does not hold every cell
+// of the layer (cells still being added by a load): then the layer's dictionary answers.
+const NeighbourTable* FlatTable(const MapLayer& layer) {
+    const NeighbourTable& table = layer.Neighbours();
+    return table.cells.size() == layer.Map().size() ? &table : nullptr;
+}
+
+// The cell of the layer at `coords`, or nullptr.
+Hex* CellAt(const MapLayer& layer, engine::Vector2Int coords) {
+    const NeighbourTable* table = FlatTable(layer);
+    if (table == nullptr) return layer.GetHex(coords);
+    const std::int32_t index = table->IndexAt(coords);
+    return index != NeighbourTable::kNone ? table->cells[static_cast<std::size_t>(index)] : nullptr;
+}
 }  // namespace
 
 void HexMap::Awake() {
@@ -95,13 +110,34 @@ engine::Vector2Int HexMap::GetApproximateHexCoords(const engine::Vector3& worldP
 
 Hex* HexMap::WorldPosToHex(const MapLayer* layer, const engine::Vector3& worldPos) {
     if (layer == nullptr) return nullptr;
-    Hex* best = layer->GetHex(GetApproximateHexCoords(worldPos));
-    if (best == nullptr) return nullptr;
-    const engine::Vector2Int guess = best->GridHexCoords();
+    const engine::Vector2Int guess = GetApproximateHexCoords(worldPos);
+    const NeighbourTable* table = FlatTable(*layer);
+    if (table == nullptr) {
+        Hex* best = layer->GetHex(guess);
+        if (best == nullptr) return nullptr;
+        float bestDistance = SqrDistance(best->worldPos, worldPos);
+        for (const engine::Vector2Int& offset : HexGrid::NeighbourOffsets(guess.y)) {
+            Hex* candidate = layer->GetHex(guess + offset);
+            if (candidate == nullptr) continue;
+            const float distance = SqrDistance(candidate->worldPos, worldPos);
+            if (distance < bestDistance) {
+                best = candidate;
+                bestDistance = distance;
+            }
+        }
+        return best;
+    }
+    // The same search over the table: its neighbour slots are the dictionary's neighbours in the
+    // same order, and the slot past the last cell stands for a missing one.
+    const std::int32_t at = table->IndexAt(guess);
+    if (at == NeighbourTable::kNone) return nullptr;
+    const std::size_t none = table->cells.size();
+    Hex* best = table->cells[static_cast<std::size_t>(at)];
     float bestDistance = SqrDistance(best->worldPos, worldPos);
-    for (const engine::Vector2Int& offset : HexGrid::NeighbourOffsets(guess.y)) {
-        Hex* candidate = layer->GetHex(guess + offset);
-        if (candidate == nullptr) continue;
+    for (const std::int32_t slot : table->neighbours[static_cast<std::size_t>(at)]) {
+        const auto index = static_cast<std::size_t>(slot);
+        if (index == none) continue;
+        Hex* candidate = table->cells[index];
         const float distance = SqrDistance(candidate->worldPos, worldPos);
         if (distance < bestDistance) {
             best = candidate;
@@ -113,7 +149,7 @@ Hex* HexMap::WorldPosToHex(const MapLayer* layer, const engine::Vector3& worldPo
 
 Hex* HexMap::GetHex(const MapLayer* layer, engine::Vector2Int coordinates) {
     if (layer == nullptr || IndexOf(layer) < 0) return nullptr;
-    return layer->GetHex(coordinates);
+    return CellAt(*layer, coordinates);
 }
 
 Hex* HexMap::GetRandomActiveHexOnIsland(const MapLayer* layer) {

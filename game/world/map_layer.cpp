@@ -49,11 +49,7 @@ void MapLayer::AdoptCells() {
 }
 
 std::int32_t NeighbourTable::IndexOf(const Hex& hex) const {
-    const engine::Vector2Int c = hex.GridHexCoords();
-    const int x = c.x - minX, y = c.y - minY;
-    if (x < 0 || y < 0 || x >= width || y >= height) return kNone;
-    const std::int32_t index =
-        indexAt[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)];
+    const std::int32_t index = IndexAt(hex.GridHexCoords());
     return index != kNone && cells[static_cast<std::size_t>(index)] == &hex ? index : kNone;
 }
 

@@ -28,6 +28,13 @@ struct NeighbourTable {
     int minX = 0, minY = 0, width = 0, height = 0;
     std::vector<std::int32_t> indexAt;
 
+    // Index of the cell at grid coordinates `coords`, or kNone.
+    std::int32_t IndexAt(engine::Vector2Int coords) const {
+        const int x = coords.x - minX, y = coords.y - minY;
+        if (x < 0 || y < 0 || x >= width || y >= height) return kNone;
+        return indexAt[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                       static_cast<std::size_t>(x)];
+    }
     // Index of a cell of this storey, or kNone.
     std::int32_t IndexOf(const Hex& hex) const;
 };

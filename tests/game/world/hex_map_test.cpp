@@ -139,6 +139,80 @@ TEST_F(HexMapTest, ExactTieKeepsTheGuess) {
     EXPECT_EQ(hex->GridHexCoords(), Vector2Int(0, 0));
 }
 
+// What the cell search answers, worked out from the layer's dictionary alone: the guessed cell and
+// its six neighbours, the closest tile wins, ties keep the earlier.
+Hex* ClosestByDictionary(const MapLayer& layer, const Vector3& at) {
+    const Vector2Int guess = HexMap::GetApproximateHexCoords(at);
+    Hex* best = layer.GetHex(guess);
+    if (best == nullptr) return nullptr;
+    auto distance = [&](const Hex* hex) {
+        const Vector3 d = hex->worldPos - at;
+        return d.x * d.x + d.y * d.y + d.z * d.z;
+    };
+    for (const Vector2Int& offset : HexGrid::NeighbourOffsets(guess.y))
+        if (Hex* candidate = layer.GetHex(guess + offset);
+            candidate != nullptr && distance(candidate) < distance(best))
+            best = candidate;
+    return best;
+}
+
+TEST_F(HexMapTest, TableLookupsAgreeWithTheDictionaryOnBetweenAndBeyondCells) {
+    // Holes, negative coordinates, rows of both parities, a cell off the block's line of rows.
+    std::vector<std::pair<Vector2Int, HexType>> cells;
+    for (int y = -4; y <= 3; ++y)
+        for (int x = -3; x <= 2; ++x)
+            if ((x * 5 + y * 3) % 4 != 0)
+                cells.push_back({{x, y}, y == 0 ? HexType::Border : HexType::Ground});
+    cells.push_back({{6, -7}, HexType::Ground});
+    MapLayer* layer = AddLayer(1.5f, cells);
+    // Points on the tiles, on edges and corners between them, and beyond the storey, at the
+    // storey's height and above it: a fine grid over more than the storey's extent.
+    int found = 0, missed = 0;
+    for (int i = -60; i <= 90; ++i)
+        for (int k = -90; k <= 50; ++k)
+            for (const float y : {1.5f, 2.7f}) {
+                const Vector3 at(static_cast<float>(i) * 0.085f, y, static_cast<float>(k) * 0.0733f);
+                Hex* expected = ClosestByDictionary(*layer, at);
+                ASSERT_EQ(HexMap::WorldPosToHex(layer, at), expected) << at.x << ", " << at.z;
+                (expected != nullptr ? found : missed) += 1;
+            }
+    EXPECT_GT(found, 1000);
+    EXPECT_GT(missed, 1000);
+    // Cells by grid position, inside and outside the table's box, and each cell's neighbours.
+    for (int y = -9; y <= 6; ++y)
+        for (int x = -6; x <= 8; ++x) {
+            ASSERT_EQ(HexMap::GetHex(layer, {x, y}), layer->GetHex({x, y})) << x << ", " << y;
+            const Hex* hex = layer->GetHex({x, y});
+            if (hex == nullptr) continue;
+            std::vector<Hex*> expected;
+            for (const Vector2Int& offset : HexGrid::NeighbourOffsets(y))
+                if (Hex* n = layer->GetHex(hex->GridHexCoords() + offset)) expected.push_back(n);
+            std::vector<Hex*> listed;
+            hex->ForEachNeighbour([&](Hex* n) { listed.push_back(n); }, true);
+            EXPECT_EQ(listed, expected) << x << ", " << y;
+        }
+}
+
+TEST_F(HexMapTest, CellsAddedAfterTheTableWasBuiltAreFoundUntilTheLayerAdoptsThem) {
+    MapLayer* layer = AddBlock(0.0f, 1);
+    HexMap::Clear();
+    std::unique_ptr<MapLayer> spare = HexMap::SpareLayer();
+    ASSERT_EQ(spare.get(), layer);
+    HexDictionary& map = spare->Refill(0.0f);
+    map.Add(ActiveHex(HexGrid::CellPosition({0, 0}, 0.0f), {0, 0}, HexType::Ground));
+    // Someone asks mid-fill: the table is built from the one cell there is.
+    ASSERT_NE(HexMap::WorldPosToHex(spare.get(), {0.0f, 0.0f, 0.0f}), nullptr);
+    Hex* late = map.Add(ActiveHex(HexGrid::CellPosition({1, 0}, 0.0f), {1, 0}, HexType::Ground));
+    EXPECT_EQ(HexMap::WorldPosToHex(spare.get(), late->worldPos), late);
+    spare->AdoptCells();
+    MapLayer* adopted = HexMap::InitLayers(std::move(spare));
+    EXPECT_EQ(HexMap::WorldPosToHex(adopted, late->worldPos), late);
+    EXPECT_EQ(HexMap::GetHex(adopted, {1, 0}), late);
+    std::vector<Hex*> listed;
+    adopted->GetHex({0, 0})->ForEachNeighbour([&](Hex* n) { listed.push_back(n); }, true);
+    EXPECT_EQ(listed, std::vector<Hex*>{late});
+}
+
 TEST_F(HexMapTest, GetLayerTakesFirstLayerWithinToleranceElseTheBottom) {
     EXPECT_EQ(HexMap::GetLayer({0.0f, 0.0f, 0.0f}), nullptr) << "no layer registered";
     MapLayer* spawn = AddBlock(7.0f, 1);
