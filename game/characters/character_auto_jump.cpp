@@ -32,8 +32,13 @@ void CharacterAutoJump::FixedUpdate() {
 }
 
 void CharacterAutoJump::OnTriggerEnter(engine::Collider& other) {
-    if (!other.CompareTag(GROUND_TAG) && !other.CompareTag(PLATFORM_TAG)) return;
-    if (std::find(groundColliders.begin(), groundColliders.end(), &other) == groundColliders.end())
-        groundColliders.push_back(&other);
+    const std::uint64_t map = Korvane::HexMap::Generation();
+    if (&other != lastMet_ || map != lastMetMap_) {
+        if (!other.CompareTag(GROUND_TAG) && !other.CompareTag(PLATFORM_TAG)) return;
+        if (std::find(groundColliders.begin(), groundColliders.end(), &other) == groundColliders.end())
+            groundColliders.push_back(&other);
+        lastMet_ = &other;
+        lastMetMap_ = map;
+    }
     isGroundInFront = true;
 }

@@ -4,6 +4,7 @@
 // the character's storey, and a standing tile its small sphere dips into counts as met.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -35,5 +36,10 @@ public:
 private:
     bool isGroundInFront = false;
     std::vector<const engine::Collider*> groundColliders;
+    // The ground collider met last, while the map of that moment stands (a level load may put
+    // another collider at its address): the sensor stays over one tile for many steps, and meeting
+    // it again changes nothing.
+    const engine::Collider* lastMet_ = nullptr;
+    std::uint64_t lastMetMap_ = 0;
     BaseCharacterBehaviour* characterController = nullptr;
 };

@@ -142,13 +142,34 @@ void EnemyBehaviour::FixedUpdate() {
         nicknameTransform->SetEulerAngles(CameraBehavior::EulerRotation());
 }
 
+float EnemyBehaviour::Heading(const engine::Quaternion& turn) {
+    // The operations of EulerAngles for the one angle kept, in the same order.
+    const engine::Quaternion q = glm::normalize(turn);
+    const glm::mat3 m = glm::mat3_cast(q);
+    const float sx = engine::math::Clamp(-m[2][1], -1.0f, 1.0f);
+    const float radians =
+        std::fabs(sx) < 0.9999995f ? std::atan2(m[2][0], m[2][2]) : std::atan2(-m[0][2], m[0][0]);
+    float degrees = std::fmod(radians * engine::math::Rad2Deg, 360.0f);
+    if (degrees < 0.0f) degrees += 360.0f;
+    if (degrees >= 360.0f) degrees -= 360.0f;
+    return engine::math::Repeat(degrees, 360.0f);
+}
+
+engine::Quaternion EnemyBehaviour::TurnAboutUp(float degrees) {
+    // Euler's turns about x and z by nothing, worked out once.
+    static const engine::Quaternion noTurnX =
+        glm::angleAxis(0.0f * engine::math::Deg2Rad, engine::Vector3(1, 0, 0));
+    static const engine::Quaternion noTurnZ =
+        glm::angleAxis(0.0f * engine::math::Deg2Rad, engine::Vector3(0, 0, 1));
+    return glm::angleAxis(degrees * engine::math::Deg2Rad, engine::Vector3(0, 1, 0)) * noTurnX * noTurnZ;
+}
+
 void EnemyBehaviour::FaceTowards(const engine::Vector3& target) {
     if (playerGraphics == nullptr) return;
     const engine::Quaternion desired = engine::quat::LookRotation(target - playerGraphics->position());
     const float factor = std::min(engine::Time::fixedDeltaTime() * rotationSpeed, 1.0f);
     const engine::Quaternion r = engine::quat::Slerp(playerGraphics->rotation(), desired, factor);
-    const float yaw = engine::math::Repeat(engine::quat::EulerAngles(r).y, 360.0f);
-    playerGraphics->SetRotation(engine::quat::Euler(0.0f, yaw, 0.0f));
+    playerGraphics->SetRotation(TurnAboutUp(Heading(r)));
 }
 
 void EnemyBehaviour::ScheduleEndOfThinking() {

@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <random>
 #include <set>
+#include <vector>
 
 #include "engine/physics/box_collider.h"
 #include "engine/render/animator.h"
@@ -363,6 +367,51 @@ TEST_F(OpponentsTest, AReusedOpponentStartsWithoutTheOldRoute) {
     EXPECT_EQ(enemy->CurrentIndex(), -1);
     EXPECT_EQ(enemy->LastLayer(), nullptr);
     EXPECT_EQ(enemy->backpack->GetBricksAmount(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+std::uint32_t Bits(float f) {
+    std::uint32_t b = 0;
+    std::memcpy(&b, &f, sizeof b);
+    return b;
+}
+
+TEST(OpponentTurnTest, HeadingAndTurnGiveTheEngineAnglesToTheBit) {
+    // Turns as an opponent makes them (a look at a point below or above, blended from a heading)
+    // and arbitrary ones, the straight-up and straight-down looks of the gimbal-locked branch, the
+    // whole-degree headings and their halves, negative zero.
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<float> any(-1.0f, 1.0f);
+    std::vector<engine::Quaternion> turns{engine::quat::Identity(),
+                                          engine::quat::Euler(90.0f, 0.0f, 0.0f),
+                                          engine::quat::Euler(-90.0f, 30.0f, 0.0f),
+                                          engine::quat::Euler(0.0f, 180.0f, 0.0f),
+                                          {0.0f, 0.0f, -1.0f, 0.0f},
+                                          {-0.0f, 0.0f, 0.0f, 1.0f}};
+    for (int i = 0; i < 4000; ++i) {
+        const engine::Vector3 look(any(rng), any(rng) * 0.3f, any(rng));
+        const engine::Quaternion from = engine::quat::Euler(0.0f, any(rng) * 360.0f, 0.0f);
+        turns.push_back(engine::quat::Slerp(from, engine::quat::LookRotation(look), 1.0f));
+        turns.push_back(engine::quat::Slerp(from, engine::quat::LookRotation(look), 0.3f));
+        turns.push_back(glm::normalize(engine::Quaternion(any(rng), any(rng), any(rng), any(rng))));
+    }
+    for (const engine::Quaternion& turn : turns) {
+        const float expected = engine::math::Repeat(engine::quat::EulerAngles(turn).y, 360.0f);
+        ASSERT_EQ(Bits(EnemyBehaviour::Heading(turn)), Bits(expected))
+            << turn.w << " " << turn.x << " " << turn.y << " " << turn.z;
+    }
+    std::vector<float> headings{0.0f, -0.0f, 90.0f, 180.0f, 270.0f, 359.99997f, 360.0f, -45.0f};
+    for (int d = 0; d < 720; ++d) headings.push_back(static_cast<float>(d) * 0.5f);
+    for (int i = 0; i < 2000; ++i) headings.push_back(any(rng) * 400.0f);
+    for (const float degrees : headings) {
+        const engine::Quaternion expected = engine::quat::Euler(0.0f, degrees, 0.0f);
+        const engine::Quaternion turn = EnemyBehaviour::TurnAboutUp(degrees);
+        for (int k = 0; k < 4; ++k)
+            ASSERT_EQ(Bits(turn[k]), Bits(expected[k])) << degrees << " component " << k;
+    }
 }
 
 }  // namespace
