@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
@@ -29,7 +30,14 @@ void CameraBehavior::SetTarget(engine::Transform* target) {
 }
 
 engine::Vector3 CameraBehavior::EulerRotation() {
-    return instance != nullptr ? instance->transform().eulerAngles() : engine::vec::zero;
+    if (instance == nullptr) return engine::vec::zero;
+    // Opponents ask every physics step for their name labels, and the rotation is authored.
+    const engine::Quaternion turn = instance->transform().rotation();
+    if (std::memcmp(&turn, &instance->eulerOf_, sizeof turn) != 0) {
+        instance->euler_ = instance->transform().eulerAngles();
+        instance->eulerOf_ = turn;
+    }
+    return instance->euler_;
 }
 
 void CameraBehavior::Awake() {

@@ -39,7 +39,8 @@ public:
     // The transform followed; none until the player's Init sets it.
     static engine::Transform* Target();
     static void SetTarget(engine::Transform* target);
-    // Euler angles of the camera (zero when there is no camera).
+    // Euler angles of the camera (zero when there is no camera). Worked out again only when the
+    // camera's rotation changed.
     static engine::Vector3 EulerRotation();
 
     void Awake() override;
@@ -52,4 +53,7 @@ private:
     float followedHeight_ = 0.0f;
     engine::Vector3 lastTarget_{0.0f};
     bool following_ = false;
+    // The rotation the kept Euler angles were worked out from.
+    engine::Quaternion eulerOf_{0.0f, 0.0f, 0.0f, 0.0f};
+    engine::Vector3 euler_{0.0f};
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/game_object.h"
 #include "engine/core/random.h"
@@ -138,8 +139,25 @@ void EnemyBehaviour::FixedUpdate() {
             RecalculatePath();
         }
     }
-    if (MatchState::UseNicknames() && nicknameTransform != nullptr)
-        nicknameTransform->SetEulerAngles(CameraBehavior::EulerRotation());
+    if (MatchState::UseNicknames() && nicknameTransform != nullptr) TurnLabelToCamera();
+}
+
+void EnemyBehaviour::TurnLabelToCamera() {
+    // The label's local turn comes from the camera's angles and its parent's turn alone, so with
+    // the same three as last time, setting it again would store the same value.
+    LabelTurn now;
+    now.cameraEuler = CameraBehavior::EulerRotation();
+    now.parent = nicknameTransform->parent();
+    now.parentTurn = now.parent != nullptr ? now.parent->rotation() : engine::quat::Identity();
+    now.local = nicknameTransform->localRotation();
+    if (std::memcmp(&now.cameraEuler, &labelTurn_.cameraEuler, sizeof now.cameraEuler) == 0 &&
+        now.parent == labelTurn_.parent &&
+        std::memcmp(&now.parentTurn, &labelTurn_.parentTurn, sizeof now.parentTurn) == 0 &&
+        std::memcmp(&now.local, &labelTurn_.local, sizeof now.local) == 0)
+        return;
+    nicknameTransform->SetEulerAngles(now.cameraEuler);
+    now.local = nicknameTransform->localRotation();
+    labelTurn_ = now;
 }
 
 float EnemyBehaviour::Heading(const engine::Quaternion& turn) {

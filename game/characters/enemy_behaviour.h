@@ -74,6 +74,8 @@ private:
     // that think, so an opponent has at most one pending.
     void ScheduleEndOfThinking();
     void FaceTowards(const engine::Vector3& target);
+    // Turns the name label to the camera, unless it already has the turn this would give it.
+    void TurnLabelToCamera();
 
     engine::Transform* nicknameTransform = nullptr;
     std::vector<Korvane::Hex*> path;
@@ -85,4 +87,12 @@ private:
     float stuckTimer_ = 0.0f;
     float stuckDistance_ = 0.0f;
     std::shared_ptr<Korvane::TweenCase> thinking_;
+    // What the label's turn was last worked out from, and the turn it gave.
+    struct LabelTurn {
+        engine::Vector3 cameraEuler{0.0f};
+        const engine::Transform* parent = nullptr;
+        engine::Quaternion parentTurn{0.0f, 0.0f, 0.0f, 0.0f};
+        engine::Quaternion local{0.0f, 0.0f, 0.0f, 0.0f};
+    };
+    LabelTurn labelTurn_;
 };
