@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
+#include "game/characters/same_bits.h"
 
 CameraBehavior* CameraBehavior::instance = nullptr;
 engine::Ref<engine::Transform> CameraBehavior::target_;
@@ -33,7 +33,7 @@ engine::Vector3 CameraBehavior::EulerRotation() {
     if (instance == nullptr) return engine::vec::zero;
     // Opponents ask every physics step for their name labels, and the rotation is authored.
     const engine::Quaternion turn = instance->transform().rotation();
-    if (std::memcmp(&turn, &instance->eulerOf_, sizeof turn) != 0) {
+    if (!tt::SameBits(turn, instance->eulerOf_)) {
         instance->euler_ = instance->transform().eulerAngles();
         instance->eulerOf_ = turn;
     }

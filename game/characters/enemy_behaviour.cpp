@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "engine/core/game_object.h"
 #include "engine/core/random.h"
@@ -16,6 +15,7 @@
 #include "game/characters/ai_controller.h"
 #include "game/characters/backpack_behavior.h"
 #include "game/characters/camera_behavior.h"
+#include "game/characters/same_bits.h"
 #include "game/flow/match_state.h"
 #include "game/store/store_controller.h"
 #include "game/world/hex.h"
@@ -150,10 +150,8 @@ void EnemyBehaviour::TurnLabelToCamera() {
     now.parent = nicknameTransform->parent();
     now.parentTurn = now.parent != nullptr ? now.parent->rotation() : engine::quat::Identity();
     now.local = nicknameTransform->localRotation();
-    if (std::memcmp(&now.cameraEuler, &labelTurn_.cameraEuler, sizeof now.cameraEuler) == 0 &&
-        now.parent == labelTurn_.parent &&
-        std::memcmp(&now.parentTurn, &labelTurn_.parentTurn, sizeof now.parentTurn) == 0 &&
-        std::memcmp(&now.local, &labelTurn_.local, sizeof now.local) == 0)
+    if (tt::SameBits(now.cameraEuler, labelTurn_.cameraEuler) && now.parent == labelTurn_.parent &&
+        tt::SameBits(now.parentTurn, labelTurn_.parentTurn) && tt::SameBits(now.local, labelTurn_.local))
         return;
     nicknameTransform->SetEulerAngles(now.cameraEuler);
     now.local = nicknameTransform->localRotation();
