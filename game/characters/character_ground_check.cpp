@@ -6,6 +6,7 @@
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
 #include "engine/physics/capsule_collider.h"
+#include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
 #include "game/characters/base_character_behaviour.h"
 #include "game/characters/brick_behavior.h"
@@ -21,6 +22,7 @@ constexpr std::size_t kScheduleCapacity = 32;
 void CharacterGroundCheck::Awake() {
     steppedPlatformsDictionary.reserve(kScheduleCapacity);
     contacts_.reserve(kScheduleCapacity);
+    rims_.reserve(kScheduleCapacity);
 }
 
 void CharacterGroundCheck::Clear() {
@@ -56,31 +58,45 @@ void CharacterGroundCheck::Track(BaseCharacterBehaviour& owner, Korvane::Hex& he
 void CharacterGroundCheck::ScheduleRimsHolding(BaseCharacterBehaviour& owner, Korvane::Hex& gap) {
     if (body_ == nullptr) body_ = owner.GetComponent<engine::CapsuleCollider>();
     if (body_ == nullptr) return;
+    // The standing tiles that may hold the character: the gap's neighbours and, sunk a little into
+    // a gap of the storey above (feet just under its top, so the character is classed on the
+    // storey below), the tile up there and its neighbours, or the character would stay on such a
+    // corner for good. In this order they count as touched.
+    rims_.clear();
+    const auto standing = [&](Korvane::Hex* cell) {
+        if (cell->State() == HexState::Active && cell->platform != nullptr &&
+            cell->platform->platformCollider != nullptr)
+            rims_.push_back(cell);
+    };
+    gap.ForEachNeighbour(standing, true);
+    const auto& layers = Korvane::HexMap::MapLayersList();
+    const int index = Korvane::HexMap::IndexOf(owner.CurrentLayer());
+    if (index > 0) {
+        const Korvane::MapLayer* above = layers[static_cast<std::size_t>(index - 1)];
+        if (Korvane::Hex* overhead =
+                Korvane::HexMap::WorldPosToHexStatic(above, owner.transform().position())) {
+            standing(overhead);
+            overhead->ForEachNeighbour(standing, true);
+        }
+    }
+    // Only the layers of those tiles are asked for. With none, the query still runs, at no reach:
+    // a query brings the physics world's tile search up to date, and the world must see that at
+    // the same moments as before, or Bullet would meet its pairs in another order.
+    int tileLayers = 0;
+    for (const Korvane::Hex* cell : rims_) {
+        const int layer = cell->platform->platformCollider->gameObject().layer();
+        if (layer >= 0 && layer < 32) tileLayers |= 1 << layer;
+    }
     // The capsule's lower cap, a little grown: what the character stands on touches it.
     const float radius = body_->radius();
     const engine::Vector3 foot = owner.transform().position() + body_->center() -
                                  engine::Vector3(0.0f, std::max(body_->height() * 0.5f - radius, 0.0f), 0.0f);
-    engine::Physics::OverlapSphereNonAlloc(foot, radius + kContactSkin, contacts_,
-                                           engine::LayerMask::kAllLayers,
-                                           engine::QueryTriggerInteraction::Ignore);
-    const auto scheduleIfHolding = [&](Korvane::Hex* cell) {
-        if (cell->State() != HexState::Active || cell->platform == nullptr) return;
+    engine::Physics::OverlapSphereNonAlloc(foot, tileLayers != 0 ? radius + kContactSkin : 0.0f, contacts_,
+                                           tileLayers, engine::QueryTriggerInteraction::Ignore);
+    for (Korvane::Hex* cell : rims_) {
         const engine::Collider* tile = cell->platform->platformCollider;
-        if (tile != nullptr && std::find(contacts_.begin(), contacts_.end(), tile) != contacts_.end())
-            Schedule(cell);
-    };
-    gap.ForEachNeighbour(scheduleIfHolding, true);
-    // Sunk a little into a gap of the storey above (feet just under its top, so the character is
-    // classed on the storey below), it may hang on the corner of a tile up there: that tile counts
-    // too, or the character would stay on it for good.
-    const auto& layers = Korvane::HexMap::MapLayersList();
-    const int index = Korvane::HexMap::IndexOf(owner.CurrentLayer());
-    if (index <= 0) return;
-    const Korvane::MapLayer* above = layers[static_cast<std::size_t>(index - 1)];
-    Korvane::Hex* overhead = Korvane::HexMap::WorldPosToHexStatic(above, owner.transform().position());
-    if (overhead == nullptr) return;
-    scheduleIfHolding(overhead);
-    overhead->ForEachNeighbour(scheduleIfHolding, true);
+        if (std::find(contacts_.begin(), contacts_.end(), tile) != contacts_.end()) Schedule(cell);
+    }
 }
 
 void CharacterGroundCheck::Schedule(Korvane::Hex* hex) {

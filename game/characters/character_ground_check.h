@@ -64,4 +64,5 @@ private:
     BaseCharacterBehaviour* characterController = nullptr;
     const engine::CapsuleCollider* body_ = nullptr;
     std::vector<engine::Collider*> contacts_;
+    std::vector<Korvane::Hex*> rims_;
 };
