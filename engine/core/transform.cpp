@@ -8,6 +8,16 @@
 
 namespace engine {
 
+namespace {
+// glm::normalize, to the bit: a quaternion whose squared length is exactly 1 comes back as it went
+// in (its length is 1 and so is one over it), so the square root and the division are skipped for
+// it. Most turns handed to a transform (a coin's spin, a limb's swing) are such quaternions.
+Quaternion Normalized(const Quaternion& q) {
+    if (glm::dot(q, q) == 1.0f) return q;
+    return glm::normalize(q);
+}
+}  // namespace
+
 Transform::~Transform() = default;
 
 void Transform::SetLocalPosition(const Vector3& p) {
@@ -16,7 +26,7 @@ void Transform::SetLocalPosition(const Vector3& p) {
 }
 
 void Transform::SetLocalRotation(const Quaternion& q) {
-    localRotation_ = glm::normalize(q);
+    localRotation_ = Normalized(q);
     Touch();
 }
 
@@ -75,7 +85,7 @@ Quaternion Transform::rotation() const {
 }
 
 void Transform::SetRotation(const Quaternion& q) {
-    localRotation_ = glm::normalize(parent_ != nullptr ? glm::inverse(parent_->rotation()) * q : q);
+    localRotation_ = Normalized(parent_ != nullptr ? glm::inverse(parent_->rotation()) * q : q);
     Touch();
 }
 
@@ -89,10 +99,10 @@ void Transform::SetEulerAngles(const Vector3& degrees) {
 void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& q) {
     if (parent_ != nullptr) {
         localPosition_ = parent_->InverseTransformPoint(p);
-        localRotation_ = glm::normalize(glm::inverse(parent_->rotation()) * q);
+        localRotation_ = Normalized(glm::inverse(parent_->rotation()) * q);
     } else {
         localPosition_ = p;
-        localRotation_ = glm::normalize(q);
+        localRotation_ = Normalized(q);
     }
     Touch();
 }
@@ -202,7 +212,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     if (worldPositionStays) {
         localPosition_ = parent_ != nullptr ? parent_->InverseTransformPoint(worldPos) : worldPos;
         localRotation_ =
-            glm::normalize(parent_ != nullptr ? glm::inverse(parent_->rotation()) * worldRot : worldRot);
+            Normalized(parent_ != nullptr ? glm::inverse(parent_->rotation()) * worldRot : worldRot);
         const Vector3 ps = parent_ != nullptr ? parent_->lossyScale() : Vector3(1.0f);
         auto safeDiv = [](float a, float b) { return b != 0.0f ? a / b : a; };
         localScale_ = {safeDiv(worldScale.x, ps.x), safeDiv(worldScale.y, ps.y), safeDiv(worldScale.z, ps.z)};

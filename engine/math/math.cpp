@@ -1,7 +1,9 @@
 #include "engine/math/math.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -149,10 +151,19 @@ Quaternion Identity() {
     return {1.0f, 0.0f, 0.0f, 0.0f};
 }
 
+namespace {
+// glm::angleAxis about a unit axis, to the bit. A turn of exactly +0 degrees (the Y of a limb's swing,
+// the X and Z of a yaw) is the identity without its sine and cosine, which are +0 and 1 exactly.
+Quaternion TurnAbout(float degrees, const Vector3& axis) {
+    if (std::bit_cast<std::uint32_t>(degrees) == 0u) return {1.0f, 0.0f, 0.0f, 0.0f};
+    return glm::angleAxis(degrees * math::Deg2Rad, axis);
+}
+}  // namespace
+
 Quaternion Euler(float x, float y, float z) {
-    const Quaternion qx = glm::angleAxis(x * math::Deg2Rad, Vector3(1, 0, 0));
-    const Quaternion qy = glm::angleAxis(y * math::Deg2Rad, Vector3(0, 1, 0));
-    const Quaternion qz = glm::angleAxis(z * math::Deg2Rad, Vector3(0, 0, 1));
+    const Quaternion qx = TurnAbout(x, Vector3(1, 0, 0));
+    const Quaternion qy = TurnAbout(y, Vector3(0, 1, 0));
+    const Quaternion qz = TurnAbout(z, Vector3(0, 0, 1));
     // Applied to a vector: Z first, then X, then Y.
     return qy * qx * qz;
 }

@@ -68,6 +68,11 @@ private:
         Vector3 restPosition{0.0f};
         Quaternion restRotation{1.0f, 0.0f, 0.0f, 0.0f};
         Vector3 angles{0.0f};  // current swing, degrees
+        // The swing and the turn last written to the part: a swing that has come to rest (the head,
+        // a pose held) writes nothing while the part still holds that turn.
+        bool written = false;
+        Vector3 writtenAngles{0.0f};
+        Quaternion writtenRotation{1.0f, 0.0f, 0.0f, 0.0f};
     };
     Parameter* Find(int id);
     const Parameter* Find(int id) const;

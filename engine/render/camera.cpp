@@ -1,5 +1,6 @@
 #include "engine/render/camera.h"
 
+#include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/game_object.h"
@@ -34,15 +35,30 @@ Matrix4x4 Camera::projectionMatrix() const {
 }
 
 Matrix4x4 Camera::projectionMatrix(float aspect) const {
-    return glm::perspective(fieldOfView_ * math::Deg2Rad, aspect > 0.0f ? aspect : 1.0f, near_, far_);
+    const KeptProjection from{fieldOfView_, near_, far_, aspect};
+    // Compared as bits: a NaN lens is worked out afresh every time, as it was before keeping.
+    if (!projectionKept_ || std::memcmp(&from, &projectionFrom_, sizeof from) != 0) {
+        projection_ =
+            glm::perspective(fieldOfView_ * math::Deg2Rad, aspect > 0.0f ? aspect : 1.0f, near_, far_);
+        projectionFrom_ = from;
+        projectionKept_ = true;
+    }
+    return projection_;
 }
 
 Matrix4x4 Camera::worldToCameraMatrix() const {
-    // The transform looks along +Z; OpenGL's view space looks along -Z.
-    const Quaternion r = transform().rotation();
-    const Matrix4x4 rotation = glm::mat4_cast(glm::conjugate(r));
-    const Matrix4x4 translation = glm::translate(Matrix4x4(1.0f), -transform().position());
-    return glm::scale(Matrix4x4(1.0f), Vector3(1.0f, 1.0f, -1.0f)) * rotation * translation;
+    const Transform& t = transform();
+    const std::uint64_t version = t.worldVersion();
+    if (!viewKept_ || version != viewVersion_) {
+        // The transform looks along +Z; OpenGL's view space looks along -Z.
+        const Quaternion r = t.rotation();
+        const Matrix4x4 rotation = glm::mat4_cast(glm::conjugate(r));
+        const Matrix4x4 translation = glm::translate(Matrix4x4(1.0f), -t.position());
+        view_ = glm::scale(Matrix4x4(1.0f), Vector3(1.0f, 1.0f, -1.0f)) * rotation * translation;
+        viewVersion_ = version;
+        viewKept_ = true;
+    }
+    return view_;
 }
 
 Vector3 Camera::WorldToViewportPoint(const Vector3& world) const {

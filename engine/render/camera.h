@@ -3,6 +3,8 @@
 // camera: it looks along its transform's forward.
 #pragma once
 
+#include <cstdint>
+
 #include "engine/core/component.h"
 #include "engine/math/math.h"
 
@@ -77,6 +79,9 @@ public:
     Matrix4x4 projectionMatrix(float aspect) const;
     // World to view space, OpenGL style (the view looks down -Z).
     Matrix4x4 worldToCameraMatrix() const;
+    // Both matrices are kept once worked out, while the camera's pose (its transform's world
+    // version) and the field of view, clip planes and aspect they came from stay the same: the
+    // labels and the UI project many points a frame through one camera.
 
     // Screen pixels with the origin bottom-left; z is the distance in front of the camera
     // (negative behind it).
@@ -110,6 +115,17 @@ private:
 
     RenderRegistry* registry_ = nullptr;
     int registryIndex_ = -1;
+
+    // What the kept matrices were made from (the lenses' values compared bit for bit).
+    struct KeptProjection {
+        float fieldOfView, near, far, aspect;
+    };
+    mutable bool viewKept_ = false;
+    mutable std::uint64_t viewVersion_ = 0;
+    mutable Matrix4x4 view_{1.0f};
+    mutable bool projectionKept_ = false;
+    mutable KeptProjection projectionFrom_{};
+    mutable Matrix4x4 projection_{1.0f};
 };
 
 }  // namespace engine

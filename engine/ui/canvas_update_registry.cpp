@@ -61,13 +61,26 @@ bool CanvasUpdateRegistry::GetCameraView(const Camera* camera, CameraView& out) 
 }
 
 Vector2 CanvasUpdateRegistry::WorldToScreen(const Canvas& root, const Vector3& world) const {
+    return ScreenProjectionOf(root)(world);
+}
+
+CanvasUpdateRegistry::ScreenProjection CanvasUpdateRegistry::ScreenProjectionOf(const Canvas& root) const {
+    ScreenProjection out;
     CameraView view;
-    if (!GetCameraView(root.eventCamera(), view)) return {world.x, world.y};
-    const Vector4 clip = view.viewProjection() * Vector4(world, 1.0f);
+    if (!GetCameraView(root.eventCamera(), view)) return out;
+    out.throughCamera = true;
+    out.viewProjection = view.viewProjection();
+    out.pixelRect = view.pixelRect;
+    return out;
+}
+
+Vector2 CanvasUpdateRegistry::ScreenProjection::operator()(const Vector3& world) const {
+    if (!throughCamera) return {world.x, world.y};
+    const Vector4 clip = viewProjection * Vector4(world, 1.0f);
     if (clip.w == 0.0f) return {world.x, world.y};
     const Vector2 ndc(clip.x / clip.w, clip.y / clip.w);
-    return {view.pixelRect.x + (ndc.x * 0.5f + 0.5f) * view.pixelRect.width,
-            view.pixelRect.y + (ndc.y * 0.5f + 0.5f) * view.pixelRect.height};
+    return {pixelRect.x + (ndc.x * 0.5f + 0.5f) * pixelRect.width,
+            pixelRect.y + (ndc.y * 0.5f + 0.5f) * pixelRect.height};
 }
 
 void CanvasUpdateRegistry::RegisterCanvas(Canvas& c) {

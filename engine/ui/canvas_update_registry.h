@@ -58,6 +58,14 @@ public:
     bool GetCameraView(const Camera* camera, CameraView& out) const;
     // World position to screen pixels for a canvas of this root (its camera when it has one).
     Vector2 WorldToScreen(const Canvas& root, const Vector3& world) const;
+    // The same for many points of one canvas: the camera's matrices are fetched and multiplied once.
+    struct ScreenProjection {
+        bool throughCamera = false;  // false: x and y are taken as screen pixels already
+        Matrix4x4 viewProjection{1.0f};
+        Rect pixelRect;
+        Vector2 operator()(const Vector3& world) const;
+    };
+    ScreenProjection ScreenProjectionOf(const Canvas& root) const;
 
     // Sizes root canvases and rebuilds changed layouts. Cheap when nothing changed; safe to repeat.
     void PerformUpdate();

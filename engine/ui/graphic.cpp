@@ -53,11 +53,11 @@ void Graphic::GetScreenCorners(Vector2 corners[4]) const {
         {r.xMin(), r.yMin()}, {r.xMin(), r.yMax()}, {r.xMax(), r.yMax()}, {r.xMax(), r.yMin()}};
     const Canvas* c = canvas();
     const CanvasUpdateRegistry* registry = CanvasUpdateRegistry::GetIfExists();
-    const Canvas* root = c != nullptr && registry != nullptr ? &c->rootCanvas() : nullptr;
-    for (int i = 0; i < 4; ++i) {
-        const Vector3 world(m * Vector4(local[i], 0.0f, 1.0f));
-        corners[i] = root != nullptr ? registry->WorldToScreen(*root, world) : Vector2(world);
-    }
+    // Without a canvas the corners stay in world units, as without a camera.
+    const CanvasUpdateRegistry::ScreenProjection toScreen =
+        c != nullptr && registry != nullptr ? registry->ScreenProjectionOf(c->rootCanvas())
+                                            : CanvasUpdateRegistry::ScreenProjection{};
+    for (int i = 0; i < 4; ++i) corners[i] = toScreen(Vector3(m * Vector4(local[i], 0.0f, 1.0f)));
 }
 
 namespace {
