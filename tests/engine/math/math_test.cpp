@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -41,6 +42,25 @@ TEST(MathTest, EulerAppliesZThenXThenYAndYawTurnsZTowardX) {
     const Quaternion q = quat::Euler(90, 90, 0);
     const Quaternion manual = quat::AngleAxis(90, vec::up) * quat::AngleAxis(90, vec::right);
     EXPECT_LT(quat::Angle(q, manual), 0.01f);
+}
+
+// A turn of exactly +0 degrees about an axis is taken as the identity without working out its sine
+// and cosine: the result must still be the product of the three turns, to the bit, and a -0 or a
+// tiny angle must not take that shortcut.
+TEST(MathTest, EulerWithZeroAnglesIsTheFullProductToTheBit) {
+    // Read at run time, so that the compiler cannot work the reference out with its own sine.
+    const volatile float values[] = {0.0f, -0.0f, 1e-30f, -1e-30f, 0.5f, -40.0f, 90.0f, 180.0f, 359.0f};
+    auto full = [](float x, float y, float z) {
+        return glm::angleAxis(y * math::Deg2Rad, Vector3(0, 1, 0)) *
+               glm::angleAxis(x * math::Deg2Rad, Vector3(1, 0, 0)) *
+               glm::angleAxis(z * math::Deg2Rad, Vector3(0, 0, 1));
+    };
+    for (const float x : values)
+        for (const float y : values)
+            for (const float z : values) {
+                const Quaternion got = quat::Euler(x, y, z), want = full(x, y, z);
+                EXPECT_EQ(std::memcmp(&got, &want, sizeof got), 0) << x << "," << y << "," << z;
+            }
 }
 
 TEST(MathTest, ScalarHelpers) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <glm/gtc/matrix_transform.hpp>
 #include <memory>
 
 #include "engine/core/game_object.h"
@@ -169,6 +171,48 @@ TEST_F(RenderApi, CameraProjectsAheadToCentreAndRightToTheRightHalf) {
     EXPECT_EQ(Camera::main(), &camera);
 }
 
+// The camera keeps its matrices between calls: after any change of what they come from (its own
+// pose, a parent's, the lens, the screen's shape) they must be what that state gives afresh.
+TEST_F(RenderApi, CameraMatricesFollowEveryChangeOfPoseLensAndScreen) {
+    Screen::SetSize(540, 960);
+    GameObject& rig = GameObject::Create("Rig");
+    Camera& camera = MakeCamera({0, 5, -8}, {30, 0, 0});
+    camera.transform().SetParent(&rig.transform(), true);
+    auto same = [](const Matrix4x4& a, const Matrix4x4& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+    auto check = [&](const char* after) {
+        const Transform& t = camera.transform();
+        const Matrix4x4 view = glm::scale(Matrix4x4(1.0f), Vector3(1.0f, 1.0f, -1.0f)) *
+                               glm::mat4_cast(glm::conjugate(t.rotation())) *
+                               glm::translate(Matrix4x4(1.0f), -t.position());
+        const Matrix4x4 projection = glm::perspective(camera.fieldOfView() * math::Deg2Rad, camera.aspect(),
+                                                      camera.nearClipPlane(), camera.farClipPlane());
+        for (int read = 0; read < 2; ++read) {
+            EXPECT_TRUE(same(camera.worldToCameraMatrix(), view)) << after;
+            EXPECT_TRUE(same(camera.projectionMatrix(), projection)) << after;
+        }
+        EXPECT_TRUE(same(camera.projectionMatrix(0.5f),
+                         glm::perspective(camera.fieldOfView() * math::Deg2Rad, 0.5f, camera.nearClipPlane(),
+                                          camera.farClipPlane())))
+            << after;
+    };
+    check("first read");
+    rig.transform().SetPosition({3, 0, 1});
+    check("the parent moved");
+    rig.transform().SetEulerAngles({0, 90, 0});
+    check("the parent turned");
+    camera.transform().SetLocalPosition({0, 2, -4});
+    check("the camera moved");
+    camera.transform().SetParent(nullptr, false);
+    check("the camera left its parent");
+    camera.SetFieldOfView(45.0f);
+    check("a new field of view");
+    camera.SetNearClipPlane(0.5f);
+    camera.SetFarClipPlane(200.0f);
+    check("new clip planes");
+    Screen::SetSize(960, 540);
+    check("a landscape screen");
+}
+
 TEST_F(RenderApi, AnimatorPicksPoseFromParameters) {
     GameObject& go = GameObject::Create("Graphics");
     tt::visuals::CharacterModel::Build(go.transform());
@@ -198,6 +242,34 @@ TEST_F(RenderApi, AnimatorPicksPoseFromParameters) {
     animator.SetTrigger("Win");
     animator.Evaluate(0.02f);
     EXPECT_EQ(animator.currentPose(), Animator::Pose::Win);
+}
+
+// A part whose swing has come to rest is not written again; one turned by other code meanwhile is
+// put back to the pose's turn, and a rebound animator turns its parts from their new rest.
+TEST_F(RenderApi, AnimatorLeavesRestingPartsAloneAndPutsBackOnesTurnedByOthers) {
+    GameObject& go = GameObject::Create("Graphics");
+    tt::visuals::CharacterModel::Build(go.transform());
+    Animator& animator = go.AddComponent<Animator>();
+    animator.SetBool("isGrounded", true);
+    Transform& head = *go.transform().Find("Body/Head");
+    Transform& leg = *go.transform().Find("LegL");
+    // Idle: the head never swings and the legs settle.
+    for (int i = 0; i < 2000; ++i) animator.Evaluate(0.02f);
+    const Quaternion legRested = leg.localRotation();
+    const std::uint32_t headVersion = head.localVersion(), legVersion = leg.localVersion();
+    animator.Evaluate(0.02f);
+    EXPECT_EQ(head.localVersion(), headVersion);
+    EXPECT_EQ(leg.localVersion(), legVersion);
+
+    leg.SetLocalRotation(quat::Euler(0.0f, 0.0f, 25.0f));
+    animator.Evaluate(0.02f);
+    EXPECT_EQ(std::memcmp(&leg.localRotation(), &legRested, sizeof legRested), 0);
+
+    const Quaternion newRest = quat::Euler(0.0f, 30.0f, 0.0f);
+    leg.SetLocalRotation(newRest);
+    animator.Rebind();
+    animator.Evaluate(0.02f);
+    EXPECT_LT(quat::Angle(leg.localRotation(), newRest), 0.01f);
 }
 
 TEST_F(RenderApi, ParticleBurstFallsFadesAndEnds) {
