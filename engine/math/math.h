@@ -3,6 +3,8 @@
 // then Y. Everything here is single precision, like the game's data.
 #pragma once
 
+#include <bit>
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -71,6 +73,11 @@ inline float Lerp(float a, float b, float t) {  // t clamped
 inline float LerpUnclamped(float a, float b, float t) {
     return a + (b - a) * t;
 }
+// Equal to the bit (a zero's sign included, a NaN equal to itself): what a kept result is checked
+// with, so that it stands for the one that would be worked out afresh.
+inline bool SameBits(float a, float b) {
+    return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+}
 float InverseLerp(float a, float b, float value);
 float MoveTowards(float current, float target, float maxDelta);
 float Repeat(float t, float length);
@@ -109,6 +116,9 @@ Vector2 Normalized(const Vector2& v);
 float Distance(const Vector3& a, const Vector3& b);
 float SqrMagnitude(const Vector3& v);
 float Angle(const Vector3& from, const Vector3& to);  // degrees, [0, 180]
+inline bool SameBits(const Vector3& a, const Vector3& b) {
+    return math::SameBits(a.x, b.x) && math::SameBits(a.y, b.y) && math::SameBits(a.z, b.z);
+}
 
 inline constexpr Vector3 zero{0, 0, 0};
 inline constexpr Vector3 one{1, 1, 1};
@@ -135,6 +145,10 @@ Quaternion LookRotation(const Vector3& forward, const Vector3& up = vec::up);
 Quaternion Slerp(const Quaternion& a, const Quaternion& b, float t);  // t clamped
 Quaternion RotateTowards(const Quaternion& from, const Quaternion& to, float maxDegreesDelta);
 float Angle(const Quaternion& a, const Quaternion& b);  // degrees
+inline bool SameBits(const Quaternion& a, const Quaternion& b) {
+    return math::SameBits(a.w, b.w) && math::SameBits(a.x, b.x) && math::SameBits(a.y, b.y) &&
+           math::SameBits(a.z, b.z);
+}
 
 }  // namespace quat
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
@@ -12,14 +11,6 @@ namespace engine {
 namespace {
 enum PartIndex { kBody, kHead, kArmL, kArmR, kLegL, kLegR };
 constexpr const char* kPartNames[6] = {"Body", "Head", "ArmL", "ArmR", "LegL", "LegR"};
-
-// Bit for bit, so that a signed zero or a NaN counts as a change.
-bool SameBits(const Vector3& a, const Vector3& b) {
-    return std::memcmp(&a, &b, sizeof a) == 0;
-}
-bool SameBits(const Quaternion& a, const Quaternion& b) {
-    return std::memcmp(&a, &b, sizeof a) == 0;
-}
 
 Transform* FindDescendant(Transform& root, std::string_view name) {
     for (Transform* child : root.children()) {
@@ -178,8 +169,8 @@ void Animator::Evaluate(float dt) {
         part.angles += (target[i] - part.angles) * blend;
         Transform* t = part.transform.get();
         if (t == nullptr) continue;
-        if (!part.written || !SameBits(part.angles, part.writtenAngles) ||
-            !SameBits(t->localRotation(), part.writtenRotation)) {
+        if (!part.written || !vec::SameBits(part.angles, part.writtenAngles) ||
+            !quat::SameBits(t->localRotation(), part.writtenRotation)) {
             t->SetLocalRotation(part.restRotation * quat::Euler(part.angles.x, part.angles.y, part.angles.z));
             part.written = true;
             part.writtenAngles = part.angles;
@@ -187,7 +178,7 @@ void Animator::Evaluate(float dt) {
         }
         if (i == kBody) {
             const Vector3 position = part.restPosition + Vector3(0.0f, bob_, 0.0f);
-            if (!SameBits(position, t->localPosition())) t->SetLocalPosition(position);
+            if (!vec::SameBits(position, t->localPosition())) t->SetLocalPosition(position);
         }
     }
 }

@@ -1,6 +1,5 @@
 #include "engine/render/camera.h"
 
-#include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/game_object.h"
@@ -36,8 +35,7 @@ Matrix4x4 Camera::projectionMatrix() const {
 
 Matrix4x4 Camera::projectionMatrix(float aspect) const {
     const KeptProjection from{fieldOfView_, near_, far_, aspect};
-    // Compared as bits: a NaN lens is worked out afresh every time, as it was before keeping.
-    if (!projectionKept_ || std::memcmp(&from, &projectionFrom_, sizeof from) != 0) {
+    if (!projectionKept_ || !from.SameBits(projectionFrom_)) {
         projection_ =
             glm::perspective(fieldOfView_ * math::Deg2Rad, aspect > 0.0f ? aspect : 1.0f, near_, far_);
         projectionFrom_ = from;

@@ -116,9 +116,13 @@ private:
     RenderRegistry* registry_ = nullptr;
     int registryIndex_ = -1;
 
-    // What the kept matrices were made from (the lenses' values compared bit for bit).
+    // What the kept projection was made from.
     struct KeptProjection {
         float fieldOfView, near, far, aspect;
+        bool SameBits(const KeptProjection& o) const {
+            return math::SameBits(fieldOfView, o.fieldOfView) && math::SameBits(near, o.near) &&
+                   math::SameBits(far, o.far) && math::SameBits(aspect, o.aspect);
+        }
     };
     mutable bool viewKept_ = false;
     mutable std::uint64_t viewVersion_ = 0;
