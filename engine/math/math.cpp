@@ -1,9 +1,7 @@
 #include "engine/math/math.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
-#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -152,11 +150,18 @@ Quaternion Identity() {
 }
 
 namespace {
-// glm::angleAxis about a unit axis, to the bit. A turn of exactly +0 degrees (the Y of a limb's swing,
-// the X and Z of a yaw) is the identity without its sine and cosine, which are +0 and 1 exactly.
+// Below this half angle (radians, far under 2^-12) the correctly rounded sine of x is x and its
+// cosine is 1, which is what the C library answers too.
+constexpr float kTinyHalfAngle = 1e-6f;
+
+// glm::angleAxis about a unit axis, to the bit. A turn of no or almost no angle (the Y of a limb's
+// swing, the X and Z of a yaw, a swing eased to rest, which ends on the smallest float and stays
+// there) takes its sine and cosine from that rule instead of working them out.
 Quaternion TurnAbout(float degrees, const Vector3& axis) {
-    if (std::bit_cast<std::uint32_t>(degrees) == 0u) return {1.0f, 0.0f, 0.0f, 0.0f};
-    return glm::angleAxis(degrees * math::Deg2Rad, axis);
+    const float angle = degrees * math::Deg2Rad;
+    const float half = angle * 0.5f;
+    if (std::fabs(half) < kTinyHalfAngle) return {1.0f, axis * half};
+    return glm::angleAxis(angle, axis);
 }
 }  // namespace
 

@@ -44,12 +44,13 @@ TEST(MathTest, EulerAppliesZThenXThenYAndYawTurnsZTowardX) {
     EXPECT_LT(quat::Angle(q, manual), 0.01f);
 }
 
-// A turn of exactly +0 degrees about an axis is taken as the identity without working out its sine
-// and cosine: the result must still be the product of the three turns, to the bit, and a -0 or a
-// tiny angle must not take that shortcut.
-TEST(MathTest, EulerWithZeroAnglesIsTheFullProductToTheBit) {
+// A turn of no or almost no angle about an axis takes its sine and cosine without working them out:
+// the result must still be the product of the three turns, to the bit, on both sides of where that
+// shortcut stops.
+TEST(MathTest, EulerWithZeroAndTinyAnglesIsTheFullProductToTheBit) {
     // Read at run time, so that the compiler cannot work the reference out with its own sine.
-    const volatile float values[] = {0.0f, -0.0f, 1e-30f, -1e-30f, 0.5f, -40.0f, 90.0f, 180.0f, 359.0f};
+    const volatile float values[] = {0.0f,     -0.0f,   1.4e-45f, -1.4e-45f, 1e-30f, -1e-30f, 1e-5f,
+                                     -1.1e-4f, 1.2e-4f, 3e-4f,    0.5f,      -40.0f, 90.0f,   359.0f};
     auto full = [](float x, float y, float z) {
         return glm::angleAxis(y * math::Deg2Rad, Vector3(0, 1, 0)) *
                glm::angleAxis(x * math::Deg2Rad, Vector3(1, 0, 0)) *
