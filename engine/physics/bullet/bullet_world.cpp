@@ -6,6 +6,7 @@
 
 #include "engine/core/log.h"
 #include "engine/physics/bullet/bullet_allocator.h"
+#include "engine/physics/bullet/hex_capsule_contact.h"
 #include "engine/physics/bullet/shape_queries.h"
 
 namespace engine::detail {
@@ -158,17 +159,7 @@ std::unique_ptr<btCollisionShape> BuildShape(const ShapeDesc& s) {
             const float inner = std::max(s.size.x * kCos30, 1e-3f);
             const float halfHeight = std::max(s.size.y * 0.5f, 1e-3f);
             const float margin = std::min(kDefaultMargin, 0.25f * std::min(inner, halfHeight));
-            const float corner = (inner - margin) / kCos30;
-            const float top = halfHeight - margin;
-            auto hull = std::make_unique<btConvexHullShape>();
-            for (int i = 0; i < 6; ++i) {
-                const float a = static_cast<float>(i) * (math::PI / 3.0f);
-                const float x = corner * std::sin(a), z = corner * std::cos(a);
-                hull->addPoint(btVector3(x, top, z), false);
-                hull->addPoint(btVector3(x, -top, z), i == 5);
-            }
-            hull->setMargin(margin);
-            return hull;
+            return std::make_unique<HexPrismShape>(inner - margin, halfHeight - margin, margin);
         }
     }
     return std::make_unique<btSphereShape>(0.5f);
@@ -188,6 +179,11 @@ BulletWorld::BulletWorld() {
     (void)recycling;
     config_ = std::make_unique<btDefaultCollisionConfiguration>();
     dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
+    // Tiles against characters in closed form.
+    dispatcher_->registerCollisionCreateFunc(CONVEX_HULL_SHAPE_PROXYTYPE, CAPSULE_SHAPE_PROXYTYPE,
+                                             &hexCapsule_);
+    dispatcher_->registerCollisionCreateFunc(CAPSULE_SHAPE_PROXYTYPE, CONVEX_HULL_SHAPE_PROXYTYPE,
+                                             &hexCapsule_);
     broadphase_ = std::make_unique<btDbvtBroadphase>();
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
     dynamics_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "engine/core/game_object.h"
+#include "engine/physics/bullet/hex_capsule_contact.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/rigidbody.h"
@@ -231,6 +232,7 @@ private:
     ColliderData* ColliderOf(const btCollisionObject* object, int childIndex) const;
     bool ClearsFilter(const ColliderData& a, const ColliderData& b) const;
 
+    HexCapsuleAlgorithm::CreateFunc hexCapsule_;
     std::unique_ptr<btDefaultCollisionConfiguration> config_;
     std::unique_ptr<btCollisionDispatcher> dispatcher_;
     std::unique_ptr<btDbvtBroadphase> broadphase_;
