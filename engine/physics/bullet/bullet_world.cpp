@@ -179,7 +179,16 @@ BulletWorld::BulletWorld() {
     (void)recycling;
     config_ = std::make_unique<btDefaultCollisionConfiguration>();
     dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
-    // Tiles against characters in closed form.
+    // Tiles against characters in closed form, and tile groups against them without a child
+    // algorithm per tile.
+    groupCapsule_.fallback =
+        config_->getCollisionAlgorithmCreateFunc(COMPOUND_SHAPE_PROXYTYPE, CAPSULE_SHAPE_PROXYTYPE);
+    capsuleGroup_.fallback =
+        config_->getCollisionAlgorithmCreateFunc(CAPSULE_SHAPE_PROXYTYPE, COMPOUND_SHAPE_PROXYTYPE);
+    dispatcher_->registerCollisionCreateFunc(COMPOUND_SHAPE_PROXYTYPE, CAPSULE_SHAPE_PROXYTYPE,
+                                             &groupCapsule_);
+    dispatcher_->registerCollisionCreateFunc(CAPSULE_SHAPE_PROXYTYPE, COMPOUND_SHAPE_PROXYTYPE,
+                                             &capsuleGroup_);
     dispatcher_->registerCollisionCreateFunc(CONVEX_HULL_SHAPE_PROXYTYPE, CAPSULE_SHAPE_PROXYTYPE,
                                              &hexCapsule_);
     dispatcher_->registerCollisionCreateFunc(CAPSULE_SHAPE_PROXYTYPE, CONVEX_HULL_SHAPE_PROXYTYPE,
@@ -509,6 +518,7 @@ TileGroup& BulletWorld::GroupAt(const btVector3& point) {
     auto g = std::make_unique<TileGroup>();
     g->key = key;
     g->compound = std::make_unique<TileCompound>();
+    g->compound->setUserIndex(TileGroupCapsuleAlgorithm::kGroupTag);
     g->object = std::make_unique<btCollisionObject>();
     btCollisionObject* obj = g->object.get();
     obj->setCollisionShape(g->compound.get());

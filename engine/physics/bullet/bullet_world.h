@@ -233,6 +233,7 @@ private:
     bool ClearsFilter(const ColliderData& a, const ColliderData& b) const;
 
     HexCapsuleAlgorithm::CreateFunc hexCapsule_;
+    TileGroupCapsuleAlgorithm::CreateFunc groupCapsule_, capsuleGroup_;
     std::unique_ptr<btDefaultCollisionConfiguration> config_;
     std::unique_ptr<btCollisionDispatcher> dispatcher_;
     std::unique_ptr<btDbvtBroadphase> broadphase_;

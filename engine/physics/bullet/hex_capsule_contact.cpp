@@ -20,6 +20,55 @@ constexpr btScalar kUpright = 1.0f - 1e-6f;
 // Closer than this, the capsule's segment is taken to reach the prism's core.
 constexpr btScalar kCoreTouch = 1e-5f;
 
+// GJK's closest points of two convex shapes into `result` (whose manifold is set), as Bullet's
+// convex algorithm runs it.
+void ConvexContactByGjk(const btCollisionObjectWrapper& body0, const btCollisionObjectWrapper& body1,
+                        const btDispatcherInfo& info, btManifoldResult& result) {
+    const auto* shape0 = static_cast<const btConvexShape*>(body0.getCollisionShape());
+    const auto* shape1 = static_cast<const btConvexShape*>(body1.getCollisionShape());
+    btVoronoiSimplexSolver simplex;
+    btGjkEpaPenetrationDepthSolver depth;
+    btGjkPairDetector gjk(shape0, shape1, &simplex, &depth);
+    btGjkPairDetector::ClosestPointInput input;
+    const btScalar reach = shape0->getMargin() + shape1->getMargin() +
+                           result.getPersistentManifold()->getContactBreakingThreshold() +
+                           result.m_closestPointDistanceThreshold;
+    input.m_maximumDistanceSquared = reach * reach;
+    input.m_transformA = body0.getWorldTransform();
+    input.m_transformB = body1.getWorldTransform();
+    gjk.getClosestPoints(input, result, info.m_debugDraw);
+}
+
+// Adds a closed-form contact in Bullet's convention: the point lies on the second object, the
+// normal points from it to the first.
+void AddContact(const HexCapsuleContact& contact, bool hullFirst, btManifoldResult& result) {
+    if (hullFirst)
+        result.addContactPoint(contact.normalOnCapsule, contact.onCapsule, contact.distance);
+    else
+        result.addContactPoint(-contact.normalOnCapsule,
+                               contact.onCapsule + contact.normalOnCapsule * contact.distance,
+                               contact.distance);
+}
+
+// Collects the children whose boxes a tree walk meets.
+struct ChildHits : btDbvt::ICollide {
+    static constexpr int kMost = 32;
+    int child[kMost];
+    int count = 0;
+    bool overflow = false;
+    void Process(const btDbvtNode* leaf) override {
+        if (count < kMost)
+            child[count++] = leaf->dataAsInt;
+        else
+            overflow = true;
+    }
+    bool Has(int index) const {
+        for (int i = 0; i < count; ++i)
+            if (child[i] == index) return true;
+        return false;
+    }
+};
+
 }  // namespace
 
 HexPrismShape::HexPrismShape(btScalar coreApothem, btScalar coreHalfHeight, btScalar margin)
@@ -114,17 +163,20 @@ btPersistentManifold* HexCapsuleAlgorithm::Manifold(const btCollisionObjectWrapp
     return manifold_;
 }
 
-btScalar HexCapsuleAlgorithm::BreakingThreshold(const btCollisionObjectWrapper* body0,
-                                                const btCollisionObjectWrapper* body1) const {
-    // What the dispatcher gives a new manifold of these two objects.
-    const auto* dispatcher = static_cast<const btCollisionDispatcher*>(m_dispatcher);
-    if ((dispatcher->getDispatcherFlags() &
+btScalar NewManifoldBreakingThreshold(const btDispatcher& dispatcher, const btCollisionObject& a,
+                                      const btCollisionObject& b) {
+    const auto& collision = static_cast<const btCollisionDispatcher&>(dispatcher);
+    if ((collision.getDispatcherFlags() &
          btCollisionDispatcher::CD_USE_RELATIVE_CONTACT_BREAKING_THRESHOLD) == 0)
         return gContactBreakingThreshold;
-    return std::min(body0->getCollisionObject()->getCollisionShape()->getContactBreakingThreshold(
-                        gContactBreakingThreshold),
-                    body1->getCollisionObject()->getCollisionShape()->getContactBreakingThreshold(
-                        gContactBreakingThreshold));
+    return std::min(a.getCollisionShape()->getContactBreakingThreshold(gContactBreakingThreshold),
+                    b.getCollisionShape()->getContactBreakingThreshold(gContactBreakingThreshold));
+}
+
+btScalar HexCapsuleAlgorithm::BreakingThreshold(const btCollisionObjectWrapper* body0,
+                                                const btCollisionObjectWrapper* body1) const {
+    return NewManifoldBreakingThreshold(*m_dispatcher, *body0->getCollisionObject(),
+                                        *body1->getCollisionObject());
 }
 
 void HexCapsuleAlgorithm::processCollision(const btCollisionObjectWrapper* body0,
@@ -141,29 +193,10 @@ void HexCapsuleAlgorithm::processCollision(const btCollisionObjectWrapper* body0
                           capsule->getWorldTransform(), contact)) {
         if (manifold_ == nullptr && contact.distance > BreakingThreshold(body0, body1)) return;
         result->setPersistentManifold(Manifold(body0, body1));
-        // Bullet's convention: the point lies on the second object, the normal points from it to
-        // the first.
-        if (hullFirst)
-            result->addContactPoint(contact.normalOnCapsule, contact.onCapsule, contact.distance);
-        else
-            result->addContactPoint(-contact.normalOnCapsule,
-                                    contact.onCapsule + contact.normalOnCapsule * contact.distance,
-                                    contact.distance);
+        AddContact(contact, hullFirst, *result);
     } else {
         result->setPersistentManifold(Manifold(body0, body1));
-        const auto* shape0 = static_cast<const btConvexShape*>(body0->getCollisionShape());
-        const auto* shape1 = static_cast<const btConvexShape*>(body1->getCollisionShape());
-        btVoronoiSimplexSolver simplex;
-        btGjkEpaPenetrationDepthSolver depth;
-        btGjkPairDetector gjk(shape0, shape1, &simplex, &depth);
-        btGjkPairDetector::ClosestPointInput input;
-        const btScalar reach = shape0->getMargin() + shape1->getMargin() +
-                               manifold_->getContactBreakingThreshold() +
-                               result->m_closestPointDistanceThreshold;
-        input.m_maximumDistanceSquared = reach * reach;
-        input.m_transformA = body0->getWorldTransform();
-        input.m_transformB = body1->getWorldTransform();
-        gjk.getClosestPoints(input, *result, info.m_debugDraw);
+        ConvexContactByGjk(*body0, *body1, info, *result);
     }
     if (ownManifold_) result->refreshContactPoints();
 }
@@ -173,6 +206,93 @@ btCollisionAlgorithm* HexCapsuleAlgorithm::CreateFunc::CreateCollisionAlgorithm(
     const btCollisionObjectWrapper* body1) {
     void* memory = ci.m_dispatcher1->allocateCollisionAlgorithm(sizeof(HexCapsuleAlgorithm));
     return new (memory) HexCapsuleAlgorithm(ci.m_manifold, ci, body0, body1);
+}
+
+TileGroupCapsuleAlgorithm::TileGroupCapsuleAlgorithm(const btCollisionAlgorithmConstructionInfo& ci,
+                                                     const btCollisionObjectWrapper* body0,
+                                                     const btCollisionObjectWrapper* body1,
+                                                     btAlignedObjectArray<const btDbvtNode*>* stack)
+    : btActivatingCollisionAlgorithm(ci, body0, body1), stack_(stack) {}
+
+TileGroupCapsuleAlgorithm::~TileGroupCapsuleAlgorithm() {
+    if (manifold_ != nullptr) m_dispatcher->releaseManifold(manifold_);
+}
+
+void TileGroupCapsuleAlgorithm::processCollision(const btCollisionObjectWrapper* body0,
+                                                 const btCollisionObjectWrapper* body1,
+                                                 const btDispatcherInfo& info, btManifoldResult* result) {
+    const bool groupFirst = body0->getCollisionShape()->isCompound();
+    const btCollisionObjectWrapper* group = groupFirst ? body0 : body1;
+    const btCollisionObjectWrapper* other = groupFirst ? body1 : body0;
+    const auto& compound = *static_cast<const btCompoundShape*>(group->getCollisionShape());
+    const auto& capsule = *static_cast<const btCapsuleShape*>(other->getCollisionShape());
+    const btDbvt* tree = compound.getDynamicAabbTree();
+    if (tree == nullptr || tree->m_root == nullptr) return;
+    if (threshold_ < 0.0f)
+        threshold_ = NewManifoldBreakingThreshold(*m_dispatcher, *body0->getCollisionObject(),
+                                                  *body1->getCollisionObject());
+
+    // The tiles whose boxes meet the capsule's, in the group's space.
+    const btTransform& groupPose = group->getWorldTransform();
+    btVector3 lo, hi;
+    capsule.getAabb(groupPose.inverseTimes(other->getWorldTransform()), lo, hi);
+    ChildHits hits;
+    tree->collideTVNoStackAlloc(tree->m_root, btDbvtVolume::FromMM(lo, hi), *stack_, hits);
+
+    const btCollisionObjectWrapper* groupWrap = groupFirst ? result->getBody0Wrap() : result->getBody1Wrap();
+    for (int h = 0; h < hits.count; ++h) {
+        const int index = hits.child[h];
+        const btCollisionShape* shape = compound.getChildShape(index);
+        const btTransform pose = groupPose * compound.getChildTransform(index);
+        const HexPrismShape* prism = HexPrismShape::Of(shape);
+        HexCapsuleContact contact{};
+        const bool closed =
+            prism != nullptr && HexCapsuleClosest(*prism, pose, capsule, other->getWorldTransform(), contact);
+        if (closed && contact.distance > threshold_) continue;
+        if (!closed && !shape->isConvex()) continue;
+        if (manifold_ == nullptr)
+            manifold_ =
+                m_dispatcher->getNewManifold(body0->getCollisionObject(), body1->getCollisionObject());
+        result->setPersistentManifold(manifold_);
+        // The tile as the contact sees it: its shape and pose, under the group's object.
+        const btCollisionObjectWrapper tile(group, shape, group->getCollisionObject(), pose, -1, index);
+        if (groupFirst) {
+            result->setBody0Wrap(&tile);
+            result->setShapeIdentifiersA(-1, index);
+        } else {
+            result->setBody1Wrap(&tile);
+            result->setShapeIdentifiersB(-1, index);
+        }
+        if (closed)
+            AddContact(contact, groupFirst, *result);
+        else
+            ConvexContactByGjk(groupFirst ? tile : *other, groupFirst ? *other : tile, info, *result);
+        if (groupFirst)
+            result->setBody0Wrap(groupWrap);
+        else
+            result->setBody1Wrap(groupWrap);
+    }
+    if (manifold_ == nullptr) return;
+    if (!hits.overflow)
+        for (int p = manifold_->getNumContacts(); p-- > 0;) {
+            const btManifoldPoint& point = manifold_->getContactPoint(p);
+            if (!hits.Has(groupFirst ? point.m_index0 : point.m_index1)) manifold_->removeContactPoint(p);
+        }
+    result->setPersistentManifold(manifold_);
+    result->refreshContactPoints();
+}
+
+btCollisionAlgorithm* TileGroupCapsuleAlgorithm::CreateFunc::CreateCollisionAlgorithm(
+    btCollisionAlgorithmConstructionInfo& ci, const btCollisionObjectWrapper* body0,
+    const btCollisionObjectWrapper* body1) {
+    const bool groupFirst = body0->getCollisionShape()->isCompound();
+    const btCollisionObjectWrapper* group = groupFirst ? body0 : body1;
+    const btCollisionObjectWrapper* other = groupFirst ? body1 : body0;
+    if (group->getCollisionShape()->getUserIndex() != kGroupTag ||
+        !other->getCollisionObject()->hasContactResponse())
+        return fallback->CreateCollisionAlgorithm(ci, body0, body1);
+    void* memory = ci.m_dispatcher1->allocateCollisionAlgorithm(sizeof(TileGroupCapsuleAlgorithm));
+    return new (memory) TileGroupCapsuleAlgorithm(ci, body0, body1, &stack);
 }
 
 }  // namespace engine::detail

@@ -48,6 +48,10 @@ struct HexCapsuleContact {
 bool HexCapsuleClosest(const HexPrismShape& prism, const btTransform& prismPose,
                        const btCapsuleShape& capsule, const btTransform& capsulePose, HexCapsuleContact& out);
 
+// What the dispatcher makes the contact breaking threshold of a new manifold of these two objects.
+btScalar NewManifoldBreakingThreshold(const btDispatcher& dispatcher, const btCollisionObject& a,
+                                      const btCollisionObject& b);
+
 // The narrowphase for a convex hull against a capsule: the closed form for prisms where it
 // applies, GJK otherwise. Registered for both orders of the two shape types.
 class HexCapsuleAlgorithm : public btActivatingCollisionAlgorithm {
@@ -81,6 +85,44 @@ private:
 
     btPersistentManifold* manifold_ = nullptr;
     bool ownManifold_ = false;
+};
+
+// The narrowphase for a compound of tiles (a tile group, tagged by its user index) against a solid
+// capsule: the tiles whose boxes meet the capsule's are asked for their contact in closed form (GJK
+// where it does not apply), and their contacts share one manifold, each point knowing its tile. A
+// point whose tile left the capsule's box (dropped, moved away, or walked off) goes at once. Any
+// other compound, and a sensor capsule, go through Bullet's compound algorithm.
+class TileGroupCapsuleAlgorithm : public btActivatingCollisionAlgorithm {
+public:
+    static constexpr int kGroupTag = 0x48455847;  // a tile group's compound shape: its user index
+
+    TileGroupCapsuleAlgorithm(const btCollisionAlgorithmConstructionInfo& ci,
+                              const btCollisionObjectWrapper* body0, const btCollisionObjectWrapper* body1,
+                              btAlignedObjectArray<const btDbvtNode*>* stack);
+    ~TileGroupCapsuleAlgorithm() override;
+
+    void processCollision(const btCollisionObjectWrapper* body0, const btCollisionObjectWrapper* body1,
+                          const btDispatcherInfo& info, btManifoldResult* result) override;
+    btScalar calculateTimeOfImpact(btCollisionObject*, btCollisionObject*, const btDispatcherInfo&,
+                                   btManifoldResult*) override {
+        return 1.0f;
+    }
+    void getAllContactManifolds(btManifoldArray& manifolds) override {
+        if (manifold_ != nullptr) manifolds.push_back(manifold_);
+    }
+
+    struct CreateFunc : btCollisionAlgorithmCreateFunc {
+        btCollisionAlgorithmCreateFunc* fallback = nullptr;  // Bullet's, for every other pair
+        btAlignedObjectArray<const btDbvtNode*> stack;       // the tree walks' scratch, shared
+        btCollisionAlgorithm* CreateCollisionAlgorithm(btCollisionAlgorithmConstructionInfo& ci,
+                                                       const btCollisionObjectWrapper* body0,
+                                                       const btCollisionObjectWrapper* body1) override;
+    };
+
+private:
+    btPersistentManifold* manifold_ = nullptr;
+    btScalar threshold_ = -1.0f;
+    btAlignedObjectArray<const btDbvtNode*>* stack_;
 };
 
 }  // namespace engine::detail
