@@ -93,16 +93,15 @@ bool ClosestOnHexagon(btScalar apothem, btScalar x, btScalar z, btScalar& cx, bt
     const btScalar half = 0.5f * corner;
     // The flat side.
     btScalar px = apothem, pz = std::min(qz, half);
-    btScalar best = (qx - px) * (qx - px) + (qz - pz) * (qz - pz);
+    const btScalar flat = (qx - px) * (qx - px) + (qz - pz) * (qz - pz);
     // The slanted side, from (0, corner) along (apothem, -half); its length is the corner radius.
     const btScalar t =
         std::clamp((qx * apothem - (qz - corner) * half) / (corner * corner), btScalar(0), btScalar(1));
     const btScalar sx = t * apothem, sz = corner - t * half;
     const btScalar slanted = (qx - sx) * (qx - sx) + (qz - sz) * (qz - sz);
-    if (slanted < best) {
+    if (slanted < flat) {
         px = sx;
         pz = sz;
-        best = slanted;
     }
     cx = std::copysign(px, x);
     cz = std::copysign(pz, z);

@@ -174,6 +174,38 @@ TEST_F(PhysicsTest, CharactersRestOnTilesSeamsAndRimsAndFallPastThem) {
     EXPECT_LT(beyond.object->transform().position().y, -1.0f);
 }
 
+// A tile group's contacts with a character are shared by its tiles: the character follows a tile
+// dipping under it and springing back, and when one of the two tiles under it on a seam goes, the
+// other still carries it while the gone tile's contact leaves with it.
+TEST_F(PhysicsTest, ACharacterFollowsADippingTileAndKeepsTheOtherOfTwoOnASeam) {
+    auto& under = MakeTile(CellPosition(0, 0));
+    MakeTile(CellPosition(1, 0));
+    auto& left = MakeTile(CellPosition(4, 0));
+    MakeTile(CellPosition(5, 0));
+    Character dipper = MakeCharacter(CellPosition(0, 0) + Vector3(0.0f, 0.1f, 0.0f), "Dipper");
+    const Vector3 seam = CellPosition(4, 0) + Vector3(Korvane::HexGrid::HEX_WIDTH_HALF, 0.1f, 0.0f);
+    Character onSeam = MakeCharacter(seam, "Seam");
+    Steps(60);
+    ASSERT_NEAR(dipper.object->transform().position().y, 0.0f, 0.01f);
+    ASSERT_NEAR(onSeam.object->transform().position().y, 0.0f, 0.01f);
+
+    left.SetEnabled(false);
+    for (int i = 1; i <= 10; ++i) {
+        under.transform().SetPosition(CellPosition(0, 0) -
+                                      Vector3(0.0f, 0.01f * static_cast<float>(i), 0.0f));
+        Step();
+    }
+    Steps(30);
+    EXPECT_NEAR(dipper.object->transform().position().y, -0.1f, 0.01f);
+    EXPECT_NEAR(onSeam.object->transform().position().y, 0.0f, 0.02f);
+    EXPECT_NEAR(onSeam.body->velocity().y, 0.0f, 0.05f);
+
+    under.transform().SetPosition(CellPosition(0, 0));
+    Steps(30);
+    EXPECT_NEAR(dipper.object->transform().position().y, 0.0f, 0.01f);
+    EXPECT_NEAR(dipper.body->velocity().y, 0.0f, 0.05f);
+}
+
 // The closed form serves either order of the pair: a hexagonal block resting on an upright
 // capsule post, the post made before or after the block.
 TEST_F(PhysicsTest, AHexBlockRestsOnACapsulePostWhicheverWasMadeFirst) {
