@@ -1,5 +1,6 @@
 #include "engine/physics/physics.h"
 
+#include "engine/physics/bullet/bullet_allocator.h"
 #include "engine/physics/bullet/bullet_world.h"
 #include "engine/physics/physics_world.h"
 
@@ -22,6 +23,10 @@ int OverlapSphereNonAlloc(const Vector3& center, float radius, std::vector<Colli
 
 void UpdateTileTrees() {
     if (PhysicsWorld* world = PhysicsWorld::CurrentOrNull()) world->backend().UpdateTileTrees();
+}
+
+void ReserveMemoryHeadroom() {
+    detail::ReserveRecyclingHeadroom();
 }
 
 Vector3 gravity() {

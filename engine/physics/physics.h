@@ -32,6 +32,10 @@ int OverlapSphereNonAlloc(const Vector3& center, float radius, std::vector<Colli
 // next step would do it otherwise), so that a level load pays for its tiles itself.
 void UpdateTileTrees();
 
+// Makes the physics' recycled memory ready for a quarter more than the busiest moment so far, now,
+// so that the next match's busiest moment takes nothing from the heap. For a level load.
+void ReserveMemoryHeadroom();
+
 Vector3 gravity();
 void SetGravity(const Vector3& value);
 

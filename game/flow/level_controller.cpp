@@ -111,9 +111,11 @@ void LevelController::LoadLevel(const Korvane::Level& newLevel) {
     initialPlayersAmount = MatchState::playersAmount_ = AIController::AliveEnemiesAmount() + 1;
     OnPlayerAmountChangedEvent.Invoke();
 
-    // The busiest moment of a match (characters dipping tiles, opponents thinking) differs from
-    // match to match: the tween memory gets its headroom now rather than in the middle of one.
+    // The busiest moment of a match (characters dipping tiles, opponents thinking, piles of
+    // touching objects) differs from match to match: the tween and physics memory get their
+    // headroom now rather than in the middle of one.
     Korvane::case_memory::ReserveHeadroom();
+    engine::Physics::ReserveMemoryHeadroom();
 
     if (!level->layers.empty()) {
         bottomFloorHeight = level->layers.back().offsetY;

@@ -5,7 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <mutex>
+
+#include "engine/core/block_lists.h"
 
 namespace engine::detail {
 
@@ -24,12 +25,9 @@ struct Header {
 };
 static_assert(sizeof(Header) <= kUnit);
 
-struct FreeBlock {
-    FreeBlock* next;
-};
-
-std::mutex g_lock;
-FreeBlock* g_free[kClasses] = {};
+// Bullet runs on the main thread only (one discrete world per scene, no task scheduler; its
+// contact callback is a global too), so the lists take no lock.
+BlockLists<kClasses> g_lists;
 
 std::size_t ClassSize(int c) {
     return kSmallest << c;
@@ -46,6 +44,10 @@ void ToHeap(void* block) {
     std::free(block);
 }
 
+void* MakeBlock(std::size_t c) {
+    return FromHeap(kUnit, ClassSize(static_cast<int>(c)));
+}
+
 }  // namespace
 
 void* RecyclingAllocate(std::size_t size, int alignment) {
@@ -54,15 +56,8 @@ void* RecyclingAllocate(std::size_t size, int alignment) {
     if (align == kUnit) {
         for (int c = 0; c < kClasses; ++c) {
             if (size + kUnit > ClassSize(c)) continue;
-            void* block = nullptr;
-            {
-                const std::lock_guard<std::mutex> guard(g_lock);
-                if (FreeBlock* f = g_free[c]) {
-                    g_free[c] = f->next;
-                    block = f;
-                }
-            }
-            if (block == nullptr) block = FromHeap(kUnit, ClassSize(c));
+            const auto sizeClass = static_cast<std::size_t>(c);
+            void* block = g_lists.Take(sizeClass, [sizeClass] { return MakeBlock(sizeClass); });
             if (block == nullptr) return nullptr;
             auto* header = static_cast<Header*>(block);
             header->base = block;
@@ -90,10 +85,19 @@ void RecyclingFree(void* p) {
         ToHeap(base);
         return;
     }
-    auto* block = static_cast<FreeBlock*>(base);
-    const std::lock_guard<std::mutex> guard(g_lock);
-    block->next = g_free[c];
-    g_free[c] = block;
+    g_lists.Give(static_cast<std::size_t>(c), base);
+}
+
+void ReserveRecyclingHeadroom() {
+    g_lists.ReserveHeadroom(&MakeBlock);
+}
+
+std::size_t RecyclingBlocksMade() {
+    return g_lists.Made();
+}
+
+std::size_t RecyclingBlocksWaiting() {
+    return g_lists.Parked();
 }
 
 void UseRecyclingBulletAllocator() {

@@ -1,6 +1,6 @@
 // The recycling allocator Bullet is given: every block is aligned as asked, holds its whole size
 // apart from every other live block, and a freed block can be handed out again without disturbing
-// the live ones.
+// the live ones; after a top-up, a quarter more blocks than the busiest moment wait ready.
 #include "engine/physics/bullet/bullet_allocator.h"
 
 #include <gtest/gtest.h>
@@ -59,6 +59,28 @@ TEST(BulletAllocatorTest, BlocksAreAlignedSeparateAndReusable) {
         ExpectIntact(b);
         engine::detail::RecyclingFree(b.p);
     }
+}
+
+TEST(BulletAllocatorTest, TopUpKeepsRoomForABusierMoment) {
+    // A compound's child list of 1 KiB: 40 at once, then all freed.
+    constexpr std::size_t kBytes = 1000, kBusiest = 40, kBusier = kBusiest + kBusiest / 4 + 4;
+    std::vector<void*> held;
+    for (std::size_t i = 0; i < kBusiest; ++i) held.push_back(engine::detail::RecyclingAllocate(kBytes, 16));
+    for (void* p : held) engine::detail::RecyclingFree(p);
+    // The last block freed is the next one handed out.
+    void* again = engine::detail::RecyclingAllocate(kBytes, 16);
+    EXPECT_EQ(again, held.back());
+    engine::detail::RecyclingFree(again);
+
+    engine::detail::ReserveRecyclingHeadroom();
+    const std::size_t made = engine::detail::RecyclingBlocksMade();
+    const std::size_t waiting = engine::detail::RecyclingBlocksWaiting();
+    held.clear();
+    for (std::size_t i = 0; i < kBusier; ++i) held.push_back(engine::detail::RecyclingAllocate(kBytes, 16));
+    EXPECT_EQ(engine::detail::RecyclingBlocksMade(), made) << "a quarter more than the busiest, and four";
+    EXPECT_EQ(engine::detail::RecyclingBlocksWaiting(), waiting - kBusier);
+    for (void* p : held) engine::detail::RecyclingFree(p);
+    EXPECT_EQ(engine::detail::RecyclingBlocksWaiting(), waiting);
 }
 
 }  // namespace
