@@ -20,14 +20,15 @@ void CharacterAutoJump::FixedUpdate() {
     if (layer == nullptr) return;
     const engine::Vector3 at = transform().position();
     Korvane::Hex* cell = Korvane::HexMap::WorldPosToHexStatic(layer, at);
-    if (cell == nullptr || cell->State() == HexState::Disabled || cell->platform == nullptr) return;
-    engine::Collider* tile = cell->platform->platformCollider;
-    if (tile == nullptr || !tile->enabled()) return;
+    if (cell == nullptr || cell->State() == HexState::Disabled) return;
     // The tile stands with its top at the cell's position, as thick as the tile mesh: the sphere must
     // dip into it (resting exactly on the top, as the sensor of a character standing on flat ground
-    // does, is no contact).
+    // does, is no contact). Asked first: most steps end here, before the tile is looked at.
     const float above = at.y - kRadius - cell->worldPos.y;
     if (above >= 0.0f || above <= -(2.0f * kRadius + tt::visuals::kHexThickness)) return;
+    if (cell->platform == nullptr) return;
+    engine::Collider* tile = cell->platform->platformCollider;
+    if (tile == nullptr || !tile->enabled()) return;
     OnTriggerEnter(*tile);
 }
 

@@ -117,9 +117,13 @@ void CharacterGroundCheck::Update() {
     if (hex != nullptr) Track(*owner, *hex);
 
     const float now = engine::Time::unscaledTime();
-    for (const auto& entry : steppedPlatformsDictionary)
+    for (const auto& entry : steppedPlatformsDictionary) {
+        // Outside the warning time a tile shows nothing: its cell is not even looked at.
+        const float left = entry.second - now;
+        if (!PlatformBehaviour::InWarningTime(left)) continue;
         if (entry.first->State() == HexState::Active && entry.first->platform != nullptr)
-            entry.first->platform->Warn(entry.second - now);
+            entry.first->platform->Warn(left);
+    }
     for (auto it = steppedPlatformsDictionary.begin(); it != steppedPlatformsDictionary.end(); ++it) {
         if (it->second > now) continue;
         Korvane::Hex* released = it->first;

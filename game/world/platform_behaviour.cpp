@@ -38,7 +38,7 @@ void PlatformBehaviour::SetTint(const engine::Color& color) {
 }
 
 void PlatformBehaviour::Warn(float secondsLeft) {
-    if (secondsLeft > kWarningTime || secondsLeft < 0.0f) return;
+    if (!InWarningTime(secondsLeft)) return;
     // 0 at the start of each pulse, 1 at its middle.
     const float phase = (kWarningTime - secondsLeft) * kWarningPulsesPerSecond;
     const float pulse = 0.5f - 0.5f * std::cos(phase * 2.0f * engine::math::PI);

@@ -86,6 +86,10 @@ public:
     // The warning before a drop: `secondsLeft` until the tile goes. Inside the last half second the
     // tint pulses toward white; earlier the tile keeps its own colour.
     void Warn(float secondsLeft);
+    // Whether a tile `secondsLeft` before its drop shows the warning.
+    static bool InWarningTime(float secondsLeft) {
+        return !(secondsLeft > kWarningTime || secondsLeft < 0.0f);
+    }
     // The moment the tile goes: its own colour back, a puff of dust and the drop sound.
     void OnDrop();
     // Fresh look: no tweens, graphics on, collider on, rest pose, opaque. A running fade is left alone
