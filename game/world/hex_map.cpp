@@ -200,6 +200,13 @@ std::vector<Hex*> HexMap::GetHexesWithBricks(const MapLayer* layer) {
 void HexMap::GetHexesWithBricks(const MapLayer* layer, std::vector<Hex*>& out) {
     out.clear();
     if (layer == nullptr || IndexOf(layer) < 0) return;
+    if (const NeighbourTable* table = FlatTable(*layer)) {
+        // The table's "tile missing" bytes pass over the missing cells without reading them (late in
+        // a match most of a storey), in the same order.
+        for (std::size_t i = 0; i < table->cells.size(); ++i)
+            if (table->disabled[i] == 0 && table->cells[i]->HasBrick()) out.push_back(table->cells[i]);
+        return;
+    }
     for (Hex* hex : layer->Map())
         if (hex->State() == HexState::Active && hex->HasBrick()) out.push_back(hex);
 }

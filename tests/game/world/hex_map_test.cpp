@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/characters/ai_controller.h"
+#include "game/characters/brick_behavior.h"
 #include "game/world/hex_grid.h"
 #include "tests/support/headless_world.h"
 
@@ -191,6 +192,18 @@ TEST_F(HexMapTest, TableLookupsAgreeWithTheDictionaryOnBetweenAndBeyondCells) {
             hex->ForEachNeighbour([&](Hex* n) { listed.push_back(n); }, true);
             EXPECT_EQ(listed, expected) << x << ", " << y;
         }
+    // Cells with bricks: standing ones only, in the storey's order, whichever cells are missing.
+    std::vector<Hex*> cellsWithBricks;
+    for (std::size_t i = 0; i < layer->Map().size(); ++i) {
+        Hex* hex = layer->Map().Cells()[i];
+        if (i % 3 == 0) hex->SetBrick(&engine::GameObject::Create("Brick").AddComponent<BrickBehavior>());
+        if (i % 4 == 1) hex->ChangeHexState(HexState::Disabled, true);
+        if (i % 5 == 2)
+            hex->SetState(hex->State() == HexState::Active ? HexState::Disabled : HexState::Active);
+        if (hex->State() == HexState::Active && hex->HasBrick()) cellsWithBricks.push_back(hex);
+    }
+    ASSERT_GT(cellsWithBricks.size(), 3u);
+    EXPECT_EQ(HexMap::GetHexesWithBricks(layer), cellsWithBricks);
 }
 
 TEST_F(HexMapTest, CellsAddedAfterTheTableWasBuiltAreFoundUntilTheLayerAdoptsThem) {
