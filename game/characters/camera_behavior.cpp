@@ -6,7 +6,6 @@
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
-#include "game/characters/same_bits.h"
 
 CameraBehavior* CameraBehavior::instance = nullptr;
 engine::Ref<engine::Transform> CameraBehavior::target_;
@@ -33,7 +32,7 @@ engine::Vector3 CameraBehavior::EulerRotation() {
     if (instance == nullptr) return engine::vec::zero;
     // Opponents ask every physics step for their name labels, and the rotation is authored.
     const engine::Quaternion turn = instance->transform().rotation();
-    if (!tt::SameBits(turn, instance->eulerOf_)) {
+    if (!engine::quat::SameBits(turn, instance->eulerOf_)) {
         instance->euler_ = instance->transform().eulerAngles();
         instance->eulerOf_ = turn;
     }

@@ -15,7 +15,6 @@
 #include "game/characters/ai_controller.h"
 #include "game/characters/backpack_behavior.h"
 #include "game/characters/camera_behavior.h"
-#include "game/characters/same_bits.h"
 #include "game/flow/match_state.h"
 #include "game/store/store_controller.h"
 #include "game/world/hex.h"
@@ -150,8 +149,9 @@ void EnemyBehaviour::TurnLabelToCamera() {
     now.parent = nicknameTransform->parent();
     now.parentTurn = now.parent != nullptr ? now.parent->rotation() : engine::quat::Identity();
     now.local = nicknameTransform->localRotation();
-    if (tt::SameBits(now.cameraEuler, labelTurn_.cameraEuler) && now.parent == labelTurn_.parent &&
-        tt::SameBits(now.parentTurn, labelTurn_.parentTurn) && tt::SameBits(now.local, labelTurn_.local))
+    if (engine::vec::SameBits(now.cameraEuler, labelTurn_.cameraEuler) && now.parent == labelTurn_.parent &&
+        engine::quat::SameBits(now.parentTurn, labelTurn_.parentTurn) &&
+        engine::quat::SameBits(now.local, labelTurn_.local))
         return;
     nicknameTransform->SetEulerAngles(now.cameraEuler);
     now.local = nicknameTransform->localRotation();
@@ -171,21 +171,12 @@ float EnemyBehaviour::Heading(const engine::Quaternion& turn) {
     return engine::math::Repeat(degrees, 360.0f);
 }
 
-engine::Quaternion EnemyBehaviour::TurnAboutUp(float degrees) {
-    // Euler's turns about x and z by nothing, worked out once.
-    static const engine::Quaternion noTurnX =
-        glm::angleAxis(0.0f * engine::math::Deg2Rad, engine::Vector3(1, 0, 0));
-    static const engine::Quaternion noTurnZ =
-        glm::angleAxis(0.0f * engine::math::Deg2Rad, engine::Vector3(0, 0, 1));
-    return glm::angleAxis(degrees * engine::math::Deg2Rad, engine::Vector3(0, 1, 0)) * noTurnX * noTurnZ;
-}
-
 void EnemyBehaviour::FaceTowards(const engine::Vector3& target) {
     if (playerGraphics == nullptr) return;
     const engine::Quaternion desired = engine::quat::LookRotation(target - playerGraphics->position());
     const float factor = std::min(engine::Time::fixedDeltaTime() * rotationSpeed, 1.0f);
     const engine::Quaternion r = engine::quat::Slerp(playerGraphics->rotation(), desired, factor);
-    playerGraphics->SetRotation(TurnAboutUp(Heading(r)));
+    playerGraphics->SetRotation(engine::quat::Euler(0.0f, Heading(r), 0.0f));
 }
 
 void EnemyBehaviour::ScheduleEndOfThinking() {

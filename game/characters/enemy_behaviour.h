@@ -59,8 +59,6 @@ public:
     // The heading of a turn in degrees, [0, 360): engine::math::Repeat(EulerAngles(turn).y, 360),
     // to the bit, without the other two angles.
     static float Heading(const engine::Quaternion& turn);
-    // engine::quat::Euler(0, degrees, 0), to the bit.
-    static engine::Quaternion TurnAboutUp(float degrees);
 
     void Awake() override;
     void OnDestroy() override;

@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdint>
-#include <cstring>
 #include <random>
 #include <set>
 #include <vector>
@@ -373,16 +371,10 @@ TEST_F(OpponentsTest, AReusedOpponentStartsWithoutTheOldRoute) {
 
 namespace {
 
-std::uint32_t Bits(float f) {
-    std::uint32_t b = 0;
-    std::memcpy(&b, &f, sizeof b);
-    return b;
-}
-
-TEST(OpponentTurnTest, HeadingAndTurnGiveTheEngineAnglesToTheBit) {
+TEST(OpponentTurnTest, HeadingIsTheEngineYawToTheBit) {
     // Turns as an opponent makes them (a look at a point below or above, blended from a heading)
-    // and arbitrary ones, the straight-up and straight-down looks of the gimbal-locked branch, the
-    // whole-degree headings and their halves, negative zero.
+    // and arbitrary ones, the straight-up and straight-down looks of the gimbal-locked branch,
+    // negative zero.
     std::mt19937 rng(7);
     std::uniform_real_distribution<float> any(-1.0f, 1.0f);
     std::vector<engine::Quaternion> turns{engine::quat::Identity(),
@@ -400,17 +392,8 @@ TEST(OpponentTurnTest, HeadingAndTurnGiveTheEngineAnglesToTheBit) {
     }
     for (const engine::Quaternion& turn : turns) {
         const float expected = engine::math::Repeat(engine::quat::EulerAngles(turn).y, 360.0f);
-        ASSERT_EQ(Bits(EnemyBehaviour::Heading(turn)), Bits(expected))
+        ASSERT_TRUE(engine::math::SameBits(EnemyBehaviour::Heading(turn), expected))
             << turn.w << " " << turn.x << " " << turn.y << " " << turn.z;
-    }
-    std::vector<float> headings{0.0f, -0.0f, 90.0f, 180.0f, 270.0f, 359.99997f, 360.0f, -45.0f};
-    for (int d = 0; d < 720; ++d) headings.push_back(static_cast<float>(d) * 0.5f);
-    for (int i = 0; i < 2000; ++i) headings.push_back(any(rng) * 400.0f);
-    for (const float degrees : headings) {
-        const engine::Quaternion expected = engine::quat::Euler(0.0f, degrees, 0.0f);
-        const engine::Quaternion turn = EnemyBehaviour::TurnAboutUp(degrees);
-        for (int k = 0; k < 4; ++k)
-            ASSERT_EQ(Bits(turn[k]), Bits(expected[k])) << degrees << " component " << k;
     }
 }
 
