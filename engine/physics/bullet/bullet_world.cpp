@@ -168,6 +168,28 @@ std::unique_ptr<btCollisionShape> BuildShape(const ShapeDesc& s) {
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
+// Bullet's world
+
+AwakeDynamicsWorld::AwakeDynamicsWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase,
+                                       btConstraintSolver* solver, btCollisionConfiguration* config,
+                                       const std::vector<BodyData*>& bodies)
+    : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, config), bodies_(bodies) {}
+
+void AwakeDynamicsWorld::updateAabbs() {
+    for (const BodyData* b : bodies_) {
+        if (!b->inSim) continue;
+        updateSingleAabb(b->body.get());
+        for (const ColliderData* t : b->triggers) updateSingleAabb(t->object.get());
+    }
+}
+
+void AwakeDynamicsWorld::saveKinematicState(btScalar timeStep) {
+    // A kinematic body has no mass, so Bullet does not count it among its moving bodies.
+    for (const BodyData* b : bodies_)
+        if (b->inSim && b->body->isKinematicObject()) b->body->saveKinematicState(timeStep);
+}
+
+// ---------------------------------------------------------------------------------------------
 // World
 
 BulletWorld::BulletWorld() {
@@ -195,13 +217,16 @@ BulletWorld::BulletWorld() {
                                              &hexCapsule_);
     broadphase_ = std::make_unique<btDbvtBroadphase>();
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
-    dynamics_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
-                                                          config_.get());
+    dynamics_ = std::make_unique<AwakeDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
+                                                     config_.get(), bodies_);
     dynamics_->setGravity(ToBt(gravity_));
     // One function for every world; it only reads the two objects it is given.
     gContactAddedCallback = &FlattenTileRimContact;
     // Static colliders update their bounds themselves when they move.
     dynamics_->setForceUpdateAllAabbs(false);
+    // The tree of resting proxies is built as they come and changes little: re-balance one of its
+    // leaves a step, not one in a hundred of them.
+    broadphase_->m_fupdates = 0;
     pairs_.reserve(64);
     current_.reserve(64);
     merged_.reserve(64);
@@ -931,6 +956,11 @@ void BulletWorld::UpdateMassAndFlags(BodyData& b) {
     }
     body.setCcdMotionThreshold(0.0f);
     body.setCcdSweptSphereRadius(0.0f);
+    // A body that cannot turn gets no gyroscopic impulse (from no spin it is zero anyway).
+    if ((c & FreezeRotation) != FreezeRotation)
+        body.setFlags(body.getFlags() | BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);
+    else
+        body.setFlags(body.getFlags() & ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);
     body.forceActivationState(DISABLE_DEACTIVATION);
 }
 

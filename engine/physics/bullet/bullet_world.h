@@ -139,6 +139,24 @@ struct BodyData {
     btVector3 ownVelocity{0, 0, 0}, moveVelocity{0, 0, 0};
 };
 
+// Bullet's world with two passes that walk every object cut down to what this layer keeps: only the
+// bodies (kinematic ones included) and the sensors they carry move, so only they have bounds and
+// kinematic states to bring up to date; the hundreds of resting objects are passed by.
+class AwakeDynamicsWorld : public btDiscreteDynamicsWorld {
+public:
+    AwakeDynamicsWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase,
+                       btConstraintSolver* solver, btCollisionConfiguration* config,
+                       const std::vector<BodyData*>& bodies);
+
+    void updateAabbs() override;
+
+protected:
+    void saveKinematicState(btScalar timeStep) override;
+
+private:
+    const std::vector<BodyData*>& bodies_;
+};
+
 class BulletWorld {
 public:
     BulletWorld();
@@ -238,7 +256,7 @@ private:
     std::unique_ptr<btCollisionDispatcher> dispatcher_;
     std::unique_ptr<btDbvtBroadphase> broadphase_;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
-    std::unique_ptr<btDiscreteDynamicsWorld> dynamics_;
+    std::unique_ptr<AwakeDynamicsWorld> dynamics_;
     Vector3 gravity_{0.0f, -9.81f, 0.0f};
 
     std::vector<ColliderData*> colliders_;            // every attached collider, in attach order
