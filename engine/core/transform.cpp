@@ -56,7 +56,9 @@ std::uint64_t Transform::worldVersion() const {
 }
 
 void Transform::DropKept() {
+    const bool inChild = (kept_ & kKeptInChild) != 0;
     kept_ = 0;
+    if (!inChild) return;
     for (Transform* child : children_)
         if ((child->kept_ & kKeptBelow) != 0) child->DropKept();
 }
@@ -188,6 +190,8 @@ void Transform::RemovePoseWatcher() {
 void Transform::NotifyPoseChanged() {
     if (watchers_ != 0)
         for (const auto& c : gameObject().components()) c->OnWorldPoseChanged();
+    // Watchers of this object alone: the children need not be visited.
+    if (watchedBelow_ == watchers_) return;
     for (Transform* child : children_)
         if (child->watchedBelow_ != 0) child->NotifyPoseChanged();
 }

@@ -102,19 +102,25 @@ private:
     void NotifyPoseChanged();
     // World values kept since they were last derived. kKeptBelow: this transform or one below it
     // keeps something; it is set on every parent of one that does, so a change that finds it clear
-    // has nothing to drop below.
+    // has nothing to drop below. kKeptInChild: a child has kKeptBelow, so a drop that finds it clear
+    // does not visit the children at all (a coin's or a limb's parts nobody reads the pose of).
+    // Both may stay set after what they stood for was dropped; they are never clear while it is kept.
     enum : std::uint8_t {
         kKeptPosition = 1,
         kKeptRotation = 2,
         kKeptScale = 4,
         kKeptMatrix = 8,
         kKeptVersion = 16,
-        kKeptBelow = 32
+        kKeptBelow = 32,
+        kKeptInChild = 64
     };
     void Keep(std::uint8_t what) const {
         kept_ |= what;
-        for (const Transform* t = this; t != nullptr && (t->kept_ & kKeptBelow) == 0; t = t->parent_)
+        for (const Transform* t = this; (t->kept_ & kKeptBelow) == 0; t = t->parent_) {
             t->kept_ |= kKeptBelow;
+            if (t->parent_ == nullptr) break;
+            t->parent_->kept_ |= kKeptInChild;
+        }
     }
     void DropKept();
 
