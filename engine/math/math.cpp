@@ -156,8 +156,9 @@ constexpr float kTinyHalfAngle = 1e-6f;
 
 // glm::angleAxis about a unit axis, to the bit. A turn of no or almost no angle (the Y of a limb's
 // swing, the X and Z of a yaw, a swing eased to rest, which ends on the smallest float and stays
-// there) takes its sine and cosine from that rule instead of working them out.
-Quaternion TurnAbout(float degrees, const Vector3& axis) {
+// there) takes its sine and cosine from that rule instead of working them out. Kept inline: a call
+// per axis costs about what the shortcut saves.
+[[gnu::always_inline]] inline Quaternion TurnAbout(float degrees, const Vector3& axis) {
     const float angle = degrees * math::Deg2Rad;
     const float half = angle * 0.5f;
     if (std::fabs(half) < kTinyHalfAngle) return {1.0f, axis * half};

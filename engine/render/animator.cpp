@@ -166,20 +166,20 @@ void Animator::Evaluate(float dt) {
     bob_ += (bob - bob_) * blend;
     for (int i = 0; i < 6; ++i) {
         Part& part = parts_[i];
+        const Vector3 before = part.angles;
         part.angles += (target[i] - part.angles) * blend;
         Transform* t = part.transform.get();
         if (t == nullptr) continue;
-        if (!part.written || !vec::SameBits(part.angles, part.writtenAngles) ||
-            !quat::SameBits(t->localRotation(), part.writtenRotation)) {
+        // Unchanged since this animator last left it, the part holds the turn of the swing before
+        // this step; a swing that did not move then needs no new turn.
+        if (!part.written || t->localVersion() != part.leftAtVersion || !vec::SameBits(before, part.angles))
             t->SetLocalRotation(part.restRotation * quat::Euler(part.angles.x, part.angles.y, part.angles.z));
-            part.written = true;
-            part.writtenAngles = part.angles;
-            part.writtenRotation = t->localRotation();
-        }
         if (i == kBody) {
             const Vector3 position = part.restPosition + Vector3(0.0f, bob_, 0.0f);
             if (!vec::SameBits(position, t->localPosition())) t->SetLocalPosition(position);
         }
+        part.written = true;
+        part.leftAtVersion = t->localVersion();
     }
 }
 

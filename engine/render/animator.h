@@ -68,11 +68,10 @@ private:
         Vector3 restPosition{0.0f};
         Quaternion restRotation{1.0f, 0.0f, 0.0f, 0.0f};
         Vector3 angles{0.0f};  // current swing, degrees
-        // The swing and the turn last written to the part: a swing that has come to rest (the head,
-        // a pose held) writes nothing while the part still holds that turn.
+        // The part's local version when this animator last left it: a swing that has come to rest
+        // (the head, a pose held) writes nothing while nobody else turned the part since.
         bool written = false;
-        Vector3 writtenAngles{0.0f};
-        Quaternion writtenRotation{1.0f, 0.0f, 0.0f, 0.0f};
+        std::uint32_t leftAtVersion = 0;
     };
     Parameter* Find(int id);
     const Parameter* Find(int id) const;
