@@ -86,7 +86,8 @@ public:
     void RemovePoseWatcher();
 
 protected:
-    // Called after the local pose changed; RectTransform and bodies hook in here.
+    // Called after the local pose changed, on a RectTransform only (the one kind that hooks in): a
+    // plain transform's change then does not read its virtual table.
     virtual void OnLocalChanged() {}
 
 private:
@@ -96,7 +97,7 @@ private:
     void Touch() {
         ++localVersion_;
         if ((kept_ & kKeptBelow) != 0) DropKept();
-        OnLocalChanged();
+        if (isRect_) OnLocalChanged();
         if (watchedBelow_ != 0) NotifyPoseChanged();
     }
     void NotifyPoseChanged();
@@ -124,16 +125,18 @@ private:
     }
     void DropKept();
 
-    Vector3 localPosition_{0.0f};
-    Quaternion localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
-    Vector3 localScale_{1.0f};
-    Transform* parent_ = nullptr;
-    std::vector<Transform*> children_;
+    // What every change reads and writes sits together, next to the local values, so that a setter
+    // (a coin's spin, a limb's swing) touches as few cache lines as it can.
     std::uint32_t localVersion_ = 0;
     std::uint32_t watchers_ = 0;      // pose watchers on this object
     std::uint32_t watchedBelow_ = 0;  // pose watchers in this subtree, this object included
     bool isRect_ = false;             // a RectTransform: telling the two apart takes no type lookup
     mutable std::uint8_t kept_ = 0;
+    Vector3 localPosition_{0.0f};
+    Quaternion localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    Vector3 localScale_{1.0f};
+    Transform* parent_ = nullptr;
+    std::vector<Transform*> children_;
     mutable Quaternion worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     mutable Vector3 worldPosition_{0.0f};
     mutable Vector3 worldScale_{1.0f};
