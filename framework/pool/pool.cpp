@@ -88,6 +88,7 @@ void Pool::InitializeSingle() {
 void Pool::InitializeMulti() {
     multiPooledObjects_ = std::vector<ObjectList>();
     multiScanStart_.assign(multiPoolPrefabsList_.size(), 0);
+    multiRefillFrom_.assign(multiPoolPrefabsList_.size(), kNoRefill);
     // A multi-type pool without entries has no template at all; say so, like for an empty entry.
     if (multiPoolPrefabsList_.empty()) LogMissingPrefab();
     multiPooledObjects_.reserve(multiPoolPrefabsList_.size());
@@ -128,12 +129,13 @@ int Pool::AddObject(int entry, const char* nameAddition) {
 // ---------------------------------------------------------------------------------------------
 // Hand-out
 
-int Pool::FindFree(const ObjectList& list, bool useActiveOnHierarchy, int& scanStart) {
+int Pool::FindFree(const ObjectList& list, bool useActiveOnHierarchy, int& scanStart, int refillFrom) {
     bool frontRun = true;
     for (size_t i = static_cast<size_t>(scanStart); i < list.size(); ++i) {
         const engine::GameObject* object = list[i].get();
         // Destroyed objects (and those about to be) are never handed out, and never come back.
         const bool gone = object == nullptr || object->IsDestroyPending();
+        if (!gone && static_cast<int>(i) >= refillFrom) return static_cast<int>(i);
         if (frontRun && (gone || (object->activeSelf() && object->activeInHierarchy()))) {
             scanStart = static_cast<int>(i) + 1;
             continue;
@@ -155,7 +157,7 @@ void Pool::NoteMaybeFree(int entry, int index) {
 int Pool::TakeSingleIndex(const PooledObjectSettings& settings) {
     if (!inited_) InitializeSingle();
     if (!inited_) return -1;  // no template: logged by the initialisation
-    const int index = FindFree(pooledObjects_, settings.useActiveOnHierarchy(), scanStart_);
+    const int index = FindFree(pooledObjects_, settings.useActiveOnHierarchy(), scanStart_, refillFrom_);
     if (index >= 0) return index;
     return autoSizeIncrement_ ? AddObject(-1, " e") : -1;
 }
@@ -171,7 +173,7 @@ bool Pool::TakeMultiIndex(const PooledObjectSettings& settings, int poolIndex, i
     }
     entry = poolIndex;
     index = FindFree(multiPooledObjects_[static_cast<size_t>(entry)], settings.useActiveOnHierarchy(),
-                     multiScanStart_[static_cast<size_t>(entry)]);
+                     multiScanStart_[static_cast<size_t>(entry)], RefillFromOf(entry));
     if (index >= 0) return true;
     if (!multiPoolPrefabsList_[static_cast<size_t>(entry)].prefab.valid()) {
         LogMissingPrefab();
@@ -203,10 +205,23 @@ void Pool::SetupPooledObject(engine::GameObject& object, const PooledObjectSetti
     object.SetActive(settings.activate());
 }
 
+engine::GameObject* Pool::Claim(int entry, int index, bool activate) {
+    engine::GameObject* object = ListOf(entry)[static_cast<size_t>(index)].get();
+    int& refillFrom = RefillFromOf(entry);
+    if (index >= refillFrom) {
+        // Every object before it from the refill's start is gone: the first free one is taken.
+        refillFrom = index + 1;
+        const bool recycled =
+            activate && recycler_ != nullptr && object->activeInHierarchy() && recycler_(*object);
+        if (!recycled) object->SetActive(false);
+    }
+    return object;
+}
+
 engine::GameObject* Pool::GetPooledObjectSingleType(const PooledObjectSettings& settings) {
     const int index = TakeSingleIndex(settings);
     if (index < 0) return nullptr;
-    engine::GameObject* object = pooledObjects_[static_cast<size_t>(index)].get();
+    engine::GameObject* object = Claim(-1, index, settings.activate());
     SetupPooledObject(*object, settings);
     return object;
 }
@@ -215,8 +230,7 @@ engine::GameObject* Pool::GetPooledObjectMultiType(const PooledObjectSettings& s
     int entry = 0;
     int index = 0;
     if (!TakeMultiIndex(settings, poolIndex, entry, index)) return nullptr;
-    engine::GameObject* object =
-        multiPooledObjects_[static_cast<size_t>(entry)][static_cast<size_t>(index)].get();
+    engine::GameObject* object = Claim(entry, index, settings.activate());
     SetupPooledObject(*object, settings);
     return object;
 }
@@ -281,6 +295,28 @@ void Pool::ReturnToPoolEverything(bool resetParrent) {
         returnList(pooledObjects_);
 }
 
+void Pool::BeginRefill() {
+    // Everything is free from the front now, as after a full return.
+    refillFrom_ = scanStart_ = 0;
+    for (int& from : multiRefillFrom_) from = 0;
+    for (int& start : multiScanStart_) start = 0;
+}
+
+void Pool::EndRefill() {
+    const auto returnRest = [](const ObjectList& list, int& refillFrom) {
+        // Read afresh each turn: a callback of a switch-off may hand objects out.
+        for (; refillFrom < static_cast<int>(list.size()); ++refillFrom)
+            if (engine::GameObject* object = list[static_cast<size_t>(refillFrom)].get())
+                object->SetActive(false);
+        refillFrom = kNoRefill;
+    };
+    if (type_ == PoolType::Multi)
+        for (size_t entry = 0; entry < multiPooledObjects_.size(); ++entry)
+            returnRest(multiPooledObjects_[entry], multiRefillFrom_[entry]);
+    else
+        returnRest(pooledObjects_, refillFrom_);
+}
+
 void Pool::ResetParrents() {
     engine::Transform* container = ObjectsContainer();
     const auto reparent = [&](const ObjectList& list) {
@@ -307,6 +343,8 @@ void Pool::Clear() {
         destroyList(pooledObjects_);
     }
     scanStart_ = 0;
+    refillFrom_ = kNoRefill;
+    multiRefillFrom_.clear();
     // The lists are empty now; the next request fills the pool afresh.
     inited_ = false;
     OnPoolCleared();

@@ -1,6 +1,7 @@
 // A named pool of scene objects copied from templates ahead of time, so play never creates or
 // destroys tiles, bricks, coins or opponents. An object is free exactly while it is switched off: a
-// hand-out switches it on, and switching it off (by anyone) gives it back. There is no busy flag.
+// hand-out switches it on, and switching it off (by anyone) gives it back. There is no busy flag;
+// only a refill (BeginRefill .. EndRefill) holds taken-back objects on until they are handed out.
 //
 // Single-type pools copy one template; multi-type pools copy several, and a hand-out picks one by
 // weight (weights are shares of 100). A hand-out scans its list from the front and takes the first
@@ -82,6 +83,20 @@ public:
     // Switches every object off; with resetParrent each first goes back under the container,
     // keeping its world position.
     void ReturnToPoolEverything(bool resetParrent);
+    // Takes every object back as ReturnToPoolEverything(false) does, but leaves those still on
+    // switched on until they are handed out again or EndRefill comes. Meanwhile hand-outs give
+    // exactly the objects they would give after a full return, each switched off and then set up as
+    // it goes: a level load that hands most objects out again at once walks each of them while its
+    // memory is at hand, instead of switching them all off first and walking them all again.
+    void BeginRefill();
+    // Switches off every object of the refill still not handed out again.
+    void EndRefill();
+    // How the owner makes an object that a refill took back while it was on ready to be handed out
+    // on again without switching it off and on: what that switch would do to it, done directly (a
+    // tile leaves the physics world, its routines stop). False has the object switched off after
+    // all. Without a recycler such objects are switched off.
+    using Recycler = bool (*)(engine::GameObject& object);
+    void SetRecycler(Recycler recycler) { recycler_ = recycler; }
     // Puts every object back under the container, keeping world positions; nothing is switched off.
     void ResetParrents();
     // Destroys every object and empties the lists. The next request fills the pool again.
@@ -122,9 +137,17 @@ private:
     int& ScanStartOf(int entry) {
         return entry < 0 ? scanStart_ : multiScanStart_[static_cast<size_t>(entry)];
     }
+    int& RefillFromOf(int entry) {
+        return entry < 0 ? refillFrom_ : multiRefillFrom_[static_cast<size_t>(entry)];
+    }
     // First free index at or after the list's scan start, moving the scan start over the front run
-    // of objects that are in use or gone; -1 when none is free.
-    static int FindFree(const ObjectList& list, bool useActiveOnHierarchy, int& scanStart);
+    // of objects that are in use or gone; -1 when none is free. Objects from `refillFrom` on are
+    // free whether on or off (a refill took them back).
+    static int FindFree(const ObjectList& list, bool useActiveOnHierarchy, int& scanStart, int refillFrom);
+    // The object at `index` of entry `entry` is being handed out (switched on if `activate`): one a
+    // refill took back while it was on is switched off first, as a full return would have done, or
+    // recycled when it is to be on again.
+    engine::GameObject* Claim(int entry, int index, bool activate);
     // Called by an object's tracker when it leaves the hierarchy's active part.
     void NoteMaybeFree(int entry, int index);
     void LogMissingPrefab() const;
@@ -145,6 +168,12 @@ private:
     // Every object below these indices is in use or gone.
     int scanStart_ = 0;
     std::vector<int> multiScanStart_;
+    // During a refill, the objects from these indices on were taken back and not handed out since
+    // (kNoRefill otherwise).
+    static constexpr int kNoRefill = 0x7fffffff;
+    int refillFrom_ = kNoRefill;
+    std::vector<int> multiRefillFrom_;
+    Recycler recycler_ = nullptr;
 };
 
 // Readable name of a C++ type for log lines ("Korvane::Pool" rather than its mangled form).

@@ -91,9 +91,11 @@ void LevelController::LoadLevel(const Korvane::Level& newLevel) {
     // Assigned over the stored level, reusing its room (reloading a level copies no storage; the
     // caller's level may be the stored one, which assigning to itself leaves as it is).
     level = newLevel;
-    DissposeLevel();
-
+    // The previous level's tiles stay on until the new level takes them again (most of them, right
+    // away), or until it is built.
+    Dispose(true);
     Spawner().LoadLevel(*level);
+    Korvane::PoolHandler::EndTileRefill();
 
     const Korvane::Layer& spawn = SpawnLayer();
     if (!spawn.island.activeHexes.empty()) {
@@ -128,8 +130,15 @@ void LevelController::LoadLevel(const Korvane::Level& newLevel) {
 }
 
 void LevelController::DissposeLevel() {
+    Dispose(false);
+}
+
+void LevelController::Dispose(bool refillTiles) {
     survivedSeconds = 0.0f;
-    Korvane::PoolHandler::ReturnToPoolsEverything();
+    if (refillTiles)
+        Korvane::PoolHandler::ReturnToPoolsForRefill();
+    else
+        Korvane::PoolHandler::ReturnToPoolsEverything();
     Korvane::HexMap::Clear();
     AIController::ReturnToPoolEnemies();
 }

@@ -94,4 +94,7 @@ public:
 
 private:
     static Korvane::LevelSpawner& Spawner();
+    // DissposeLevel's work; with refillTiles the tiles are taken back for the load's refill
+    // (PoolHandler::ReturnToPoolsForRefill) instead of being switched off at once.
+    static void Dispose(bool refillTiles);
 };

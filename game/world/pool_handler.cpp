@@ -5,6 +5,9 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/physics/collider.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/particle_system.h"
 #include "framework/pool/pool_manager.h"
 #include "game/world/platform_behaviour.h"
 
@@ -26,6 +29,36 @@ engine::Ref<Pool> Find(const char* name) {
     return pool;
 }
 
+// What switching a laid tile off and on again would do to it, done directly for a tile that a
+// level load hands out again while it is still on (Pool::BeginRefill): its collider leaves the
+// physics world (Hex::PrepareTile brings it back at the tile's new place, as switching on would),
+// its behaviours' routines stop, and its drop puff, when live, loses its particles (its OnDisable).
+// The tile's own behaviour has no OnEnable or OnDisable, and the puff's OnEnable plays nothing.
+// Only for a tile exactly as its template builds it (its transform first, the pool's tracker last,
+// which has nothing to do here): any other is switched off and on.
+bool RecycleTile(engine::GameObject& tile) {
+    const auto& parts = tile.components();
+    if (parts.size() != 5 || parts[0].get() != &tile.transform()) return false;
+    auto* platform = dynamic_cast<PlatformBehaviour*>(parts[2].get());
+    if (platform == nullptr || platform->platformCollider == nullptr || platform->dropPuff == nullptr ||
+        platform->graphicsTransform == nullptr || platform->platformCollider != parts[1].get() ||
+        platform->dropPuff != parts[3].get())
+        return false;
+    const engine::Transform& graphics = *platform->graphicsTransform;
+    const auto& children = tile.transform().children();
+    const auto& graphicsParts = graphics.gameObject().components();
+    if (children.size() != 1 || children[0] != &graphics || !graphics.children().empty() ||
+        graphicsParts.size() != 2 || graphicsParts[0].get() != &graphics ||
+        graphicsParts[1].get() != platform->graphicsMeshRenderer)
+        return false;
+    platform->platformCollider->SetEnabled(false);
+    platform->StopAllCoroutines();
+    engine::ParticleSystem& puff = *platform->dropPuff;
+    puff.StopAllCoroutines();
+    if (puff.isActiveAndEnabled()) puff.Clear();
+    return true;
+}
+
 template <typename T>
 T* Take(const engine::Ref<Pool>& pool, const engine::Vector3* position = nullptr) {
     if (!pool) return nullptr;
@@ -44,6 +77,7 @@ T* Take(const engine::Ref<Pool>& pool, const engine::Vector3* position = nullptr
 void PoolHandler::Init() {
     (void)kResetRegistered;
     platformsPool = Find(PLATFORM_POOL_NAME);
+    if (platformsPool) platformsPool->SetRecycler(&RecycleTile);
     bricksPool = Find(BRICK_POOL_NAME);
     coinsPool = Find(COINS_POOL_NAME);
 }
@@ -68,6 +102,16 @@ void PoolHandler::ReturnToPoolsEverything() {
     if (bricksPool) bricksPool->ReturnToPoolEverything(true);
     if (coinsPool) coinsPool->ReturnToPoolEverything(true);
     if (platformsPool) platformsPool->ReturnToPoolEverything(false);
+}
+
+void PoolHandler::ReturnToPoolsForRefill() {
+    if (bricksPool) bricksPool->ReturnToPoolEverything(true);
+    if (coinsPool) coinsPool->ReturnToPoolEverything(true);
+    if (platformsPool) platformsPool->BeginRefill();
+}
+
+void PoolHandler::EndTileRefill() {
+    if (platformsPool) platformsPool->EndRefill();
 }
 
 void PoolHandler::ResetStatics() {

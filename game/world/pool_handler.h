@@ -43,6 +43,11 @@ public:
     // Switches off every brick and coin (first put back under their pool's container) and every
     // tile (left where it is). Missing pools are skipped.
     static void ReturnToPoolsEverything();
+    // The same for a level load that hands the tiles out again right after: bricks and coins go
+    // back as above, the tiles are taken back for a refill (Pool::BeginRefill), and EndTileRefill,
+    // once the new level is built, switches off those it did not take again.
+    static void ReturnToPoolsForRefill();
+    static void EndTileRefill();
 
     // Back to no pools; run by every new world.
     static void ResetStatics();

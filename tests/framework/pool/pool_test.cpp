@@ -5,6 +5,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "engine/core/random.h"
 #include "engine/core/scene.h"
 #include "engine/core/world.h"
@@ -373,6 +376,89 @@ TEST_F(PoolTest, PoolWithoutTemplateNeverCreatesAnObject) {
     EXPECT_GE(log.Count(engine::LogLevel::Error, "at pool: \"None\""), 1);
 
     EXPECT_EQ(world().objectCount(), objects + 1) << "only the one real copy";
+}
+
+// A refill (objects left on until handed out again) gives exactly what a full return and the same
+// hand-outs give: the same objects in the same order, on and off alike at the end, and each object
+// handed out again switched off and on once (its behaviours see one OnDisable and one OnEnable).
+TEST_F(PoolTest, RefillHandsOutWhatAFullReturnWould) {
+    struct Case {
+        const char* what;
+        int before, after;  // objects handed out before the return and after it
+        int destroyed;      // index destroyed before the return, or -1
+        int switchedOff;    // hand-out after which the object just taken is switched off, or -1
+        bool lastOff;       // the last hand-out leaves its object off
+    };
+    const Case cases[] = {
+        {"fewer than before", 5, 3, -1, -1, false},
+        {"more than before, growing", 3, 7, -1, -1, false},
+        {"a destroyed one passed over", 4, 4, 1, -1, false},
+        {"one switched off is taken again", 5, 5, -1, 2, false},
+        {"a hand-out left off", 4, 4, -1, -1, true},
+    };
+    struct Outcome {
+        std::vector<int> order;
+        std::vector<int> on, enables, disables;
+    };
+    int round = 0;
+    const auto run = [&](const Case& c, bool refill) {
+        Pool* pool = Single("Refill " + std::to_string(round++), 5, true, container_);
+        const auto indexOf = [pool](const GameObject* object) {
+            const auto& list = pool->pooledObjects();
+            for (std::size_t i = 0; i < list.size(); ++i)
+                if (list[i].get() == object) return static_cast<int>(i);
+            return -1;
+        };
+        for (int i = 0; i < c.before; ++i) pool->GetPooledObject(true);
+        if (c.destroyed >= 0) engine::Destroy(*pool->pooledObjects()[static_cast<std::size_t>(c.destroyed)]);
+        if (refill)
+            pool->BeginRefill();
+        else
+            pool->ReturnToPoolEverything(false);
+        Outcome out;
+        for (int i = 0; i < c.after; ++i) {
+            const bool activate = !(c.lastOff && i == c.after - 1);
+            GameObject* object = pool->GetPooledObject(Vector3(static_cast<float>(i)), activate);
+            out.order.push_back(indexOf(object));
+            if (i == c.switchedOff) object->SetActive(false);
+        }
+        if (refill) pool->EndRefill();
+        for (const auto& ref : pool->pooledObjects()) {
+            if (!ref || ref->IsDestroyPending()) continue;
+            const auto* marker = ref->GetComponent<Marker>();
+            out.on.push_back(ref->activeSelf() ? 1 : 0);
+            out.enables.push_back(marker->enables);
+            out.disables.push_back(marker->disables);
+        }
+        return out;
+    };
+    for (const Case& c : cases) {
+        const Outcome full = run(c, false), refill = run(c, true);
+        EXPECT_EQ(refill.order, full.order) << c.what;
+        EXPECT_EQ(refill.on, full.on) << c.what;
+        EXPECT_EQ(refill.enables, full.enables) << c.what;
+        EXPECT_EQ(refill.disables, full.disables) << c.what;
+    }
+}
+
+TEST_F(PoolTest, RefillLeavesTheObjectsOnUntilTakenOrEnded) {
+    Pool* pool = Single("Tile", 3, false);
+    for (int i = 0; i < 3; ++i) pool->GetPooledObject(true);
+    pool->BeginRefill();
+    const auto at = [pool](int i) { return pool->pooledObjects()[static_cast<std::size_t>(i)].get(); };
+    EXPECT_TRUE(at(0)->activeSelf() && at(1)->activeSelf() && at(2)->activeSelf());
+    const int disables = at(0)->GetComponent<Marker>()->disables;
+    EXPECT_EQ(pool->GetPooledObject(Vector3(7.0f), true), at(0));
+    EXPECT_EQ(at(0)->GetComponent<Marker>()->disables, disables + 1) << "switched off before it was set up";
+    EXPECT_EQ(at(0)->transform().position(), Vector3(7.0f));
+    EXPECT_TRUE(at(1)->activeSelf()) << "not handed out yet";
+    pool->EndRefill();
+    EXPECT_TRUE(at(0)->activeSelf());
+    EXPECT_FALSE(at(1)->activeSelf());
+    EXPECT_FALSE(at(2)->activeSelf());
+    EXPECT_EQ(pool->GetPooledObject(true), at(1)) << "after the refill, back to the first free one";
+    EXPECT_EQ(pool->GetPooledObject(true), at(2));
+    EXPECT_EQ(pool->GetPooledObject(true), nullptr) << "every object in use";
 }
 
 TEST_F(PoolTest, DestroyedObjectsAreSkippedAndClearRefills) {
