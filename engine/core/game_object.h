@@ -4,10 +4,13 @@
 // is switched off.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -16,6 +19,37 @@
 namespace engine {
 
 class Scene;
+
+namespace detail {
+// dynamic_cast<T*> of a component, remembering for each class of component met whether it holds a
+// T and where: a scene asks the same few classes for the same few types again and again, and a
+// cast that fails walks the class's bases, comparing type names. The answer depends on the
+// object's class alone (a component has one Component part), so it is kept by its type_info.
+// Each thread keeps its own.
+template <typename T>
+T* ComponentCast(Component* component) {
+    if constexpr (std::is_base_of_v<T, Component>) {
+        return component;
+    } else {
+        constexpr std::ptrdiff_t kNone = PTRDIFF_MIN;
+        struct Known {
+            const std::type_info* type = nullptr;
+            std::ptrdiff_t offset = kNone;  // from the Component part to the T part, or kNone
+        };
+        constexpr std::size_t kSlots = 8;
+        thread_local Known known[kSlots];
+        const std::type_info* type = &typeid(*component);
+        Known& slot = known[(reinterpret_cast<std::uintptr_t>(type) >> 4) % kSlots];
+        char* const base = reinterpret_cast<char*>(component);
+        if (slot.type != type) {
+            T* cast = dynamic_cast<T*>(component);
+            slot.type = type;
+            slot.offset = cast != nullptr ? reinterpret_cast<char*>(cast) - base : kNone;
+        }
+        return slot.offset != kNone ? reinterpret_cast<T*>(base + slot.offset) : nullptr;
+    }
+}
+}  // namespace detail
 
 class GameObject : public Object {
 public:
@@ -57,14 +91,15 @@ public:
     template <typename T>
     T* GetComponent() const {
         for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t != nullptr && !c->IsDestroyPending()) return t;
+            if (auto* t = detail::ComponentCast<T>(c.get()); t != nullptr && !c->IsDestroyPending()) return t;
         return nullptr;
     }
 
     template <typename T>
     void GetComponents(std::vector<T*>& out) const {
         for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t != nullptr && !c->IsDestroyPending()) out.push_back(t);
+            if (auto* t = detail::ComponentCast<T>(c.get()); t != nullptr && !c->IsDestroyPending())
+                out.push_back(t);
     }
 
     // Depth first, this object first; inactive objects only with includeInactive.

@@ -39,7 +39,7 @@ engine::Ref<Pool> Find(const char* name) {
 bool RecycleTile(engine::GameObject& tile) {
     const auto& parts = tile.components();
     if (parts.size() != 5 || parts[0].get() != &tile.transform()) return false;
-    auto* platform = dynamic_cast<PlatformBehaviour*>(parts[2].get());
+    auto* platform = engine::detail::ComponentCast<PlatformBehaviour>(parts[2].get());
     if (platform == nullptr || platform->platformCollider == nullptr || platform->dropPuff == nullptr ||
         platform->graphicsTransform == nullptr || platform->platformCollider != parts[1].get() ||
         platform->dropPuff != parts[3].get())
