@@ -11,6 +11,7 @@
 
 #include "engine/core/random.h"
 #include "engine/core/world.h"
+#include "engine/render/particle_system.h"
 #include "tests/game/flow/flow_scene.h"
 #include "tests/support/headless_world.h"
 
@@ -245,6 +246,50 @@ TEST_F(LevelSpawnerTest, LoadingALevelAgainReusesEveryPooledObject) {
     for (const auto* layer : Korvane::HexMap::MapLayersList())
         for (const Hex* hex : layer->Map()) bricks += hex->HasBrick() ? 1 : 0;
     EXPECT_EQ(FlowScene::ActiveObjects("Brick"), bricks) << "the first load's bricks went back";
+}
+
+// A level load hands the last level's tiles out again while they are still on: each must come out
+// exactly as a tile switched off and on again does. A tile fading out as it drops, with its puff
+// still in the air, and a smaller level in between (whose load leaves the other tiles off), then
+// the first level again: every tile reads as after the first load, and stays so frame after frame.
+TEST_F(LevelSpawnerTest, TilesHandedOutAgainComeOutAsFromAFirstLoad) {
+    FlowSceneSetup setup;
+    Build(setup);
+    const Level& level = setup.levels.front();
+    struct Tile {
+        bool on, solid, graphicsOn;
+        engine::Vector3 position, graphicsScale;
+        float alpha;
+        int particles;
+        bool operator==(const Tile&) const = default;
+    };
+    const auto tiles = [] {
+        std::vector<Tile> out;
+        for (const auto& object : Korvane::PoolManager::GetPoolByName("Platform")->pooledObjects()) {
+            const auto* tile = object->GetComponent<PlatformBehaviour>();
+            out.push_back({object->activeSelf(), tile->platformCollider->enabled(),
+                           tile->graphicsTransform->gameObject().activeSelf(), object->transform().position(),
+                           tile->graphicsTransform->localScale(), tile->Alpha(),
+                           tile->dropPuff->particleCount()});
+        }
+        return out;
+    };
+    LevelController::LoadLevel(level);
+    const std::vector<Tile> first = tiles();
+
+    Hex* dropping = FlowScene::Cell(1, {0, 0});
+    dropping->ChangeHexState(HexState::Disabled, false);
+    dropping->platform->OnDrop();
+    StepFrame();
+    ASSERT_GT(dropping->platform->dropPuff->particleCount(), 0);
+    ASSERT_LT(dropping->platform->Alpha(), 1.0f) << "fading";
+
+    LevelController::LoadLevel(MakeLevel({tt::test::RingLayer(0.0f)}));
+    EXPECT_EQ(FlowScene::ActiveObjects("Platform"), 7 + 7) << "the start storey and one more";
+    LevelController::LoadLevel(level);
+    EXPECT_TRUE(tiles() == first);
+    for (int frame = 0; frame < 30; ++frame) StepFrame();
+    EXPECT_TRUE(tiles() == first) << "no fade or puff left running";
 }
 
 TEST_F(LevelSpawnerTest, PoolSizesCoverTheLargestLevelWithItsStartStorey) {
