@@ -29,28 +29,36 @@ engine::Ref<Pool> Find(const char* name) {
     return pool;
 }
 
-// What switching a laid tile off and on again would do to it, done directly for a tile that a
-// level load hands out again while it is still on (Pool::BeginRefill): its collider leaves the
-// physics world (Hex::PrepareTile brings it back at the tile's new place, as switching on would),
-// its behaviours' routines stop, and its drop puff, when live, loses its particles (its OnDisable).
-// The tile's own behaviour has no OnEnable or OnDisable, and the puff's OnEnable plays nothing.
-// Only for a tile exactly as its template builds it (its transform first, the pool's tracker last,
-// which has nothing to do here): any other is switched off and on.
-bool RecycleTile(engine::GameObject& tile) {
+// The tile's behaviour when `tile` is a tile exactly as its template builds it (its transform
+// first, the pool's tracker last), else null.
+PlatformBehaviour* TemplateTile(const engine::GameObject& tile) {
     const auto& parts = tile.components();
-    if (parts.size() != 5 || parts[0].get() != &tile.transform()) return false;
+    if (parts.size() != 5 || parts[0].get() != &tile.transform()) return nullptr;
     auto* platform = engine::detail::ComponentCast<PlatformBehaviour>(parts[2].get());
     if (platform == nullptr || platform->platformCollider == nullptr || platform->dropPuff == nullptr ||
         platform->graphicsTransform == nullptr || platform->platformCollider != parts[1].get() ||
         platform->dropPuff != parts[3].get())
-        return false;
+        return nullptr;
     const engine::Transform& graphics = *platform->graphicsTransform;
     const auto& children = tile.transform().children();
     const auto& graphicsParts = graphics.gameObject().components();
     if (children.size() != 1 || children[0] != &graphics || !graphics.children().empty() ||
         graphicsParts.size() != 2 || graphicsParts[0].get() != &graphics ||
         graphicsParts[1].get() != platform->graphicsMeshRenderer)
-        return false;
+        return nullptr;
+    return platform;
+}
+
+// What switching a laid tile off and on again would do to it, done directly for a tile that a
+// level load hands out again while it is still on (Pool::BeginRefill): its collider leaves the
+// physics world (that happened when the refill began, see ReturnToPoolsForRefill; Hex::PrepareTile
+// brings it back at the tile's new place, as switching on would), its behaviours' routines stop,
+// and its drop puff, when live, loses its particles (its OnDisable). The tile's own behaviour has
+// no OnEnable or OnDisable, and the puff's OnEnable plays nothing. The pool's tracker has nothing
+// to do here. Any tile not as its template builds it is switched off and on.
+bool RecycleTile(engine::GameObject& tile) {
+    PlatformBehaviour* platform = TemplateTile(tile);
+    if (platform == nullptr) return false;
     platform->platformCollider->SetEnabled(false);
     platform->StopAllCoroutines();
     engine::ParticleSystem& puff = *platform->dropPuff;
@@ -107,7 +115,16 @@ void PoolHandler::ReturnToPoolsEverything() {
 void PoolHandler::ReturnToPoolsForRefill() {
     if (bricksPool) bricksPool->ReturnToPoolEverything(true);
     if (coinsPool) coinsPool->ReturnToPoolEverything(true);
-    if (platformsPool) platformsPool->BeginRefill();
+    if (!platformsPool) return;
+    platformsPool->BeginRefill();
+    // The colliders of the tiles left on leave the physics world now, in the pool's order, as
+    // switching the tiles off would have them do: the physics sees the same removals, then the
+    // same arrivals as the tiles are laid again.
+    for (const auto& ref : platformsPool->pooledObjects()) {
+        engine::GameObject* tile = ref.get();
+        if (tile == nullptr || tile->IsDestroyPending() || !tile->activeInHierarchy()) continue;
+        if (PlatformBehaviour* platform = TemplateTile(*tile)) platform->platformCollider->SetEnabled(false);
+    }
 }
 
 void PoolHandler::EndTileRefill() {
