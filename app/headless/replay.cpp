@@ -22,6 +22,13 @@ namespace tt::replay {
 namespace {
 using json = nlohmann::json;
 
+// A text field of a replay's header, or "" when it is missing or holds something other than text
+// (a replay is outside input: a number there is a refusal, not an exception).
+std::string TextField(const json& line, const char* key) {
+    const auto it = line.find(key);
+    return it != line.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
 constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
 std::string Base64(const std::string& bytes) {
@@ -220,7 +227,7 @@ bool Load(const std::filesystem::path& file, const std::filesystem::path& conten
         }
         if (!haveHeader) {
             haveHeader = true;
-            if (line.value("replay", "") != "tumbletiles") {
+            if (TextField(line, "replay") != "tumbletiles") {
                 error = where() + "not a Tumble Tiles replay (field 'replay')";
                 return false;
             }
@@ -229,15 +236,15 @@ bool Load(const std::filesystem::path& file, const std::filesystem::path& conten
                 error = where() + "field 'format': this build plays format " + std::to_string(kFormatVersion);
                 return false;
             }
-            if (line.value("game", "") != GameVersion()) {
-                error = where() + "field 'game': recorded by version '" + line.value("game", "") +
+            if (TextField(line, "game") != GameVersion()) {
+                error = where() + "field 'game': recorded by version '" + TextField(line, "game") +
                         "', this is version '" + GameVersion() + "'";
                 return false;
             }
             const std::string content = ContentChecksum(contentRoot);
-            if (line.value("content", "") != content) {
+            if (TextField(line, "content") != content) {
                 error = where() + "field 'content': recorded with other content (checksum " +
-                        line.value("content", "") + ", here " + content + ")";
+                        TextField(line, "content") + ", here " + content + ")";
                 return false;
             }
             const auto seed = line.find("seed");

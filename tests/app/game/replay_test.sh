@@ -1,7 +1,7 @@
 #!/bin/sh
 # Replays through the headless host: a recorded match verifies; one altered input is found at its
-# frame; a header from another version or other content, and a malformed line, are refused with a
-# message naming the field or the line.
+# frame; a header from another version or other content, a header field of the wrong type, and a
+# malformed line, are refused with a message naming the field or the line.
 # usage: replay_test.sh HEADLESS_HOST WORK_DIR
 set -eu
 host=$1
@@ -38,4 +38,11 @@ sed '1s/"format":1/"format":7/' "$work/good.jsonl" >"$work/format.jsonl"
 check_refused "$work/format.jsonl" "field 'format'"
 sed '5s/.*/{"f":oops/' "$work/good.jsonl" >"$work/malformed.jsonl"
 check_refused "$work/malformed.jsonl" "line 5"
-echo "replay_test: verified, divergence found, four refusals"
+# Header fields of the wrong type are refused like wrong values, not thrown.
+sed '1s/"replay":"tumbletiles"/"replay":5/' "$work/good.jsonl" >"$work/replay-number.jsonl"
+check_refused "$work/replay-number.jsonl" "field 'replay'"
+sed '1s/"game":"[^"]*"/"game":[1]/' "$work/good.jsonl" >"$work/game-array.jsonl"
+check_refused "$work/game-array.jsonl" "field 'game'"
+sed '1s/"content":"[^"]*"/"content":null/' "$work/good.jsonl" >"$work/content-null.jsonl"
+check_refused "$work/content-null.jsonl" "field 'content'"
+echo "replay_test: verified, divergence found, seven refusals"
