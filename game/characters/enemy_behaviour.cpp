@@ -221,8 +221,15 @@ void EnemyBehaviour::RecalculatePath() {
 
 void EnemyBehaviour::CalculatePathForTheBrick(int bricksAvailable) {
     Korvane::MapLayer* layer = CurrentLayer();
+    // With no brick to hunt the opponent asks again every physics step; the storey is searched
+    // again only once a cell may have come to carry one.
+    const BrickSearch search{layer, Korvane::HexMap::Generation(), Korvane::Hex::BrickGains()};
+    if (search == noBricks_) return;
     Korvane::HexMap::GetHexesWithBricks(layer, bricksBuffer_);
-    if (bricksBuffer_.empty()) return;
+    if (bricksBuffer_.empty()) {
+        noBricks_ = search;
+        return;
+    }
     Korvane::Hex* goal = bricksBuffer_[static_cast<std::size_t>(
         engine::Random::Range(0, static_cast<int>(bricksBuffer_.size())))];
     Korvane::Hex* start = Korvane::HexMap::WorldPosToHexStatic(layer, transform().position());

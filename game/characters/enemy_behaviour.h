@@ -93,4 +93,12 @@ private:
         engine::Quaternion local{0.0f, 0.0f, 0.0f, 0.0f};
     };
     LabelTurn labelTurn_;
+    // The last search that found no standing cell carrying a brick on the storey.
+    struct BrickSearch {
+        const Korvane::MapLayer* layer = nullptr;
+        std::uint64_t map = 0;
+        std::uint64_t gains = 0;
+        bool operator==(const BrickSearch&) const = default;
+    };
+    BrickSearch noBricks_;
 };

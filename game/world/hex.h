@@ -141,11 +141,16 @@ public:
 
     // Whether a live brick lies on the tile.
     bool HasBrick() const { return brick.IsAlive(); }
+    // Counts the moments a standing cell may have come to carry a brick (a brick laid, a tile
+    // raised), on every storey: while it stays the same, a storey found with no standing cell
+    // carrying a brick still has none.
+    static std::uint64_t BrickGains() { return brickGains_; }
     // Stores the brick and lays it on the tile with no rotation. A template only so that this header
     // needs no brick definition: it is compiled where it is called, with the brick's header included.
     template <typename Brick = BrickBehavior>
     void SetBrick(Brick* newBrick) {
         brick = newBrick;
+        ++brickGains_;
         if (newBrick != nullptr)
             newBrick->transform().SetPositionAndRotation(worldPos, engine::quat::Identity());
     }
@@ -207,6 +212,7 @@ private:
     void PrepareTile();
     void ShowStateOnTile(bool immediately);
     void StoreState(HexState state) {
+        if (state == HexState::Active) ++brickGains_;
         state_ = state;
         if (stateMirror_ != nullptr) *stateMirror_ = state == HexState::Disabled ? 1 : 0;
     }
@@ -215,6 +221,7 @@ private:
     HexState state_ = HexState::Active;
     Korvane::HexType hexType_ = Korvane::HexType::Ground;
     std::uint8_t* stateMirror_ = nullptr;
+    static inline std::uint64_t brickGains_ = 0;
 };
 
 }  // namespace Korvane

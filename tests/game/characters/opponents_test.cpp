@@ -237,6 +237,40 @@ TEST_F(OpponentsTest, FiveBricksHuntSixRoam) {
     }
 }
 
+TEST_F(OpponentsTest, AHunterWithNoBrickInSightHeadsForOneLaidOrRaisedLater) {
+    for (const bool raised : {false, true}) {
+        CharacterSceneSetup setup;
+        setup.botsAmount = 1;
+        Build(setup);
+        EnemyBehaviour& enemy = *AIController::EnemiesList()[0];
+        enemy.aiSettings.thinkingDelay = 0.0f;
+        enemy.backpack->SetBricks(0);
+        Korvane::Hex* brickCell = CharacterScene::Cell(0, {-1, 0});
+        if (raised) {
+            // The brick lies on a missing tile, which does not count until the tile stands again.
+            TilePickup* brick = Korvane::PoolHandler::GetBrick();
+            ASSERT_NE(brick, nullptr);
+            brick->LayOnTile(*brickCell, false);
+            brickCell->SetState(HexState::Disabled);
+        }
+        LevelController::SetIsGameplayActive(true);
+        StepFrames(3);
+        EXPECT_FALSE(enemy.HasPath()) << raised;
+        if (raised) {
+            brickCell->SetState(HexState::Active);
+        } else {
+            TilePickup* brick = Korvane::PoolHandler::GetBrick();
+            ASSERT_NE(brick, nullptr);
+            brick->LayOnTile(*brickCell, false);
+        }
+        StepFrame(0.02);
+        ASSERT_TRUE(enemy.HasPath()) << raised;
+        ASSERT_FALSE(enemy.Path().empty());
+        EXPECT_EQ(enemy.Path().back(), brickCell) << raised;
+        LevelController::SetIsGameplayActive(false);
+    }
+}
+
 TEST_F(OpponentsTest, NoThinkingDelayWalksInTheSameStep) {
     CharacterSceneSetup setup;
     setup.botsAmount = 1;
