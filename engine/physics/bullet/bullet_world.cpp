@@ -745,10 +745,19 @@ void BulletWorld::SyncColliders() {
         if (!c.inSim || (c.asTrigger && c.body != nullptr)) continue;
         const std::uint64_t stamp = ColliderStamp(c);
         if (stamp == c.stamp) continue;
-        const std::uint64_t structure = StructureStamp(c.transform);
-        if (structure == c.structure && c.body == nullptr && !c.shapeDirty &&
-            AbsScale(*c.transform) == c.builtScale) {
+        const Transform* parent = c.transform->parent();
+        const std::uint64_t parentVersion = parent != nullptr ? parent->worldVersion() : 0;
+        const bool sameChain = c.chainChecked && parent == c.checkedParent &&
+                               parentVersion == c.checkedParentVersion &&
+                               SameBits(c.transform->localScale(), c.checkedScale);
+        if (c.body == nullptr && !c.shapeDirty &&
+            (sameChain ||
+             (StructureStamp(c.transform) == c.structure && AbsScale(*c.transform) == c.builtScale))) {
             // Only moved (a spinning coin, a tile placed by its pool): move the Bullet object.
+            c.chainChecked = true;
+            c.checkedParent = parent;
+            c.checkedParentVersion = parentVersion;
+            c.checkedScale = c.transform->localScale();
             if (c.group != nullptr) {
                 MoveTile(c);
             } else {
@@ -760,7 +769,8 @@ void BulletWorld::SyncColliders() {
         }
         Refresh(c, true);
         c.stamp = ColliderStamp(c);
-        c.structure = structure;
+        c.structure = StructureStamp(c.transform);
+        c.chainChecked = false;
     }
     syncing_.clear();
     FlushTileGroups();

@@ -67,6 +67,13 @@ struct ColliderData {
     mutable std::uint64_t pointParentVersion = 0;
     mutable Vector3 pointInner{0.0f};
     mutable Vector3 point{0.0f};
+    // When its chain of parents and its world scale were last found as built: its parent, the
+    // parent's world version and its own local scale then. While all three stay, so do the chain
+    // and the scale (a coin that only turns is moved without walking its parents again).
+    bool chainChecked = false;
+    const Transform* checkedParent = nullptr;
+    std::uint64_t checkedParentVersion = 0;
+    Vector3 checkedScale{0.0f};
 };
 
 // A compound shape whose bounds the tile group sets itself: the bounds of its standing tiles only.

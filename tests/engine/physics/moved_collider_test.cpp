@@ -79,6 +79,49 @@ TEST_F(PhysicsTest, AStaticColliderFollowsEveryChangeOfItsWorldPose) {
     }
 }
 
+const Vector3 kWide(12.0f, 1.0f, 12.0f);
+
+// A floor that turns about the vertical every step, as a coin spins, is only moved; a new size from
+// any transform on its chain, or a new chain, must still reach its shape.
+TEST_F(PhysicsTest, ATurningStaticColliderPicksUpANewScaleOrChain) {
+    struct Way {
+        const char* name;
+        void (*grow)(const Floor&);  // makes the floor 48 wide, its top still at y = 0
+    };
+    const Way ways[] = {
+        {"its grandparent grows", [](const Floor& f) { f.top->transform().SetLocalScale(kWide); }},
+        {"its parent grows", [](const Floor& f) { f.middle->transform().SetLocalScale(kWide); }},
+        {"it grows itself", [](const Floor& f) { f.floor->transform().SetLocalScale(kWide); }},
+        {"a larger new parent",
+         [](const Floor& f) {
+             auto& large = engine::GameObject::Create("Large");
+             large.transform().SetLocalScale(kWide);
+             f.floor->transform().SetParent(&large.transform(), false);
+         }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        Restart();
+        const Floor f = MakeFloor();
+        Character resting = MakeCharacter({0.0f, 0.05f, 0.0f}, "Resting");
+        int degrees = 0;
+        const auto turningSteps = [&](int n) {
+            for (int i = 0; i < n; ++i) {
+                f.floor->transform().SetLocalRotation(
+                    engine::quat::AngleAxis(static_cast<float>(++degrees), engine::vec::up));
+                Steps(1);
+            }
+        };
+        turningSteps(25);
+        ASSERT_NEAR(resting.object->transform().position().y, 0.0f, 0.02f);
+        way.grow(f);
+        Character far = MakeCharacter({20.0f, 0.5f, 0.0f}, "Far");
+        turningSteps(40);
+        EXPECT_NEAR(resting.object->transform().position().y, 0.0f, 0.05f);
+        EXPECT_NEAR(far.object->transform().position().y, 0.0f, 0.05f) << "the floor reaches it now";
+    }
+}
+
 TEST_F(PhysicsTest, ParentsMoveFreelyOnceTheirWatchedChildrenAreGone) {
     const Floor f = MakeFloor();
     Character c = MakeCharacter({0.0f, 0.05f, 0.0f});
