@@ -12,6 +12,8 @@ set(CPACK_PACKAGE_DESCRIPTION "A level is a tall stack of storeys of hexagonal t
 touches drops away one second later. Run, pick up bricks to rebuild gaps, fall from storey to storey
 and be the last one standing to win coins for colours and hats.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+# The executables ship without their debug info (a 2 MB game instead of 75 MB each).
+set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)

@@ -37,4 +37,6 @@ grep -q "content from $work/root/usr/share/tumbletiles/content" "$work/run.log" 
     fail "the unpacked host did not read its own content: $(grep content "$work/run.log" | head -n 3)"
 printf '%s\n' "$answers" | grep -q '"gameplayActive":true' || fail "no match ran: $(printf '%s' "$answers" | tail -n 2)"
 if printf '%s\n' "$answers" | grep -q '"ok":false'; then fail "a command was refused: $answers"; fi
+# CPack's staging copy of the tree is what was just unpacked; it is not kept.
+rm -rf "$work/out/_CPack_Packages"
 echo "package_test: $(basename "$deb") unpacks, validates and plays; Depends: $depends"
