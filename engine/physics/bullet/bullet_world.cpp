@@ -1,10 +1,10 @@
 #include "engine/physics/bullet/bullet_world.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 
 #include "engine/core/log.h"
+#include "engine/math/math.h"
 #include "engine/physics/bullet/bullet_allocator.h"
 #include "engine/physics/bullet/hex_capsule_contact.h"
 #include "engine/physics/bullet/shape_queries.h"
@@ -122,13 +122,6 @@ std::int64_t TileGroupKey(const btVector3& p) {
         return static_cast<std::int64_t>(std::floor(v / size)) & 0xFFFFF;
     };
     return (cell(p.y(), kTileStoreyStep) << 40) | (cell(p.x(), kTilePatch) << 20) | cell(p.z(), kTilePatch);
-}
-
-// Equal to the bit (a zero's sign included), so that a kept result stands for a fresh one.
-bool SameBits(const Vector3& a, const Vector3& b) {
-    return std::bit_cast<std::uint32_t>(a.x) == std::bit_cast<std::uint32_t>(b.x) &&
-           std::bit_cast<std::uint32_t>(a.y) == std::bit_cast<std::uint32_t>(b.y) &&
-           std::bit_cast<std::uint32_t>(a.z) == std::bit_cast<std::uint32_t>(b.z);
 }
 
 Vector3 AbsScale(const Transform& t) {
@@ -351,7 +344,8 @@ btTransform BulletWorld::ColliderPose(const ColliderData& c) const {
     Vector3 point = inner;
     if (const Transform* parent = t.parent()) {
         const std::uint64_t version = parent->worldVersion();
-        if (parent != c.pointParent || version != c.pointParentVersion || !SameBits(inner, c.pointInner)) {
+        if (parent != c.pointParent || version != c.pointParentVersion ||
+            !vec::SameBits(inner, c.pointInner)) {
             c.pointParent = parent;
             c.pointParentVersion = version;
             c.pointInner = inner;
@@ -749,7 +743,7 @@ void BulletWorld::SyncColliders() {
         const std::uint64_t parentVersion = parent != nullptr ? parent->worldVersion() : 0;
         const bool sameChain = c.chainChecked && parent == c.checkedParent &&
                                parentVersion == c.checkedParentVersion &&
-                               SameBits(c.transform->localScale(), c.checkedScale);
+                               vec::SameBits(c.transform->localScale(), c.checkedScale);
         if (c.body == nullptr && !c.shapeDirty &&
             (sameChain ||
              (StructureStamp(c.transform) == c.structure && AbsScale(*c.transform) == c.builtScale))) {
