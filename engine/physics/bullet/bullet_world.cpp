@@ -365,6 +365,7 @@ std::unique_ptr<btCollisionShape> BulletWorld::EnsureShape(ColliderData& c, cons
     const ShapeDesc scaled = ScaledShape(desc, scale);
     c.shape = BuildShape(scaled);
     c.shape->setUserPointer(&c);
+    c.turnCovered = false;
     c.flatTop = desc.kind == ShapeDesc::Kind::HexPrism;
     c.halfHeight = scaled.size.y * 0.5f;
     c.builtDesc = desc;
@@ -710,6 +711,56 @@ void BulletWorld::UpdateStaticBounds(btCollisionObject& obj) {
     broadphase_->setAabb(proxy, lo - room, hi + room, dispatcher_.get());
 }
 
+namespace {
+
+bool SameBits(const btVector3& a, const btVector3& b) {
+    return math::SameBits(a.x(), b.x()) && math::SameBits(a.y(), b.y()) && math::SameBits(a.z(), b.z());
+}
+
+// A turn about the vertical only: the vertical axis and the vertical row are exactly upright, so a
+// box's height in its bounds is its own height.
+bool TurnsAboutVertical(const btMatrix3x3& m) {
+    return m[0][1] == 0.0f && m[2][1] == 0.0f && m[1][0] == 0.0f && m[1][2] == 0.0f && m[1][1] == 1.0f;
+}
+
+// Whether bounds [lo, hi] hold the box centred at `origin` however it is turned about the vertical,
+// as the broadphase is given them (widened by the contact threshold).
+bool CoversEveryTurn(const btBoxShape& box, const btVector3& origin, const btVector3& lo,
+                     const btVector3& hi) {
+    const btVector3 half = box.getHalfExtentsWithMargin();
+    // Every corner keeps its distance from the axis; a little more than it for the rounding of the
+    // turned bounds.
+    const btScalar across = std::sqrt(half.x() * half.x() + half.z() * half.z()) * 1.001f + 1e-4f;
+    const btScalar up = half.y() * 1.001f + 1e-4f;
+    const btVector3 reach =
+        btVector3(across, up, across) +
+        btVector3(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+    const btVector3 need = origin - reach, needHi = origin + reach;
+    return lo.x() <= need.x() && lo.y() <= need.y() && lo.z() <= need.z() && hi.x() >= needHi.x() &&
+           hi.y() >= needHi.y() && hi.z() >= needHi.z();
+}
+
+}  // namespace
+
+void BulletWorld::MoveStaticObject(ColliderData& c) {
+    btCollisionObject& obj = *c.object;
+    obj.setWorldTransform(ColliderPose(c));
+    const btTransform& pose = obj.getWorldTransform();
+    const btBroadphaseProxy* proxy = obj.getBroadphaseHandle();
+    if (proxy == nullptr) return;
+    if (c.turnCovered && TurnsAboutVertical(pose.getBasis()) && SameBits(pose.getOrigin(), c.turnOrigin) &&
+        SameBits(proxy->m_aabbMin, c.turnLo) && SameBits(proxy->m_aabbMax, c.turnHi))
+        return;  // within its bounds, as the full check would find
+    UpdateStaticBounds(obj);
+    c.turnCovered = obj.getCollisionShape()->getShapeType() == BOX_SHAPE_PROXYTYPE &&
+                    TurnsAboutVertical(pose.getBasis()) &&
+                    CoversEveryTurn(*static_cast<const btBoxShape*>(obj.getCollisionShape()),
+                                    pose.getOrigin(), proxy->m_aabbMin, proxy->m_aabbMax);
+    c.turnOrigin = pose.getOrigin();
+    c.turnLo = proxy->m_aabbMin;
+    c.turnHi = proxy->m_aabbMax;
+}
+
 void BulletWorld::RemoveObjectForGood(ColliderData& c) {
     if (!c.parked) return;
     dynamics_->removeCollisionObject(c.object.get());
@@ -752,12 +803,10 @@ void BulletWorld::SyncColliders() {
             c.checkedParent = parent;
             c.checkedParentVersion = parentVersion;
             c.checkedScale = c.transform->localScale();
-            if (c.group != nullptr) {
+            if (c.group != nullptr)
                 MoveTile(c);
-            } else {
-                c.object->setWorldTransform(ColliderPose(c));
-                UpdateStaticBounds(*c.object);
-            }
+            else
+                MoveStaticObject(c);
             c.stamp = stamp;
             continue;
         }

@@ -74,6 +74,12 @@ struct ColliderData {
     const Transform* checkedParent = nullptr;
     std::uint64_t checkedParentVersion = 0;
     Vector3 checkedScale{0.0f};
+    // A box that turns about the vertical through its centre (a spinning coin): once its bounds in
+    // the broadphase hold it at every such turn about `turnOrigin`, a turn that leaves the centre and
+    // those bounds as they were needs no new bounds. Cleared with every new shape.
+    bool turnCovered = false;
+    btVector3 turnOrigin{0, 0, 0};
+    btVector3 turnLo{0, 0, 0}, turnHi{0, 0, 0};  // the bounds as they were found to cover
 };
 
 // A compound shape whose bounds the tile group sets itself: the bounds of its standing tiles only.
@@ -233,6 +239,9 @@ private:
     // them, and then with room to spare, so a spinning coin or a group losing a tile leaves the
     // broadphase alone (each move takes a proxy out of the tree of resting ones and back).
     void UpdateStaticBounds(btCollisionObject& obj);
+    // A static collider of its own that only moved or turned: its object follows, and its bounds
+    // too, unless it only turned about the vertical within bounds that cover every such turn.
+    void MoveStaticObject(ColliderData& c);
     // Builds the shape if its description or scale changed; hands back the one it replaced, which
     // the caller keeps until Bullet no longer refers to it.
     std::unique_ptr<btCollisionShape> EnsureShape(ColliderData& c, const Vector3& scale);

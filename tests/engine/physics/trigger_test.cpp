@@ -159,6 +159,56 @@ TEST_F(TriggerTest, DestroyingTheOtherObjectInsideTheCallbackIsSafe) {
     EXPECT_EQ(zoneLog->log.size(), 2u);
 }
 
+// A box turning about the vertical every step, as a coin spins, meets a character still beside it at
+// every turn that brings it in reach, and again after it was moved elsewhere.
+TEST_F(TriggerTest, ASpinningBoxMeetsAStillCharacterAtEveryTurnThatReachesIt) {
+    struct Case {
+        const char* name;
+        Vector3 size;
+        Vector3 centre;       // about which it turns, the walker standing at the origin
+        Vector3 movedCentre;  // about which it turns next, from the walker's new place
+        float startDegrees;   // out of reach there
+        int entersPerTurn;
+    };
+    // The walker's capsule reaches 0.3 from its axis. The plank reaches it only when it points at it
+    // (twice a turn), the square coin only with a corner (four times a turn).
+    const Case cases[] = {
+        {"a plank", {0.2f, 0.4f, 2.0f}, {0.0f, 0.5f, 1.0f}, {0.0f, 0.5f, -1.0f}, 90.0f, 2},
+        {"a square coin", {0.45f, 0.4f, 0.45f}, {0.57f, 0.5f, 0.0f}, {0.0f, 0.5f, -0.57f}, 0.0f, 4},
+    };
+    zoneBox->SetEnabled(false);
+    Steps(5);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        walkerLog->log.clear();
+        auto& spinner = engine::GameObject::Create("Spinner");
+        spinner.transform().SetPosition(c.centre);
+        spinner.AddComponent<engine::BoxCollider>(c.size).SetIsTrigger(true);
+        int degrees = 0;
+        const auto turn = [&](int turns) {
+            for (int i = 0; i < turns * 120; ++i) {
+                degrees += 3;
+                spinner.transform().SetLocalRotation(engine::quat::AngleAxis(
+                    static_cast<float>(degrees % 360) + c.startDegrees, engine::vec::up));
+                Steps(1);
+            }
+        };
+        turn(3);
+        EXPECT_EQ(walkerLog->enters(), 3 * c.entersPerTurn);
+        EXPECT_EQ(walkerLog->exits(), 3 * c.entersPerTurn);
+        // Both go elsewhere, out of reach of where the box was.
+        const Vector3 away(6.0f, 0.0f, 0.0f);
+        walker.object->transform().SetPosition(away);
+        spinner.transform().SetPosition(c.movedCentre + away);
+        turn(2);
+        EXPECT_EQ(walkerLog->enters(), 5 * c.entersPerTurn) << "moved, it still meets the walker";
+        EXPECT_EQ(walkerLog->exits(), 5 * c.entersPerTurn);
+        engine::DestroyImmediate(spinner);
+        walker.object->transform().SetPosition(Vector3(0.0f));
+        Steps(1);
+    }
+}
+
 TEST_F(TriggerTest, SensorOnAChildFollowsItsBodyAndIgnoresItsOwnBody) {
     zoneBox->SetEnabled(false);
     // The front sensor: a trigger box ahead of the character, on a child object.
