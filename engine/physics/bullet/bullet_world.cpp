@@ -165,8 +165,8 @@ std::unique_ptr<btCollisionShape> BuildShape(const ShapeDesc& s) {
 
 AwakeDynamicsWorld::AwakeDynamicsWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase,
                                        btConstraintSolver* solver, btCollisionConfiguration* config,
-                                       const std::vector<BodyData*>& bodies)
-    : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, config), bodies_(bodies) {}
+                                       const std::vector<BodyData*>& bodies, BulletWorld& owner)
+    : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, config), bodies_(bodies), owner_(owner) {}
 
 void AwakeDynamicsWorld::updateAabbs() {
     for (const BodyData* b : bodies_) {
@@ -174,6 +174,14 @@ void AwakeDynamicsWorld::updateAabbs() {
         updateSingleAabb(b->body.get());
         for (const ColliderData* t : b->triggers) updateSingleAabb(t->object.get());
     }
+}
+
+void AwakeDynamicsWorld::performDiscreteCollisionDetection() {
+    updateAabbs();
+    computeOverlappingPairs();
+    owner_.PlacePairedSensors();
+    getDispatcher()->dispatchAllCollisionPairs(m_broadphasePairCache->getOverlappingPairCache(),
+                                               getDispatchInfo(), m_dispatcher1);
 }
 
 void AwakeDynamicsWorld::saveKinematicState(btScalar timeStep) {
@@ -211,7 +219,7 @@ BulletWorld::BulletWorld() {
     broadphase_ = std::make_unique<btDbvtBroadphase>();
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
     dynamics_ = std::make_unique<AwakeDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
-                                                     config_.get(), bodies_);
+                                                     config_.get(), bodies_, *this);
     dynamics_->setGravity(ToBt(gravity_));
     // One function for every world; it only reads the two objects it is given.
     gContactAddedCallback = &FlattenTileRimContact;
@@ -330,9 +338,8 @@ BodyData* BulletWorld::ResolveBody(const ColliderData& c) const {
 }
 
 std::uint64_t BulletWorld::ColliderStamp(const ColliderData& c) const {
-    if (c.body != nullptr && !c.asTrigger)
-        return ChainStamp(&c.owner->transform(), &c.body->owner->transform());
-    return c.owner->transform().worldVersion();
+    if (c.body != nullptr && !c.asTrigger) return ChainStamp(c.transform, &c.body->owner->transform());
+    return c.transform->worldVersion();
 }
 
 btTransform BulletWorld::ColliderPose(const ColliderData& c) const {
@@ -409,6 +416,8 @@ void BulletWorld::Refresh(ColliderData& c, bool poseChanged) {
                 }
                 obj->setWorldTransform(ColliderPose(c));
                 dynamics_->updateSingleAabb(obj);
+                c.turnCovered = false;
+                c.posePending = false;
             }
             c.stamp = ColliderStamp(c);
             return;
@@ -442,6 +451,8 @@ void BulletWorld::Insert(ColliderData& c, BodyData* body, bool trigger) {
         obj->setRestitution(0.0f);
         obj->setWorldTransform(ColliderPose(c));
         obj->setInterpolationWorldTransform(obj->getWorldTransform());
+        c.turnCovered = false;
+        c.posePending = false;
         int flags = 0, group = 0, mask = 0;
         if (trigger) {
             flags = btCollisionObject::CF_NO_CONTACT_RESPONSE;
@@ -470,6 +481,8 @@ void BulletWorld::Insert(ColliderData& c, BodyData* body, bool trigger) {
 void BulletWorld::Remove(ColliderData& c) {
     if (!c.inSim) return;
     c.inSim = false;
+    c.turnCovered = false;
+    c.posePending = false;
     if (c.watching) {
         c.owner->transform().RemovePoseWatcher();
         c.watching = false;
@@ -713,10 +726,6 @@ void BulletWorld::UpdateStaticBounds(btCollisionObject& obj) {
 
 namespace {
 
-bool SameBits(const btVector3& a, const btVector3& b) {
-    return math::SameBits(a.x(), b.x()) && math::SameBits(a.y(), b.y()) && math::SameBits(a.z(), b.z());
-}
-
 // A turn about the vertical only: the vertical axis and the vertical row are exactly upright, so a
 // box's height in its bounds is its own height.
 bool TurnsAboutVertical(const btMatrix3x3& m) {
@@ -742,23 +751,62 @@ bool CoversEveryTurn(const btBoxShape& box, const btVector3& origin, const btVec
 
 }  // namespace
 
+bool BulletWorld::OnlyTurned(const ColliderData& c) {
+    const Transform& t = *c.transform;
+    const Quaternion& q = t.localRotation();
+    if (q.x != 0.0f || q.z != 0.0f || t.parent() != c.turnParent) return false;
+    if (c.turnParent != nullptr && c.turnParent->worldVersion() != c.turnParentVersion) return false;
+    return vec::SameBits(t.localPosition(), c.turnPosition) && vec::SameBits(t.localScale(), c.turnScale) &&
+           vec::SameBits(c.owner->center(), c.turnCentre);
+}
+
 void BulletWorld::MoveStaticObject(ColliderData& c) {
     btCollisionObject& obj = *c.object;
+    if (c.turnCovered && OnlyTurned(c)) {
+        // Within its bounds, as the full check would find. Its centre stays where it was: the turn
+        // about the vertical leaves a centre on the vertical through its position in place.
+        if (c.asTrigger)
+            c.posePending = true;
+        else
+            obj.setWorldTransform(ColliderPose(c));
+        return;
+    }
+    c.posePending = false;
     obj.setWorldTransform(ColliderPose(c));
-    const btTransform& pose = obj.getWorldTransform();
-    const btBroadphaseProxy* proxy = obj.getBroadphaseHandle();
-    if (proxy == nullptr) return;
-    if (c.turnCovered && TurnsAboutVertical(pose.getBasis()) && SameBits(pose.getOrigin(), c.turnOrigin) &&
-        SameBits(proxy->m_aabbMin, c.turnLo) && SameBits(proxy->m_aabbMax, c.turnHi))
-        return;  // within its bounds, as the full check would find
     UpdateStaticBounds(obj);
-    c.turnCovered = obj.getCollisionShape()->getShapeType() == BOX_SHAPE_PROXYTYPE &&
+    const btBroadphaseProxy* proxy = obj.getBroadphaseHandle();
+    const btTransform& pose = obj.getWorldTransform();
+    const Transform& t = *c.transform;
+    const Transform* parent = t.parent();
+    const Quaternion parentTurn = parent != nullptr ? parent->rotation() : Quaternion(1.0f, 0.0f, 0.0f, 0.0f);
+    const Vector3 centre = c.owner->center();
+    // Every turn of its own about the vertical is then a turn of the whole about it.
+    const bool upright = parentTurn.x == 0.0f && parentTurn.z == 0.0f && centre.x == 0.0f && centre.z == 0.0f;
+    c.turnCovered = proxy != nullptr && upright &&
+                    obj.getCollisionShape()->getShapeType() == BOX_SHAPE_PROXYTYPE &&
                     TurnsAboutVertical(pose.getBasis()) &&
                     CoversEveryTurn(*static_cast<const btBoxShape*>(obj.getCollisionShape()),
                                     pose.getOrigin(), proxy->m_aabbMin, proxy->m_aabbMax);
-    c.turnOrigin = pose.getOrigin();
-    c.turnLo = proxy->m_aabbMin;
-    c.turnHi = proxy->m_aabbMax;
+    if (!c.turnCovered) return;
+    c.turnParent = parent;
+    c.turnParentVersion = parent != nullptr ? parent->worldVersion() : 0;
+    c.turnPosition = t.localPosition();
+    c.turnScale = t.localScale();
+    c.turnCentre = centre;
+}
+
+void BulletWorld::PlacePairedSensors() {
+    btBroadphasePairArray& pairs = broadphase_->getOverlappingPairCache()->getOverlappingPairArray();
+    for (int i = 0; i < pairs.size(); ++i) {
+        for (const btBroadphaseProxy* proxy : {pairs[i].m_pProxy0, pairs[i].m_pProxy1}) {
+            auto* obj = static_cast<btCollisionObject*>(proxy->m_clientObject);
+            if (obj->getUserIndex() != kKindTrigger) continue;
+            auto* c = static_cast<ColliderData*>(obj->getUserPointer());
+            if (!c->posePending) continue;
+            c->posePending = false;
+            obj->setWorldTransform(ColliderPose(*c));
+        }
+    }
 }
 
 void BulletWorld::RemoveObjectForGood(ColliderData& c) {

@@ -75,11 +75,16 @@ struct ColliderData {
     std::uint64_t checkedParentVersion = 0;
     Vector3 checkedScale{0.0f};
     // A box that turns about the vertical through its centre (a spinning coin): once its bounds in
-    // the broadphase hold it at every such turn about `turnOrigin`, a turn that leaves the centre and
-    // those bounds as they were needs no new bounds. Cleared with every new shape.
+    // the broadphase hold it at every such turn, a change of its transform that is only such a turn
+    // (its parent at the same world version, its own position, scale and centre as they were) needs
+    // no new bounds. Cleared whenever its object gets bounds another way or a new shape.
     bool turnCovered = false;
-    btVector3 turnOrigin{0, 0, 0};
-    btVector3 turnLo{0, 0, 0}, turnHi{0, 0, 0};  // the bounds as they were found to cover
+    const Transform* turnParent = nullptr;
+    std::uint64_t turnParentVersion = 0;
+    Vector3 turnPosition{0.0f}, turnScale{0.0f}, turnCentre{0.0f};
+    // A sensor that only turned so is placed in Bullet when the narrowphase is about to meet it (it
+    // is the one reader of a sensor's pose): until then its Bullet pose waits.
+    bool posePending = false;
 };
 
 // A compound shape whose bounds the tile group sets itself: the bounds of its standing tiles only.
@@ -159,15 +164,19 @@ class AwakeDynamicsWorld : public btDiscreteDynamicsWorld {
 public:
     AwakeDynamicsWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase,
                        btConstraintSolver* solver, btCollisionConfiguration* config,
-                       const std::vector<BodyData*>& bodies);
+                       const std::vector<BodyData*>& bodies, BulletWorld& owner);
 
     void updateAabbs() override;
+    // Bullet's own, with the waiting poses of paired sensors placed between the broadphase and the
+    // narrowphase.
+    void performDiscreteCollisionDetection() override;
 
 protected:
     void saveKinematicState(btScalar timeStep) override;
 
 private:
     const std::vector<BodyData*>& bodies_;
+    BulletWorld& owner_;
 };
 
 class BulletWorld {
@@ -202,6 +211,9 @@ public:
     int staticColliderCount() const;
     int bodyCount() const;
     int triggerContactCount() const { return static_cast<int>(pairs_.size()); }
+
+    // Places the sensors whose pose waits and that take part in a broadphase pair now.
+    void PlacePairedSensors();
 
 private:
     struct Pair {
@@ -242,6 +254,8 @@ private:
     // A static collider of its own that only moved or turned: its object follows, and its bounds
     // too, unless it only turned about the vertical within bounds that cover every such turn.
     void MoveStaticObject(ColliderData& c);
+    // Whether its transform changed by a turn about the vertical alone since it was found covered.
+    static bool OnlyTurned(const ColliderData& c);
     // Builds the shape if its description or scale changed; hands back the one it replaced, which
     // the caller keeps until Bullet no longer refers to it.
     std::unique_ptr<btCollisionShape> EnsureShape(ColliderData& c, const Vector3& scale);

@@ -209,6 +209,30 @@ TEST_F(TriggerTest, ASpinningBoxMeetsAStillCharacterAtEveryTurnThatReachesIt) {
     }
 }
 
+// A sensor turning with nobody near, as a coin spins on a tile far from every character: the first
+// character to arrive meets it as it is turned at that step.
+TEST_F(TriggerTest, ACharacterArrivingBesideATurningSensorMeetsItAsItIsTurnedNow) {
+    zoneBox->SetEnabled(false);
+    auto& coin = engine::GameObject::Create("Coin");
+    const Vector3 centre(10.0f, 0.5f, 0.0f);
+    coin.transform().SetPosition(centre);
+    coin.AddComponent<engine::BoxCollider>(Vector3(0.45f, 0.4f, 0.45f)).SetIsTrigger(true);
+    int degrees = 0;
+    const auto turn = [&] {
+        degrees += 3;
+        coin.transform().SetLocalRotation(
+            engine::quat::AngleAxis(static_cast<float>(degrees), engine::vec::up));
+        Steps(1);
+    };
+    for (int i = 0; i < 15; ++i) turn();
+    EXPECT_TRUE(walkerLog->log.empty());
+    // At 48 degrees a corner reaches 0.32 toward the walker, past its capsule's 0.3 at 0.57; at the
+    // first turns it reached 0.24.
+    walker.object->transform().SetPosition(centre - Vector3(0.57f, 0.5f, 0.0f));
+    turn();
+    EXPECT_EQ(walkerLog->enters(), 1) << "at the step it arrived";
+}
+
 TEST_F(TriggerTest, SensorOnAChildFollowsItsBodyAndIgnoresItsOwnBody) {
     zoneBox->SetEnabled(false);
     // The front sensor: a trigger box ahead of the character, on a child object.
