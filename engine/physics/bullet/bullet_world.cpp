@@ -176,6 +176,21 @@ void AwakeDynamicsWorld::updateAabbs() {
     }
 }
 
+void AwakeDynamicsWorld::Shelve(btCollisionObject& obj) {
+    // As removeCollisionObject takes an object out of the list, the broadphase left alone.
+    const int i = obj.getWorldArrayIndex();
+    const int last = m_collisionObjects.size() - 1;
+    m_collisionObjects.swap(i, last);
+    m_collisionObjects.pop_back();
+    if (i < last) m_collisionObjects[i]->setWorldArrayIndex(i);
+    obj.setWorldArrayIndex(-1);
+}
+
+void AwakeDynamicsWorld::Unshelve(btCollisionObject& obj) {
+    obj.setWorldArrayIndex(m_collisionObjects.size());
+    m_collisionObjects.push_back(&obj);
+}
+
 void AwakeDynamicsWorld::performDiscreteCollisionDetection() {
     updateAabbs();
     computeOverlappingPairs();
@@ -241,6 +256,7 @@ BulletWorld::~BulletWorld() {
     for (ColliderData* c : colliders_) {
         if (c->watching) c->owner->transform().RemovePoseWatcher();
         c->watching = false;
+        if (c->parked) dynamics_->Unshelve(*c->object);
         if (c->object && (c->inSim || c->parked)) dynamics_->removeCollisionObject(c->object.get());
         c->parked = false;
         c->inSim = false;
@@ -510,6 +526,7 @@ void BulletWorld::Remove(ColliderData& c) {
     proxy->m_collisionFilterGroup = 0;
     proxy->m_collisionFilterMask = 0;
     broadphase_->getOverlappingPairCache()->removeOverlappingPairsContainingProxy(proxy, dispatcher_.get());
+    dynamics_->Shelve(*c.object);
     c.parked = true;
 }
 
@@ -518,6 +535,7 @@ void BulletWorld::Unpark(ColliderData& c, int group, int mask) {
     btBroadphaseProxy* proxy = obj->getBroadphaseHandle();
     proxy->m_collisionFilterGroup = group;
     proxy->m_collisionFilterMask = mask;
+    dynamics_->Unshelve(*obj);
     c.parked = false;
     dynamics_->updateSingleAabb(obj);
     PairWithBodies(*obj);
@@ -811,6 +829,7 @@ void BulletWorld::PlacePairedSensors() {
 
 void BulletWorld::RemoveObjectForGood(ColliderData& c) {
     if (!c.parked) return;
+    dynamics_->Unshelve(*c.object);
     dynamics_->removeCollisionObject(c.object.get());
     c.parked = false;
 }

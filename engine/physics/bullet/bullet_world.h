@@ -49,8 +49,9 @@ struct ColliderData {
     bool inSim = false;
     bool asTrigger = false;
     bool destroying = false;
-    // A static collider switched off stays in the Bullet world with an empty filter, so that
-    // switching it back on (every tile, at every level load) costs no broadphase insertion.
+    // A static collider switched off keeps its broadphase proxy with an empty filter, so that
+    // switching it back on (every pickup, at every level load) costs no broadphase insertion; its
+    // object leaves Bullet's list of objects meanwhile (AwakeDynamicsWorld::Shelve).
     bool parked = false;
     std::uint64_t stamp = 0;      // of the local poses above it, as last synchronised
     std::uint64_t structure = 0;  // of its chain of parents, as last synchronised
@@ -167,6 +168,11 @@ public:
                        const std::vector<BodyData*>& bodies, BulletWorld& owner);
 
     void updateAabbs() override;
+    // A parked object keeps its broadphase proxy (an empty filter: nothing pairs with it) but leaves
+    // Bullet's list of objects, so that the passes over every object (islands, activation) pass it
+    // by; back on, it rejoins the list at its end.
+    void Shelve(btCollisionObject& obj);
+    void Unshelve(btCollisionObject& obj);
     // Bullet's own, with the waiting poses of paired sensors placed between the broadphase and the
     // narrowphase.
     void performDiscreteCollisionDetection() override;

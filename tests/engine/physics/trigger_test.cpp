@@ -100,6 +100,28 @@ TEST_F(TriggerTest, EveryWayOfLeavingRaisesOneExit) {
     }
 }
 
+// A collider switched off leaves the world; back on, it meets what stands in it again, though
+// nothing there moves: the sensor raises a new enter, the floor holds the walker up.
+TEST_F(TriggerTest, ASensorOrFloorSwitchedBackOnMeetsAStillCharacterInIt) {
+    auto& floor = *engine::GameObject::Find("Floor")->GetComponent<engine::BoxCollider>();
+    walker.object->transform().SetPosition({2.0f, 0.0f, 0.0f});
+    Steps(5);
+    ASSERT_EQ(zoneLog->enters(), 1);
+    for (int round = 1; round <= 3; ++round) {
+        SCOPED_TRACE(round);
+        zoneBox->SetEnabled(false);
+        Steps(2);
+        EXPECT_EQ(zoneLog->exits(), round);
+        zoneBox->SetEnabled(true);
+        // Off and on again between two steps.
+        floor.SetEnabled(false);
+        floor.SetEnabled(true);
+        Steps(2);
+        EXPECT_EQ(zoneLog->enters(), round + 1);
+        EXPECT_NEAR(walker.object->transform().position().y, 0.0f, 0.02f);
+    }
+}
+
 TEST_F(TriggerTest, SwitchedBackOnInsideRaisesANewEnter) {
     walker.object->transform().SetPosition({2.0f, 0.0f, 0.0f});
     Steps(3);
