@@ -166,7 +166,58 @@ std::unique_ptr<btCollisionShape> BuildShape(const ShapeDesc& s) {
 AwakeDynamicsWorld::AwakeDynamicsWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase,
                                        btConstraintSolver* solver, btCollisionConfiguration* config,
                                        const std::vector<BodyData*>& bodies, BulletWorld& owner)
-    : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, config), bodies_(bodies), owner_(owner) {}
+    : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, config), bodies_(bodies), owner_(owner) {
+    // The world owns its island manager and frees it through its virtual destructor.
+    m_islandManager->~btSimulationIslandManager();
+    btAlignedFree(m_islandManager);
+    m_islandManager = new (btAlignedAlloc(sizeof(AwakeIslandManager), 16)) AwakeIslandManager(bodies);
+}
+
+AwakeIslandManager::AwakeIslandManager(const std::vector<BodyData*>& bodies) : bodies_(bodies) {
+    moving_.reserve(64);
+}
+
+void AwakeIslandManager::updateActivationState(btCollisionWorld* world, btDispatcher* dispatcher) {
+    moving_.clear();
+    for (const BodyData* b : bodies_) {
+        if (!b->inSim) continue;
+        btRigidBody* body = b->body.get();
+        if (body->isStaticOrKinematicObject()) {
+            body->setCompanionId(-1);
+            body->setHitFraction(1.0f);
+        } else {
+            moving_.push_back(body);
+        }
+        for (const ColliderData* t : b->triggers) moving_.push_back(t->object.get());
+    }
+    // Bullet numbers them as it meets them in its list.
+    std::sort(moving_.begin(), moving_.end(), [](const btCollisionObject* x, const btCollisionObject* y) {
+        return x->getWorldArrayIndex() < y->getWorldArrayIndex();
+    });
+    int index = 0;
+    for (btCollisionObject* o : moving_) {
+        o->setIslandTag(index++);
+        o->setCompanionId(-1);
+        o->setHitFraction(1.0f);
+    }
+    initUnionFind(index);
+    findUnions(dispatcher, world);
+}
+
+void AwakeIslandManager::storeIslandActivationState(btCollisionWorld*) {
+    int index = 0;
+    for (btCollisionObject* o : moving_) {
+        o->setIslandTag(getUnionFind().find(index));
+        getUnionFind().getElement(index).m_sz = o->getWorldArrayIndex();
+        o->setCompanionId(-1);
+        ++index;
+    }
+    for (const BodyData* b : bodies_) {
+        if (!b->inSim || !b->body->isStaticOrKinematicObject()) continue;
+        b->body->setIslandTag(-1);
+        b->body->setCompanionId(-2);
+    }
+}
 
 void AwakeDynamicsWorld::updateAabbs() {
     for (const BodyData* b : bodies_) {
@@ -482,6 +533,9 @@ void BulletWorld::Insert(ColliderData& c, BodyData* body, bool trigger) {
             mask = kMaskStatic;
         }
         obj->setCollisionFlags(flags);
+        // Out of the island pass unless a body carries it (AwakeIslandManager).
+        obj->setIslandTag(-1);
+        obj->setCompanionId(-2);
         // Things that never move by themselves stay out of the per-step bounds update.
         obj->forceActivationState(body != nullptr ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
         if (c.parked)

@@ -11,6 +11,7 @@
 // also keep near misses a little outside).
 #pragma once
 
+#include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <cstdint>
@@ -156,6 +157,21 @@ struct BodyData {
     btVector3 startOrigin{0, 0, 0};
     bool moving = false;
     btVector3 ownVelocity{0, 0, 0}, moveVelocity{0, 0, 0};
+};
+
+// Bullet's island pass over the objects that can move by contact (the bodies that are not kinematic
+// and the sensors they carry) instead of over every object: the same island tags, union-find and
+// solver order as Bullet's walk of its whole list gives, since that walk numbers exactly these in
+// the list's order. Resting objects keep the tag -1 they were given when they joined the world.
+class AwakeIslandManager : public btSimulationIslandManager {
+public:
+    explicit AwakeIslandManager(const std::vector<BodyData*>& bodies);
+    void updateActivationState(btCollisionWorld* world, btDispatcher* dispatcher) override;
+    void storeIslandActivationState(btCollisionWorld* world) override;
+
+private:
+    const std::vector<BodyData*>& bodies_;
+    std::vector<btCollisionObject*> moving_;  // in the world's order, for this step
 };
 
 // Bullet's world with two passes that walk every object cut down to what this layer keeps: only the
