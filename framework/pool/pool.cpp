@@ -212,7 +212,7 @@ engine::GameObject* Pool::Claim(int entry, int index, bool activate) {
         // Every object before it from the refill's start is gone: the first free one is taken.
         refillFrom = index + 1;
         const bool recycled =
-            activate && recycler_ != nullptr && object->activeInHierarchy() && recycler_(*object);
+            activate && recycler_ != nullptr && object->activeInHierarchy() && recycler_(*object, index);
         if (!recycled) object->SetActive(false);
     }
     return object;

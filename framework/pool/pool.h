@@ -94,8 +94,9 @@ public:
     // How the owner makes an object that a refill took back while it was on ready to be handed out
     // on again without switching it off and on: what that switch would do to it, done directly (a
     // tile leaves the physics world, its routines stop). False has the object switched off after
-    // all. Without a recycler such objects are switched off.
-    using Recycler = bool (*)(engine::GameObject& object);
+    // all. Without a recycler such objects are switched off. `index` is the object's place in its
+    // list (in the entry's list for a multi-type pool), as pooledObjects() gives it.
+    using Recycler = bool (*)(engine::GameObject& object, int index);
     void SetRecycler(Recycler recycler) { recycler_ = recycler; }
     // Puts every object back under the container, keeping world positions; nothing is switched off.
     void ResetParrents();

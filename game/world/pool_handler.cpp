@@ -1,6 +1,8 @@
 #include "game/world/pool_handler.h"
 
+#include <cstddef>
 #include <string>
+#include <vector>
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -49,29 +51,42 @@ PlatformBehaviour* TemplateTile(const engine::GameObject& tile) {
     return platform;
 }
 
+// The tiles of the running refill found as their template builds them when it began, by pool
+// index (null: any other, or off then). Asked once per tile and load: the walk through a tile's
+// parts misses the cache at every step, and nothing reshapes a pooled tile during a load.
+std::vector<PlatformBehaviour*> refillTiles;
+// The tile RecycleTile made ready last, and its behaviour, for the hand-out that asked for it.
+const engine::GameObject* recycledTile = nullptr;
+PlatformBehaviour* recycledPlatform = nullptr;
+
 // What switching a laid tile off and on again would do to it, done directly for a tile that a
 // level load hands out again while it is still on (Pool::BeginRefill): its collider leaves the
 // physics world (that happened when the refill began, see ReturnToPoolsForRefill; Hex::PrepareTile
 // brings it back at the tile's new place, as switching on would), its behaviours' routines stop,
 // and its drop puff, when live, loses its particles (its OnDisable). The tile's own behaviour has
 // no OnEnable or OnDisable, and the puff's OnEnable plays nothing. The pool's tracker has nothing
-// to do here. Any tile not as its template builds it is switched off and on.
-bool RecycleTile(engine::GameObject& tile) {
-    PlatformBehaviour* platform = TemplateTile(tile);
-    if (platform == nullptr) return false;
+// to do here. Any tile not as its template builds it when the refill began is switched off and on.
+bool RecycleTile(engine::GameObject& tile, int index) {
+    PlatformBehaviour* platform = index >= 0 && static_cast<std::size_t>(index) < refillTiles.size()
+                                      ? refillTiles[static_cast<std::size_t>(index)]
+                                      : nullptr;
+    // Still the same object with the same parts (its behaviour third).
+    const auto& parts = tile.components();
+    if (platform == nullptr || parts.size() != 5 || parts[2].get() != platform) return false;
     platform->platformCollider->SetEnabled(false);
     platform->StopAllCoroutines();
     engine::ParticleSystem& puff = *platform->dropPuff;
     puff.StopAllCoroutines();
     if (puff.isActiveAndEnabled()) puff.Clear();
+    recycledTile = &tile;
+    recycledPlatform = platform;
     return true;
 }
 
 template <typename T>
-T* Take(const engine::Ref<Pool>& pool, const engine::Vector3* position = nullptr) {
+T* Take(const engine::Ref<Pool>& pool) {
     if (!pool) return nullptr;
-    engine::GameObject* object =
-        position != nullptr ? pool->GetPooledObject(*position, true) : pool->GetPooledObject(true);
+    engine::GameObject* object = pool->GetPooledObject(true);
     if (object == nullptr) return nullptr;
     T* component = object->GetComponent<T>();
     if (component == nullptr) {
@@ -79,6 +94,26 @@ T* Take(const engine::Ref<Pool>& pool, const engine::Vector3* position = nullptr
         object->SetActive(false);
     }
     return component;
+}
+
+// Take for tiles: a tile made ready by RecycleTile is known already.
+PlatformBehaviour* TakePlatform(const engine::Ref<Pool>& pool, const engine::Vector3* position) {
+    recycledTile = nullptr;
+    if (!pool) return nullptr;
+    engine::GameObject* object =
+        position != nullptr ? pool->GetPooledObject(*position, true) : pool->GetPooledObject(true);
+    if (object != nullptr && object == recycledTile) {
+        recycledTile = nullptr;
+        return recycledPlatform;
+    }
+    recycledTile = nullptr;
+    if (object == nullptr) return nullptr;
+    auto* platform = object->GetComponent<PlatformBehaviour>();
+    if (platform == nullptr) {
+        engine::Log::Error("[PoolHandler]: an object of pool \"" + pool->Name() + "\" lacks its component");
+        object->SetActive(false);
+    }
+    return platform;
 }
 }  // namespace
 
@@ -91,11 +126,11 @@ void PoolHandler::Init() {
 }
 
 PlatformBehaviour* PoolHandler::GetPlatform() {
-    return Take<PlatformBehaviour>(platformsPool);
+    return TakePlatform(platformsPool, nullptr);
 }
 
 PlatformBehaviour* PoolHandler::GetPlatform(const engine::Vector3& position) {
-    return Take<PlatformBehaviour>(platformsPool, &position);
+    return TakePlatform(platformsPool, &position);
 }
 
 TilePickup* PoolHandler::GetBrick() {
@@ -120,18 +155,30 @@ void PoolHandler::ReturnToPoolsForRefill() {
     // The colliders of the tiles left on leave the physics world now, in the pool's order, as
     // switching the tiles off would have them do: the physics sees the same removals, then the
     // same arrivals as the tiles are laid again.
-    for (const auto& ref : platformsPool->pooledObjects()) {
-        engine::GameObject* tile = ref.get();
+    const auto& tiles = platformsPool->pooledObjects();
+    refillTiles.assign(tiles.size(), nullptr);
+    for (std::size_t i = 0; i < tiles.size(); ++i) {
+        engine::GameObject* tile = tiles[i].get();
         if (tile == nullptr || tile->IsDestroyPending() || !tile->activeInHierarchy()) continue;
-        if (PlatformBehaviour* platform = TemplateTile(*tile)) platform->platformCollider->SetEnabled(false);
+        if (PlatformBehaviour* platform = TemplateTile(*tile)) {
+            refillTiles[i] = platform;
+            platform->platformCollider->SetEnabled(false);
+        }
     }
 }
 
 void PoolHandler::EndTileRefill() {
     if (platformsPool) platformsPool->EndRefill();
+    // The room stays for the next load.
+    refillTiles.clear();
+    recycledTile = nullptr;
+    recycledPlatform = nullptr;
 }
 
 void PoolHandler::ResetStatics() {
+    refillTiles.clear();
+    recycledTile = nullptr;
+    recycledPlatform = nullptr;
     platformsPool.Reset();
     bricksPool.Reset();
     coinsPool.Reset();

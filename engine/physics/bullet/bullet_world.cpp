@@ -618,8 +618,13 @@ void BulletWorld::PairWithBodies(btCollisionObject& obj) {
 
 TileGroup& BulletWorld::GroupAt(const btVector3& point) {
     const std::int64_t key = TileGroupKey(point);
+    // Tiles are laid storey by storey, row by row: most follow one of the same patch.
+    if (lastGroup_ != nullptr && lastGroup_->key == key) return *lastGroup_;
     auto found = groupByKey_.find(key);
-    if (found != groupByKey_.end()) return *found->second;
+    if (found != groupByKey_.end()) {
+        lastGroup_ = found->second;
+        return *lastGroup_;
+    }
     auto g = std::make_unique<TileGroup>();
     g->key = key;
     g->compound = std::make_unique<TileCompound>();
@@ -640,6 +645,7 @@ TileGroup& BulletWorld::GroupAt(const btVector3& point) {
     dynamics_->addCollisionObject(obj, 0, 0);
     TileGroup& group = *g;
     groupByKey_.emplace(key, g.get());
+    lastGroup_ = g.get();
     groups_.push_back(std::move(g));
     return group;
 }

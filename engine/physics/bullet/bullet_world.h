@@ -319,6 +319,7 @@ private:
     std::vector<std::unique_ptr<TileGroup>> groups_;  // in creation order
     std::vector<TileGroup*> dirtyGroups_;
     std::unordered_map<std::int64_t, TileGroup*> groupByKey_;
+    TileGroup* lastGroup_ = nullptr;                    // the one GroupAt found last
     std::unique_ptr<btConvexHullShape> freeSlotShape_;  // what a free slot holds
 
     std::vector<Pair> pairs_;    // trigger contacts now, sorted by (ida, idb)
