@@ -65,7 +65,9 @@ void LevelSpawner::SpawnLayer(const Layer& layer, const LayerColors& colors) con
         PlatformBehaviour* platform = PoolHandler::GetPlatform(hexData.position);
         if (platform != nullptr) {
             ResetTransform(platform->transform());
-            platform->SetVisual(hexData.type == HexType::Border ? colors.BorderColor() : colors.LayerColor());
+            // Shown when the cell lays the tile (Hex::PrepareTile).
+            platform->SetBaseColor(hexData.type == HexType::Border ? colors.BorderColor()
+                                                                   : colors.LayerColor());
         }
         Hex* hex = map.Add(hexData, platform);
         if (hex == nullptr) {

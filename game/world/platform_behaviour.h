@@ -70,6 +70,9 @@ public:
     void Awake() override;
 
     void SetVisual(const engine::Color& layerColor);
+    // The tile's own colour, shown by the next ResetPlatfrom (a level load lays the tile right
+    // after, so its material is written once).
+    void SetBaseColor(const engine::Color& layerColor) { baseColor_ = layerColor; }
     // Collider on and opaque at once; unless `immediately`, the tile pops in from a smaller size.
     void SetActiveState(bool immediately);
     // Collider off at once; invisible at once or by the fade.
