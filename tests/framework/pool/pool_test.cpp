@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/random.h"
@@ -459,6 +460,37 @@ TEST_F(PoolTest, RefillLeavesTheObjectsOnUntilTakenOrEnded) {
     EXPECT_EQ(pool->GetPooledObject(true), at(1)) << "after the refill, back to the first free one";
     EXPECT_EQ(pool->GetPooledObject(true), at(2));
     EXPECT_EQ(pool->GetPooledObject(true), nullptr) << "every object in use";
+}
+
+namespace {
+// What the recycler below was asked, and the one index it takes.
+std::vector<std::pair<GameObject*, int>> recyclerCalls;
+int recyclerTakes = -1;
+bool RecordingRecycler(GameObject& object, int index) {
+    recyclerCalls.emplace_back(&object, index);
+    return index == recyclerTakes;
+}
+}  // namespace
+
+TEST_F(PoolTest, RecyclerIsAskedWithEachObjectsPlaceAndSparesTheSwitchOffWhenItTakesIt) {
+    Pool* pool = Single("Tile", 3, false);
+    for (int i = 0; i < 3; ++i) pool->GetPooledObject(true);
+    const auto at = [pool](int i) { return pool->pooledObjects()[static_cast<std::size_t>(i)].get(); };
+    at(0)->SetActive(false);  // off when the refill begins: handed out as any free object
+    recyclerCalls.clear();
+    recyclerTakes = 2;
+    pool->SetRecycler(&RecordingRecycler);
+    pool->BeginRefill();
+    const int disables1 = at(1)->GetComponent<Marker>()->disables;
+    const int disables2 = at(2)->GetComponent<Marker>()->disables;
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(pool->GetPooledObject(true), at(i));
+    pool->EndRefill();
+    const std::vector<std::pair<GameObject*, int>> expected{{at(1), 1}, {at(2), 2}};
+    EXPECT_EQ(recyclerCalls, expected) << "asked only for the objects still on, with their place";
+    EXPECT_EQ(at(1)->GetComponent<Marker>()->disables, disables1 + 1) << "refused: switched off and on";
+    EXPECT_EQ(at(2)->GetComponent<Marker>()->disables, disables2) << "taken: left on";
+    EXPECT_TRUE(at(0)->activeSelf() && at(1)->activeSelf() && at(2)->activeSelf());
+    pool->SetRecycler(nullptr);
 }
 
 TEST_F(PoolTest, DestroyedObjectsAreSkippedAndClearRefills) {
