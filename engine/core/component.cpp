@@ -7,10 +7,6 @@ namespace engine {
 
 Component::~Component() = default;
 
-Transform& Component::transform() const {
-    return gameObject_->transform();
-}
-
 Behaviour::~Behaviour() {
     if (World* w = World::CurrentOrNull()) {
         w->StopRoutinesOf(this);

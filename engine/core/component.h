@@ -24,7 +24,9 @@ public:
     ~Component() override;
 
     GameObject& gameObject() const { return *gameObject_; }
-    Transform& transform() const;
+    // Kept with the component when it is attached (an object's transform never changes), so reading
+    // it does not go through the object.
+    Transform& transform() const { return *transform_; }
     // Convenience for GetComponent on the owning object.
     template <typename T>
     T* GetComponent() const;
@@ -40,6 +42,7 @@ protected:
     virtual void OnWorldPoseChanged() {}
 
     GameObject* gameObject_ = nullptr;
+    Transform* transform_ = nullptr;
 
 private:
     friend class GameObject;

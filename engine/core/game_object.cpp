@@ -19,6 +19,7 @@ GameObject& GameObject::CreateInternal(std::string name, Transform* parent,
 void GameObject::Attach(std::unique_ptr<Component> component) {
     Component& c = *component;
     c.gameObject_ = this;
+    c.transform_ = transform_;
     components_.push_back(std::move(component));
     auto* behaviour = dynamic_cast<Behaviour*>(&c);
     if (behaviour != nullptr) World::Current().RegisterBehaviour(*behaviour);

@@ -259,6 +259,7 @@ GameObject& World::CreateObject(std::string name, Transform* parent, std::unique
     Transform& tr = *transform;
     go.transform_ = &tr;
     tr.gameObject_ = &go;
+    tr.transform_ = &tr;
     go.components_.push_back(std::move(transform));
     if (parent != nullptr) {
         tr.parent_ = parent;
