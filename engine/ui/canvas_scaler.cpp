@@ -29,7 +29,15 @@ float CanvasScaler::ComputeScaleFactor(float screenWidth, float screenHeight) co
 }
 
 float CanvasScaler::CurrentScaleFactor() const {
-    return ComputeScaleFactor(static_cast<float>(Screen::width()), static_cast<float>(Screen::height()));
+    const int width = Screen::width();
+    const int height = Screen::height();
+    if (!kept_ || width != keptWidth_ || height != keptHeight_) {
+        keptFactor_ = ComputeScaleFactor(static_cast<float>(width), static_cast<float>(height));
+        keptWidth_ = width;
+        keptHeight_ = height;
+        kept_ = true;
+    }
+    return keptFactor_;
 }
 
 CanvasScaler* CanvasScaler::Of(const GameObject& object) {

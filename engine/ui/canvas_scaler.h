@@ -14,20 +14,36 @@ public:
     enum class ScreenMatchMode { MatchWidthOrHeight, Expand, Shrink };
 
     ScaleMode uiScaleMode() const { return uiScaleMode_; }
-    void SetUiScaleMode(ScaleMode m) { uiScaleMode_ = m; }
+    void SetUiScaleMode(ScaleMode m) {
+        uiScaleMode_ = m;
+        kept_ = false;
+    }
     const Vector2& referenceResolution() const { return referenceResolution_; }
-    void SetReferenceResolution(const Vector2& r) { referenceResolution_ = r; }
+    void SetReferenceResolution(const Vector2& r) {
+        referenceResolution_ = r;
+        kept_ = false;
+    }
     ScreenMatchMode screenMatchMode() const { return screenMatchMode_; }
-    void SetScreenMatchMode(ScreenMatchMode m) { screenMatchMode_ = m; }
+    void SetScreenMatchMode(ScreenMatchMode m) {
+        screenMatchMode_ = m;
+        kept_ = false;
+    }
     float matchWidthOrHeight() const { return matchWidthOrHeight_; }
-    void SetMatchWidthOrHeight(float w) { matchWidthOrHeight_ = math::Clamp01(w); }
+    void SetMatchWidthOrHeight(float w) {
+        matchWidthOrHeight_ = math::Clamp01(w);
+        kept_ = false;
+    }
     // Used by ConstantPixelSize.
     float scaleFactor() const { return scaleFactor_; }
-    void SetScaleFactor(float f) { scaleFactor_ = f > 0.0f ? f : 1.0f; }
+    void SetScaleFactor(float f) {
+        scaleFactor_ = f > 0.0f ? f : 1.0f;
+        kept_ = false;
+    }
 
     // The factor for a screen of that many pixels.
     float ComputeScaleFactor(float screenWidth, float screenHeight) const;
-    // The factor for the current screen.
+    // The factor for the current screen: worked out again only when the screen's size or a setting
+    // changed (every root canvas asks for it twice a frame).
     float CurrentScaleFactor() const;
 
     // The object's scaler (as GetComponent finds it), or nullptr.
@@ -43,6 +59,10 @@ private:
     ScreenMatchMode screenMatchMode_ = ScreenMatchMode::MatchWidthOrHeight;
     float matchWidthOrHeight_ = 0.0f;
     float scaleFactor_ = 1.0f;
+    mutable bool kept_ = false;
+    mutable int keptWidth_ = 0;
+    mutable int keptHeight_ = 0;
+    mutable float keptFactor_ = 1.0f;
 };
 
 }  // namespace engine

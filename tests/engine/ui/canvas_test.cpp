@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,40 @@ TEST_F(CanvasTest, ScalerFactorsForScreensAndMatchWeights) {
         EXPECT_NEAR(scaler->CurrentScaleFactor(), c.expected, 1e-4f)
             << c.width << "x" << c.height << " match " << c.match;
         EXPECT_NEAR(canvas.scaleFactor(), c.expected, 1e-4f);
+    }
+}
+
+// The factor is kept between frames: after any one change of the screen or of a setting it is the
+// one worked out afresh for the screen as it is.
+TEST_F(CanvasTest, KeptScalerFactorFollowsEachChange) {
+    auto& canvas = MakeCanvas("Canvas");
+    auto* scaler = canvas.GetComponent<CanvasScaler>();
+    struct Change {
+        const char* name;
+        std::function<void()> apply;
+    };
+    // Each change gives another factor than the one before it.
+    const Change changes[] = {
+        {"match weight", [&] { scaler->SetMatchWidthOrHeight(0.3f); }},
+        {"screen width", [] { engine::Screen::SetSize(1080, 2048); }},
+        {"reference", [&] { scaler->SetReferenceResolution({720.0f, 1280.0f}); }},
+        {"expand", [&] { scaler->SetScreenMatchMode(CanvasScaler::ScreenMatchMode::Expand); }},
+        {"shrink", [&] { scaler->SetScreenMatchMode(CanvasScaler::ScreenMatchMode::Shrink); }},
+        {"screen height", [] { engine::Screen::SetSize(1080, 1920); }},
+        {"constant size", [&] { scaler->SetUiScaleMode(CanvasScaler::ScaleMode::ConstantPixelSize); }},
+        {"constant factor", [&] { scaler->SetScaleFactor(1.75f); }},
+        {"with screen size", [&] { scaler->SetUiScaleMode(CanvasScaler::ScaleMode::ScaleWithScreenSize); }},
+        {"screen back", [] { engine::Screen::SetSize(1536, 2048); }},
+    };
+    engine::Screen::SetSize(1536, 2048);
+    for (const Change& change : changes) {
+        const float before = scaler->CurrentScaleFactor();
+        change.apply();
+        const float fresh = scaler->ComputeScaleFactor(static_cast<float>(engine::Screen::width()),
+                                                       static_cast<float>(engine::Screen::height()));
+        EXPECT_TRUE(engine::math::SameBits(scaler->CurrentScaleFactor(), fresh)) << change.name;
+        EXPECT_TRUE(engine::math::SameBits(canvas.scaleFactor(), fresh)) << change.name;
+        EXPECT_NE(fresh, before) << change.name << " changes nothing: the case shows no fault";
     }
 }
 
