@@ -4,6 +4,8 @@
 // are shown and hidden. Nested canvases may override the sorting order of their subtree.
 #pragma once
 
+#include <cstdint>
+
 #include "engine/core/component.h"
 #include "engine/math/math.h"
 
@@ -59,11 +61,24 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
+    // What placing this root canvas in the world found the last time: with nothing set then, the
+    // canvas's world pose unchanged since (its world version) and the same pose asked for, placing
+    // it again sets nothing either. Kept by the canvas update registry.
+    struct KeptPlacement {
+        bool idle = false;
+        std::uint64_t worldVersion = 0;
+        Vector3 position{0.0f};
+        Quaternion rotation{1.0f, 0.0f, 0.0f, 0.0f};
+        float scale = 0.0f;
+    };
+
 protected:
     void OnAttached() override;
     void OnBeforeDestroy() override;
 
 private:
+    friend class CanvasUpdateRegistry;
+    KeptPlacement placement_;
     RenderMode renderMode_ = RenderMode::ScreenSpaceOverlay;
     Camera* worldCamera_ = nullptr;
     float planeDistance_ = 100.0f;

@@ -18,16 +18,36 @@ namespace engine {
 
 namespace {
 // A root canvas ignores the transforms above it (the start-up object may sit anywhere): its world
-// pose is set, and only touched when it moved, so an unchanged frame changes nothing.
-void PlaceInWorld(RectTransform& rt, const Vector3& position, const Quaternion& rotation, float scale) {
+// pose is set, and only touched when it moved, so an unchanged frame changes nothing. When the last
+// placement set nothing and neither the canvas's world pose nor the pose asked for changed since,
+// it is not looked at again.
+void PlaceInWorld(RectTransform& rt, const Vector3& position, const Quaternion& rotation, float scale,
+                  Canvas::KeptPlacement& kept) {
+    if (kept.idle && rt.worldVersion() == kept.worldVersion && vec::SameBits(position, kept.position) &&
+        quat::SameBits(rotation, kept.rotation) && math::SameBits(scale, kept.scale))
+        return;
     const Vector3 parentScale = rt.parent() != nullptr ? rt.parent()->lossyScale() : Vector3(1.0f);
     auto safeDiv = [](float a, float b) { return b != 0.0f ? a / b : a; };
     const Vector3 local(safeDiv(scale, parentScale.x), safeDiv(scale, parentScale.y),
                         safeDiv(scale, parentScale.z));
-    if (glm::any(glm::greaterThan(glm::abs(rt.localScale() - local), Vector3(1e-6f))))
+    bool moved = false;
+    if (glm::any(glm::greaterThan(glm::abs(rt.localScale() - local), Vector3(1e-6f)))) {
         rt.SetLocalScale(local);
-    if (quat::Angle(rt.rotation(), rotation) > 0.05f) rt.SetRotation(rotation);
-    if (glm::length(rt.position() - position) > 1e-4f) rt.SetPosition(position);
+        moved = true;
+    }
+    if (quat::Angle(rt.rotation(), rotation) > 0.05f) {
+        rt.SetRotation(rotation);
+        moved = true;
+    }
+    if (glm::length(rt.position() - position) > 1e-4f) {
+        rt.SetPosition(position);
+        moved = true;
+    }
+    kept.idle = !moved;
+    kept.worldVersion = rt.worldVersion();
+    kept.position = position;
+    kept.rotation = rotation;
+    kept.scale = scale;
 }
 
 bool AnswerCameraView(const Camera& camera, CameraView& out) {
@@ -161,10 +181,10 @@ void CanvasUpdateRegistry::UpdateRootCanvas(Canvas& canvas) {
         const Vector3 r = glm::normalize(right), u = glm::normalize(up);
         glm::mat3 basis(r, u, glm::cross(r, u));
         const float unitsPerPixel = view.pixelRect.height > 0.0f ? worldHeight / view.pixelRect.height : 1.0f;
-        PlaceInWorld(rt, centre, glm::quat_cast(basis), scale * unitsPerPixel);
+        PlaceInWorld(rt, centre, glm::quat_cast(basis), scale * unitsPerPixel, canvas.placement_);
         return;
     }
-    PlaceInWorld(rt, {w * 0.5f, h * 0.5f, 0.0f}, quat::Identity(), scale);
+    PlaceInWorld(rt, {w * 0.5f, h * 0.5f, 0.0f}, quat::Identity(), scale, canvas.placement_);
 }
 
 std::uint64_t CanvasUpdateRegistry::Signature(const Behaviour& owner) {

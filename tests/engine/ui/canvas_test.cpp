@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -60,7 +61,10 @@ TEST_F(CanvasTest, KeptScalerFactorFollowsEachChange) {
     const Change changes[] = {
         {"match weight", [&] { scaler->SetMatchWidthOrHeight(0.3f); }},
         {"screen width", [] { engine::Screen::SetSize(1080, 2048); }},
-        {"reference", [&] { scaler->SetReferenceResolution({720.0f, 1280.0f}); }},
+        {"reference",
+         [&] {
+             scaler->SetReferenceResolution({720.0f, 1280.0f});
+         }},
         {"expand", [&] { scaler->SetScreenMatchMode(CanvasScaler::ScreenMatchMode::Expand); }},
         {"shrink", [&] { scaler->SetScreenMatchMode(CanvasScaler::ScreenMatchMode::Shrink); }},
         {"screen height", [] { engine::Screen::SetSize(1080, 1920); }},
@@ -121,6 +125,73 @@ TEST_F(CanvasTest, RootCanvasUnderAMovedObjectStillCoversTheScreen) {
     EXPECT_NEAR(corners[0].z, 0, 1e-2f);
     EXPECT_NEAR(corners[2].x, 1080, 1e-2f);
     EXPECT_NEAR(corners[2].y, 1920, 1e-2f);
+}
+
+// A root canvas left as it was is not touched again; moved, turned or scaled by anything (itself
+// or an object above it), or on a resized screen, it covers the screen again at the next update.
+TEST_F(CanvasTest, RootCanvasIsPlacedAgainOnlyAfterAChange) {
+    auto& holder = engine::GameObject::Create("StartUp");
+    engine::RectTransform& rt = engine::CreateUIObject("Canvas", &holder.transform());
+    rt.gameObject().AddComponent<engine::Canvas>();
+    engine::Canvas::ForceUpdateCanvases();
+    auto covers = [&](float width, float height, const std::string& when) {
+        engine::Vector3 corners[4];
+        rt.GetWorldCorners(corners);
+        EXPECT_NEAR(corners[0].x, 0, 1e-2f) << when;
+        EXPECT_NEAR(corners[0].y, 0, 1e-2f) << when;
+        EXPECT_NEAR(corners[0].z, 0, 1e-2f) << when;
+        EXPECT_NEAR(corners[2].x, width, 1e-2f) << when;
+        EXPECT_NEAR(corners[2].y, height, 1e-2f) << when;
+        EXPECT_NEAR(corners[2].z, 0, 1e-2f) << when;
+    };
+    covers(1080, 1920, "at first");
+    const std::uint32_t settled = rt.localVersion();
+    engine::Canvas::ForceUpdateCanvases();
+    StepFrame();
+    EXPECT_EQ(rt.localVersion(), settled) << "an unchanged canvas was set again";
+    struct Change {
+        const char* name;
+        std::function<void()> apply;
+        float width, height;
+    };
+    const Change changes[] = {
+        {"canvas moved",
+         [&] {
+             rt.SetPosition({-50, 70, 3});
+         },
+         1080, 1920},
+        {"canvas turned",
+         [&] {
+             rt.SetRotation(engine::quat::Euler({0, 0, 30}));
+         },
+         1080, 1920},
+        {"canvas scaled",
+         [&] {
+             rt.SetLocalScale({3, 3, 3});
+         },
+         1080, 1920},
+        {"holder moved",
+         [&] {
+             holder.transform().SetPosition({300, -40, 7});
+         },
+         1080, 1920},
+        {"holder turned",
+         [&] {
+             holder.transform().SetEulerAngles({10, 20, 30});
+         },
+         1080, 1920},
+        {"holder scaled",
+         [&] {
+             holder.transform().SetLocalScale({2.5f, 2.5f, 2.5f});
+         },
+         1080, 1920},
+        {"screen resized", [] { engine::Screen::SetSize(540, 960); }, 540, 960},
+    };
+    for (const Change& change : changes) {
+        change.apply();
+        engine::Canvas::ForceUpdateCanvases();
+        covers(change.width, change.height, change.name);
+    }
 }
 
 TEST_F(CanvasTest, GraphicsAndCanvasesFindTheirCanvasAfterAMove) {
