@@ -100,29 +100,48 @@ void Animator::Evaluate(float dt) {
     static const int jumpId = StringToHash("Jump"), winId = StringToHash("Win"),
                      fallId = StringToHash("Fall"), groundedId = StringToHash("isGrounded"),
                      movementId = StringToHash("Movement"), runId = StringToHash("Run");
-    if (GetTrigger(jumpId)) {
-        ResetTrigger(jumpId);
+    // The parameters the pose reads, each found once: the step only changes ones that exist, so
+    // what is found stays where it is.
+    Parameter* jump = nullptr;
+    Parameter* win = nullptr;
+    const Parameter* fall = nullptr;
+    const Parameter* grounded = nullptr;
+    const Parameter* movement = nullptr;
+    const Parameter* running = nullptr;
+    for (Parameter& p : parameters_) {
+        if (p.id == jumpId && jump == nullptr) jump = &p;
+        if (p.id == winId && win == nullptr) win = &p;
+        if (p.id == fallId && fall == nullptr) fall = &p;
+        if (p.id == groundedId && grounded == nullptr) grounded = &p;
+        if (p.id == movementId && movement == nullptr) movement = &p;
+        if (p.id == runId && running == nullptr) running = &p;
+    }
+    auto on = [](const Parameter* p) { return p != nullptr && p->value != 0.0f; };
+    if (on(jump)) {
+        jump->type = Type::Trigger;
+        jump->value = 0.0f;
         jumpTimer_ = kJumpPoseSeconds;
     }
-    if (GetTrigger(winId) && Find(winId)->type == Type::Trigger) {
-        ResetTrigger(winId);
-        Set(winId, Type::Bool, 1.0f);
+    if (on(win) && win->type == Type::Trigger) {
+        // Reset, then held as a flag.
+        win->type = Type::Bool;
+        win->value = 1.0f;
     }
     jumpTimer_ = std::max(0.0f, jumpTimer_ - dt);
-    const bool airborne = HasParameter(groundedId) && !GetBool(groundedId);
-    if (GetBool(winId))
+    const bool airborne = grounded != nullptr && !on(grounded);
+    if (on(win))
         pose_ = Pose::Win;
     else if (jumpTimer_ > 0.0f)
         pose_ = Pose::Jump;
-    else if (GetBool(fallId) || airborne)
+    else if (on(fall) || airborne)
         pose_ = Pose::Fall;
-    else if (GetBool(movementId))
+    else if (on(movement))
         pose_ = Pose::Run;
     else
         pose_ = Pose::Idle;
 
     if (!bound_) Bind();
-    const float run = std::clamp(GetFloat(runId), 0.0f, 1.0f);
+    const float run = std::clamp(running != nullptr ? running->value : 0.0f, 0.0f, 1.0f);
     phase_ += dt * (pose_ == Pose::Run ? 7.0f + 7.0f * run : 4.0f);
     const float s = std::sin(phase_);
     // Target swings (x: forward swing, z: sideways raise), degrees.

@@ -244,6 +244,34 @@ TEST_F(RenderApi, AnimatorPicksPoseFromParameters) {
     EXPECT_EQ(animator.currentPose(), Animator::Pose::Win);
 }
 
+// The fall flag outranks running; a win trigger becomes a held flag that outranks everything, and a
+// jump trigger met meanwhile is still used up.
+TEST_F(RenderApi, AnimatorHoldsAWinAndUsesUpJumps) {
+    GameObject& go = GameObject::Create("Graphics");
+    tt::visuals::CharacterModel::Build(go.transform());
+    Animator& animator = go.AddComponent<Animator>();
+    animator.SetBool("isGrounded", true);
+    animator.SetBool("Movement", true);
+    animator.Evaluate(0.02f);
+    EXPECT_EQ(animator.currentPose(), Animator::Pose::Run);
+    animator.SetBool("Fall", true);
+    animator.Evaluate(0.02f);
+    EXPECT_EQ(animator.currentPose(), Animator::Pose::Fall);
+    animator.SetBool("Fall", false);
+    animator.Evaluate(0.02f);
+    EXPECT_EQ(animator.currentPose(), Animator::Pose::Run);
+    animator.SetTrigger("Win");
+    for (int i = 0; i < 3; ++i) {
+        animator.Evaluate(0.02f);
+        EXPECT_EQ(animator.currentPose(), Animator::Pose::Win) << i;
+        EXPECT_TRUE(animator.GetBool(Animator::StringToHash("Win"))) << i;
+    }
+    animator.SetTrigger("Jump");
+    animator.Evaluate(0.02f);
+    EXPECT_EQ(animator.currentPose(), Animator::Pose::Win);
+    EXPECT_FALSE(animator.GetTrigger(Animator::StringToHash("Jump")));
+}
+
 // A part whose swing has come to rest is not written again; one turned by other code meanwhile is
 // put back to the pose's turn, and a rebound animator turns its parts from their new rest.
 TEST_F(RenderApi, AnimatorLeavesRestingPartsAloneAndPutsBackOnesTurnedByOthers) {
