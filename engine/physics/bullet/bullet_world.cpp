@@ -453,15 +453,17 @@ void BulletWorld::Refresh(ColliderData& c, bool poseChanged) {
     const bool wanted = !c.destroying && c.owner->enabled() && go.activeInHierarchy();
     BodyData* body = wanted ? ResolveBody(c) : nullptr;
     const bool trigger = c.owner->isTrigger();
-    if (c.inSim) {
+    if (c.inSim && (!wanted || body != c.body || trigger != c.asTrigger)) {
+        // Leaving (switched off, or carried by another body, or turned into a sensor): its scale
+        // and shape do not matter any more.
+        Remove(c);
+        LeavePairs(c, false);
+    } else if (c.inSim) {
         const Vector3 scale = AbsScale(c.owner->transform());
         const ShapeDesc desc = c.owner->Describe();
         const bool reshape = c.shapeDirty || scale != c.builtScale || desc.size != c.builtDesc.size ||
                              desc.direction != c.builtDesc.direction;
-        if (!wanted || body != c.body || trigger != c.asTrigger) {
-            Remove(c);
-            LeavePairs(c, false);
-        } else if (reshape || poseChanged) {
+        if (reshape || poseChanged) {
             // Same place in the simulation: rebuild the shape or move it, keeping its contacts.
             std::unique_ptr<btCollisionShape> replaced;
             if (reshape) replaced = EnsureShape(c, scale);
