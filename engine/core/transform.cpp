@@ -176,20 +176,28 @@ void Transform::LookAt(const Vector3& worldPoint, const Vector3& worldUp) {
     SetRotation(quat::LookRotation(dir, worldUp));
 }
 
-void Transform::AddPoseWatcher() {
+void Transform::AddPoseWatcher(Component* watcher) {
+    soleWatcher_ = watchers_ == 0 ? watcher : nullptr;
     ++watchers_;
     for (Transform* t = this; t != nullptr; t = t->parent_) ++t->watchedBelow_;
 }
 
-void Transform::RemovePoseWatcher() {
+void Transform::RemovePoseWatcher(Component* /*watcher*/) {
     if (watchers_ == 0) return;
     --watchers_;
+    // Which watcher is left is not known: every component is called from now on.
+    soleWatcher_ = nullptr;
     for (Transform* t = this; t != nullptr; t = t->parent_) --t->watchedBelow_;
 }
 
 void Transform::NotifyPoseChanged() {
-    if (watchers_ != 0)
-        for (const auto& c : gameObject().components()) c->OnWorldPoseChanged();
+    if (watchers_ != 0) {
+        if (soleWatcher_ != nullptr) {
+            soleWatcher_->OnWorldPoseChanged();
+        } else {
+            for (const auto& c : gameObject().components()) c->OnWorldPoseChanged();
+        }
+    }
     // Watchers of this object alone: the children need not be visited.
     if (watchedBelow_ == watchers_) return;
     for (Transform* child : children_)

@@ -82,8 +82,10 @@ public:
     // world) watch it: every change of this transform or of a parent (a move, a turn, a new scale,
     // a new parent) then calls Component::OnWorldPoseChanged on every component of each watched
     // object below, at once. A move of a transform with no watched object below costs one test.
-    void AddPoseWatcher();
-    void RemovePoseWatcher();
+    // A watcher may name itself: while it is the object's only watcher, it alone is called (the
+    // object's other components watch nothing), without a walk over the object's components.
+    void AddPoseWatcher(Component* watcher = nullptr);
+    void RemovePoseWatcher(Component* watcher = nullptr);
 
 protected:
     // Called after the local pose changed, on a RectTransform only (the one kind that hooks in): a
@@ -136,6 +138,7 @@ private:
     Quaternion localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     Vector3 localScale_{1.0f};
     Transform* parent_ = nullptr;
+    Component* soleWatcher_ = nullptr;  // the only watcher, when it named itself
     std::vector<Transform*> children_;
     mutable Quaternion worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     mutable Vector3 worldPosition_{0.0f};

@@ -305,7 +305,7 @@ BulletWorld::BulletWorld() {
 
 BulletWorld::~BulletWorld() {
     for (ColliderData* c : colliders_) {
-        if (c->watching) c->owner->transform().RemovePoseWatcher();
+        if (c->watching) c->owner->transform().RemovePoseWatcher(c->owner);
         c->watching = false;
         if (c->parked) dynamics_->Unshelve(*c->object);
         if (c->object && (c->inSim || c->parked)) dynamics_->removeCollisionObject(c->object.get());
@@ -502,7 +502,7 @@ void BulletWorld::Insert(ColliderData& c, BodyData* body, bool trigger) {
     c.asTrigger = trigger;
     c.inSim = true;
     if (body == nullptr) {
-        c.owner->transform().AddPoseWatcher();
+        c.owner->transform().AddPoseWatcher(c.owner);
         c.watching = true;
     }
     if (!trigger && body != nullptr) {
@@ -556,7 +556,7 @@ void BulletWorld::Remove(ColliderData& c) {
     c.turnCovered = false;
     c.posePending = false;
     if (c.watching) {
-        c.owner->transform().RemovePoseWatcher();
+        c.owner->transform().RemovePoseWatcher(c.owner);
         c.watching = false;
     }
     BodyData* body = c.body;

@@ -192,6 +192,46 @@ TEST_F(TransformTest, KeptWorldPosesFollowEveryChangeAboveAndBelow) {
     }
 }
 
+// Counts the pose changes it is told of.
+class PoseCounter : public engine::Component {
+public:
+    int told = 0;
+
+protected:
+    void OnWorldPoseChanged() override { ++told; }
+};
+
+// A watcher that names itself is the only one told while it is its object's only watcher; with a
+// second watcher, or after one of two left, every component of the object is told, as when no
+// watcher names itself.
+TEST_F(TransformTest, AWatcherThatNamesItselfAloneIsToldWhileItIsTheOnlyOne) {
+    GameObject& object = GameObject::Create("watched", root);
+    auto& first = object.AddComponent<PoseCounter>();
+    auto& second = object.AddComponent<PoseCounter>();
+    Transform& t = object.transform();
+    auto told = [&](const char* when, int a, int b) {
+        first.told = second.told = 0;
+        root->Translate({0, 1, 0});  // a parent's move is a change of the watched pose too
+        t.Rotate({0, 5, 0});
+        EXPECT_EQ(first.told, a) << when;
+        EXPECT_EQ(second.told, b) << when;
+    };
+    told("nobody watches", 0, 0);
+    t.AddPoseWatcher(&first);
+    told("the first alone, named", 2, 0);
+    t.AddPoseWatcher(&second);
+    told("two watchers", 2, 2);
+    t.RemovePoseWatcher(&second);
+    told("one of two left", 2, 2);
+    t.RemovePoseWatcher(&first);
+    told("both left", 0, 0);
+    t.AddPoseWatcher();
+    told("one watcher, unnamed", 2, 2);
+    t.RemovePoseWatcher();
+    t.AddPoseWatcher(&second);
+    told("the second alone, named", 0, 2);
+}
+
 TEST_F(TransformTest, ChildTakenOutOfADestroyedParentKeepsItsWorldPose) {
     ReadAll(all);
     const Vector3 before = c->position();
