@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # What `make run` builds: the two executables and what they link, no test or benchmark.
 GAME_TARGETS := tumbletiles tumbletiles-headless
 
-.PHONY: help run test deps configure build build-game asan soak tsan clang fuzz clean web web-serve
+.PHONY: help run test deps configure build build-game lint asan soak tsan clang fuzz clean web web-serve
 
 help: ## this list
 	@echo "Tumble Tiles: the two commands are 'make run' (build and start the game) and 'make test' (build everything, run every test)."
@@ -34,6 +34,9 @@ package: build-game ## build the Debian package (build/release/tumbletiles_*.deb
 	cmake --build --preset release -j $(JOBS) --target package_files
 	cd build/release && cpack --config CPackConfig.cmake
 	@ls build/release/*.deb
+
+lint: configure ## clang-tidy-14 with every check of .clang-tidy over the production sources, clang's static analyzer too (CI leaves the analyzer out)
+	bash scripts/lint build/release
 
 asan: deps ## build and test with the address and undefined-behaviour sanitizers
 	cmake --preset asan
