@@ -7,10 +7,11 @@
 namespace Korvane {
 
 void Hex::PrepareTile() {
-    platform->ResetPlatfrom();
     // Spawning hands tiles out in place already; an unchanged pose is not written again, since each
     // write also moves the tile's collider in the physics world.
     if (platform->transform().position() != worldPos) platform->transform().SetPosition(worldPos);
+    // A cell that starts missing (a border or a hidden cell) lays its tile without a collider.
+    platform->ResetPlatfrom(state_ != HexState::Disabled);
 }
 
 void Hex::ShowStateOnTile(bool immediately) {

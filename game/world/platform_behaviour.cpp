@@ -143,14 +143,14 @@ void PlatformBehaviour::OnStepOff() {
         Held(Korvane::TweenExtensions::DOScale(*graphicsTransform, defaultScale, kSpringBackDuration));
 }
 
-void PlatformBehaviour::ResetPlatfrom() {
+void PlatformBehaviour::ResetPlatfrom(bool standing) {
     KillTweens();
     if (graphicsTransform != nullptr) {
         graphicsTransform->gameObject().SetActive(true);
         graphicsTransform->SetLocalScale(defaultScale);
         graphicsTransform->SetLocalPosition(defaultPosition);
     }
-    if (platformCollider != nullptr) platformCollider->SetEnabled(true);
+    if (platformCollider != nullptr) platformCollider->SetEnabled(standing);
     SetTint(baseColor_);
     SetAlpha(1.0f);
 }

@@ -95,9 +95,10 @@ public:
     }
     // The moment the tile goes: its own colour back, a puff of dust and the drop sound.
     void OnDrop();
-    // Fresh look: no tweens, graphics on, collider on, rest pose, opaque. A running fade is left alone
+    // Fresh look: no tweens, graphics on, rest pose, opaque, and the collider on when the tile is laid
+    // `standing` (one laid missing never enters the physics world). A running fade is left alone
     // (a tile handed back to its pool is switched off, which ends it).
-    void ResetPlatfrom();
+    void ResetPlatfrom(bool standing = true);
 
     float Alpha() const;
     engine::Color Color() const;

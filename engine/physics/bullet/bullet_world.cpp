@@ -320,6 +320,7 @@ BulletWorld::~BulletWorld() {
             if (c == nullptr) continue;
             c->group = nullptr;
             c->groupIndex = -1;
+            c->slotKept = false;
         }
     }
     for (BodyData* b : bodies_) {
@@ -375,6 +376,7 @@ void BulletWorld::DetachCollider(Collider& collider) {
     if (c == nullptr || c->destroying) return;
     c->destroying = true;
     Remove(*c);
+    if (c->slotKept) FreeKeptSlot(*c);
     RemoveObjectForGood(*c);
     LeavePairs(*c, true);
     colliders_.erase(std::remove(colliders_.begin(), colliders_.end(), c), colliders_.end());
@@ -498,6 +500,8 @@ void BulletWorld::Refresh(ColliderData& c, bool poseChanged) {
 void BulletWorld::Insert(ColliderData& c, BodyData* body, bool trigger) {
     std::unique_ptr<btCollisionShape> replaced = EnsureShape(c, AbsScale(c.owner->transform()));
     if (c.parked && (replaced || body != nullptr || trigger != c.asTrigger)) RemoveObjectForGood(c);
+    // The slot it kept holds the shape it had: freed unless the tile takes it again as it was.
+    if (c.slotKept && (replaced || body != nullptr || trigger || !c.flatTop)) FreeKeptSlot(c);
     c.body = body;
     c.asTrigger = trigger;
     c.inSim = true;
@@ -568,7 +572,10 @@ void BulletWorld::Remove(ColliderData& c) {
         return;
     }
     if (c.group != nullptr) {
-        RemoveTile(c);
+        if (c.destroying)
+            RemoveTile(c);
+        else
+            LeaveTile(c);
         return;
     }
     if (body != nullptr) {
@@ -657,34 +664,84 @@ namespace {
 const btTransform kFreeSlotPose(btQuaternion::getIdentity(), btVector3(0.0f, -1.0e5f, 0.0f));
 }  // namespace
 
+namespace {
+// The same pose, to the bit as far as the tree and the contacts are concerned.
+bool SamePose(const btTransform& a, const btTransform& b) {
+    for (int row = 0; row < 3; ++row)
+        for (int col = 0; col < 3; ++col)
+            if (a.getBasis()[row][col] != b.getBasis()[row][col]) return false;
+    return a.getOrigin().x() == b.getOrigin().x() && a.getOrigin().y() == b.getOrigin().y() &&
+           a.getOrigin().z() == b.getOrigin().z();
+}
+
+void HoldShape(btCompoundShapeChild& child, btCollisionShape& shape) {
+    child.m_childShape = &shape;
+    child.m_childShapeType = shape.getShapeType();
+    child.m_childMargin = shape.getMargin();
+}
+}  // namespace
+
 void BulletWorld::InsertTile(ColliderData& c) {
     const btTransform pose = ColliderPose(c);
     TileGroup& g = GroupAt(pose.getOrigin());
-    int slot = 0;
-    if (!g.freeSlots.empty()) {
-        slot = g.freeSlots.back();
-        g.freeSlots.pop_back();
-        // Same kind of shape as the placeholder: the compound's cached child algorithm still fits.
+    if (c.slotKept && c.group == &g) {
+        // Back before its group was brought up to date: it takes its slot again, and where it
+        // stands as it stood with the same shape, nothing in the group moves.
+        c.slotKept = false;
+        const int slot = c.groupIndex;
         btCompoundShapeChild& child = g.compound->getChildList()[slot];
-        child.m_childShape = c.shape.get();
-        child.m_childShapeType = c.shape->getShapeType();
-        child.m_childMargin = c.shape->getMargin();
-        PlaceChild(g, slot, pose);
-        g.tiles[static_cast<std::size_t>(slot)] = &c;
+        if (child.m_childShape != c.shape.get() || !SamePose(child.m_transform, pose)) {
+            HoldShape(child, *c.shape);
+            PlaceChild(g, slot, pose);
+        }
     } else {
-        slot = g.compound->getNumChildShapes();
-        UpdateTree(g);  // the new child joins the tree after the moves before it
-        g.compound->addChildShape(pose, c.shape.get());
-        g.tiles.push_back(&c);
+        if (c.slotKept) FreeKeptSlot(c);
+        // Without a free slot, one kept for a tile that has not come back is freed rather than the
+        // group grown (a load of another level lays other tiles in the same patches).
+        while (g.freeSlots.empty() && !g.keptSlots.empty()) {
+            const int kept = g.keptSlots.back();
+            g.keptSlots.pop_back();
+            ColliderData* owner = g.tiles[static_cast<std::size_t>(kept)];
+            if (owner != nullptr && owner->slotKept) FreeKeptSlot(*owner);
+        }
+        int slot = 0;
+        if (!g.freeSlots.empty()) {
+            slot = g.freeSlots.back();
+            g.freeSlots.pop_back();
+            // Same kind of shape as the placeholder: the compound's cached child algorithm still fits.
+            HoldShape(g.compound->getChildList()[slot], *c.shape);
+            PlaceChild(g, slot, pose);
+            g.tiles[static_cast<std::size_t>(slot)] = &c;
+        } else {
+            slot = g.compound->getNumChildShapes();
+            UpdateTree(g);  // the new child joins the tree after the moves before it
+            g.compound->addChildShape(pose, c.shape.get());
+            g.tiles.push_back(&c);
+            g.placed = true;
+        }
+        c.group = &g;
+        c.groupIndex = slot;
     }
-    c.group = &g;
-    c.groupIndex = slot;
     ++g.standing;
     if (!g.dirty) dirtyGroups_.push_back(&g);
     g.dirty = true;
 }
 
+void BulletWorld::LeaveTile(ColliderData& c) {
+    TileGroup& g = *c.group;
+    c.slotKept = true;
+    g.keptSlots.push_back(c.groupIndex);
+    --g.standing;
+    if (!g.dirty) dirtyGroups_.push_back(&g);
+    g.dirty = true;
+}
+
 void BulletWorld::RemoveTile(ColliderData& c) {
+    LeaveTile(c);
+    FreeKeptSlot(c);
+}
+
+void BulletWorld::FreeKeptSlot(ColliderData& c) {
     TileGroup& g = *c.group;
     const int slot = c.groupIndex;
     if (!freeSlotShape_) {
@@ -692,18 +749,23 @@ void BulletWorld::RemoveTile(ColliderData& c) {
         freeSlotShape_->addPoint(btVector3(0, 0, 0));
     }
     // The slot must never point at a shape that may go away with its collider.
-    btCompoundShapeChild& child = g.compound->getChildList()[slot];
-    child.m_childShape = freeSlotShape_.get();
-    child.m_childShapeType = freeSlotShape_->getShapeType();
-    child.m_childMargin = freeSlotShape_->getMargin();
+    HoldShape(g.compound->getChildList()[slot], *freeSlotShape_);
     PlaceChild(g, slot, kFreeSlotPose);
     g.tiles[static_cast<std::size_t>(slot)] = nullptr;
     g.freeSlots.push_back(slot);
-    --g.standing;
     c.group = nullptr;
     c.groupIndex = -1;
+    c.slotKept = false;
     if (!g.dirty) dirtyGroups_.push_back(&g);
     g.dirty = true;
+}
+
+void BulletWorld::FreeKeptSlots(TileGroup& g) {
+    for (const int slot : g.keptSlots) {
+        ColliderData* owner = g.tiles[static_cast<std::size_t>(slot)];
+        if (owner != nullptr && owner->slotKept) FreeKeptSlot(*owner);
+    }
+    g.keptSlots.clear();
 }
 
 void BulletWorld::MoveTile(ColliderData& c) {
@@ -723,6 +785,7 @@ void BulletWorld::PlaceChild(TileGroup& g, int slot, const btTransform& pose) {
     // What btCompoundShape::updateChildTransform does, with the tree's part kept for UpdateTree.
     btCompoundShapeChild& child = g.compound->getChildList()[slot];
     child.m_transform = pose;
+    g.placed = true;
     btVector3 lo, hi;
     child.m_childShape->getAabb(pose, lo, hi);
     g.movedBoxes.emplace_back(slot, btDbvtVolume::FromMM(lo, hi));
@@ -745,11 +808,15 @@ void BulletWorld::UpdateTree(TileGroup& g) {
 }
 
 void BulletWorld::UpdateTileTrees() {
-    for (TileGroup* g : dirtyGroups_) UpdateTree(*g);
+    for (TileGroup* g : dirtyGroups_) {
+        FreeKeptSlots(*g);
+        UpdateTree(*g);
+    }
 }
 
 void BulletWorld::FlushTileGroups() {
     for (TileGroup* g : dirtyGroups_) {
+        FreeKeptSlots(*g);  // while it is marked changed, so the list being walked stays as it is
         g->dirty = false;
         UpdateTree(*g);
         btCollisionObject* obj = g->object.get();
@@ -763,6 +830,9 @@ void BulletWorld::FlushTileGroups() {
             g->parked = true;
             continue;
         }
+        // Every tile that left came back to its place: the bounds stay.
+        if (!g->placed && !g->parked) continue;
+        g->placed = false;
         // The bounds of the standing tiles only (free slots wait far below).
         btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT);
         btVector3 hi = -lo;

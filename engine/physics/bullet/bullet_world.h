@@ -58,6 +58,10 @@ struct ColliderData {
     std::uint64_t structure = 0;  // of its chain of parents, as last synchronised
     TileGroup* group = nullptr;   // a tile in the simulation: its group, and its child index there
     int groupIndex = -1;
+    // A tile switched off keeps its slot (group, groupIndex) until its group is next brought up to
+    // date: back in the same group before that (a level load takes every tile back and lays it
+    // again), it takes the slot again, and at the same place with the same shape nothing moves.
+    bool slotKept = false;
     std::uint64_t order = 0;  // attach order: moved colliders are brought up to date in it
     // A static collider in the simulation watches its transform (Transform::AddPoseWatcher) and is
     // listed as moved when it or a parent changes; a body's colliders are checked with the body.
@@ -101,18 +105,23 @@ public:
 
 // The standing tiles of one patch of a storey, as the children of one static compound shape placed
 // at the origin (child poses are world poses). Child i is tiles[i]. A tile that leaves frees its
-// slot, which waits far below the level with a placeholder shape until another tile takes it:
-// the compound never loses a child, so the contacts of every other tile in it carry on, and a
-// dropped or rebuilt tile costs no allocation.
+// slot when the group is next brought up to date (until then the slot waits for it: see
+// ColliderData::slotKept); a free slot waits far below the level with a placeholder shape until
+// another tile takes it: the compound never loses a child, so the contacts of every other tile in
+// it carry on, and a dropped or rebuilt tile costs no allocation.
 struct TileGroup {
     std::int64_t key = 0;
     std::unique_ptr<TileCompound> compound;
     std::unique_ptr<btCollisionObject> object;
-    std::vector<ColliderData*> tiles;  // nullptr: a free slot
+    std::vector<ColliderData*> tiles;  // nullptr: a free slot; else its tile, standing or kept
     std::vector<int> freeSlots;
+    // Slots kept for tiles that left, in leaving order; an entry whose tile came back (or whose slot
+    // was freed another way) is passed by.
+    std::vector<int> keptSlots;
     int standing = 0;
     bool parked = true;  // no standing tile: in the Bullet world with an empty filter
     bool dirty = false;  // children changed since its bounds were last brought up to date
+    bool placed = false;  // a child was placed since its bounds were last worked out
     // Boxes of children moved since the compound's tree was last brought up to date, in order.
     // Up to one per child they are applied one by one, as Bullet would have at each move; more (a
     // level load takes every tile back and hands it out again, two moves each) and the tree is
@@ -261,7 +270,14 @@ private:
     void PairWithBodies(btCollisionObject& obj);
 
     void InsertTile(ColliderData& c);
+    // Takes the tile out of its group and frees its slot now.
     void RemoveTile(ColliderData& c);
+    // Takes the tile out of its group, keeping its slot for it until the group is brought up to date.
+    void LeaveTile(ColliderData& c);
+    // Frees the slot kept for a tile that left.
+    void FreeKeptSlot(ColliderData& c);
+    // Frees the slots still kept in the group, in leaving order.
+    void FreeKeptSlots(TileGroup& g);
     void MoveTile(ColliderData& c);
     // Places child `slot` of the group; its box in the compound's tree follows at UpdateTree.
     static void PlaceChild(TileGroup& g, int slot, const btTransform& pose);
