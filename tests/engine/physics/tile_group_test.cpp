@@ -91,6 +91,59 @@ TEST_F(TileGroupTest, ARowTakenBackAndHandedOutAgainInOneGoCarriesAndIsFoundLike
     }
 }
 
+// A level load of the same level takes every tile back and lays it again where it stood: each one
+// takes back its place in its shared shape, unless it changed meanwhile, was destroyed, or another
+// tile needed the place first; a tile that does not come back leaves a gap.
+TEST_F(TileGroupTest, ARowLaidAgainWhereItStoodCarriesAndIsFoundLikeAFreshOneAndATileLeftOffIsAGap) {
+    BuildRow(16);
+    const std::vector<float> untouched = Walk(100);
+    const auto expectFound = [&](const std::vector<std::string>& names) {
+        std::vector<engine::Collider*> found;
+        for (int col = 0; col < 16; ++col) {
+            engine::Physics::OverlapSphereNonAlloc(CellPosition(col, 0) + Vector3(0.0f, 0.1f, 0.0f), 0.2f,
+                                                   found);
+            const std::string& name = names[static_cast<std::size_t>(col)];
+            if (name.empty()) {
+                EXPECT_TRUE(found.empty()) << "column " << col;
+                continue;
+            }
+            ASSERT_EQ(found.size(), 1u) << "column " << col;
+            EXPECT_EQ(found[0]->gameObject().name(), name);
+        }
+    };
+    std::vector<std::string> names;
+    for (int col = 0; col < 16; ++col) names.push_back("Tile" + std::to_string(col));
+
+    // Laid again in place; one tile reshaped and restored while off, so its shape is new; a new tile
+    // takes a place first where every tile of its shared shape is away, and the tile it replaces is
+    // destroyed while off.
+    for (engine::HexPrismCollider* tile : tiles) tile->SetEnabled(false);
+    tiles[3]->SetHeight(kTileHeight * 2.0f);
+    tiles[3]->SetHeight(kTileHeight);
+    engine::HexPrismCollider& patch = MakeTile(CellPosition(7, 0), "Patch7");
+    engine::DestroyImmediate(tiles[7]->gameObject());
+    tiles[7] = &patch;
+    names[7] = "Patch7";
+    for (int col = 0; col < 16; ++col)
+        if (col != 7) tiles[static_cast<std::size_t>(col)]->SetEnabled(true);
+    engine::Physics::UpdateTileTrees();
+    const std::vector<float> relaid = Walk(100);
+    ASSERT_EQ(relaid.size(), untouched.size());
+    for (std::size_t i = 0; i < relaid.size(); ++i)
+        EXPECT_NEAR(relaid[i], untouched[i], 1e-4f) << "step " << i;
+    expectFound(names);
+
+    // Laid again, all but columns 6 to 8, which stay off.
+    for (engine::HexPrismCollider* tile : tiles) tile->SetEnabled(false);
+    for (int col = 0; col < 16; ++col)
+        if (col < 6 || col > 8) tiles[static_cast<std::size_t>(col)]->SetEnabled(true);
+    const std::vector<float> gap = Walk(100);
+    EXPECT_NEAR(gap[40], 0.0f, 0.01f);
+    EXPECT_LT(gap.back(), -0.5f);
+    for (int col = 6; col <= 8; ++col) names[static_cast<std::size_t>(col)].clear();
+    expectFound(names);
+}
+
 TEST_F(TileGroupTest, AGapLeftInTheRowDropsTheWalkerThere) {
     BuildRow(16);
     for (int col = 6; col <= 8; ++col) tiles[static_cast<std::size_t>(col)]->SetEnabled(false);

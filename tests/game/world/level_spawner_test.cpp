@@ -5,12 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <memory>
 #include <vector>
 
 #include "engine/core/random.h"
 #include "engine/core/world.h"
+#include "engine/physics/physics.h"
 #include "engine/render/particle_system.h"
 #include "tests/game/flow/flow_scene.h"
 #include "tests/support/headless_world.h"
@@ -290,6 +292,38 @@ TEST_F(LevelSpawnerTest, TilesHandedOutAgainComeOutAsFromAFirstLoad) {
     EXPECT_TRUE(tiles() == first);
     for (int frame = 0; frame < 30; ++frame) StepFrame();
     EXPECT_TRUE(tiles() == first) << "no fade or puff left running";
+}
+
+// Cells that start missing (border and hidden) lay their tiles without a collider, on a first load
+// and when a load hands the tiles out again; raised later, such a tile collides where it stands.
+TEST_F(LevelSpawnerTest, TilesOfMissingCellsCollideOnlyOnceRaised) {
+    FlowSceneSetup setup;
+    setup.levels = {MakeLevel({tt::test::RingLayer(0.0f),
+                               MakeLayer(-6.0f, {{{0, 0}, HexType::Ground},
+                                                 {{1, 0}, HexType::Hidden},
+                                                 {{0, 1}, HexType::Border}})})};
+    Build(setup);
+    const auto found = [](const Hex& hex) {
+        std::vector<engine::Collider*> hits;
+        engine::Physics::OverlapSphereNonAlloc(hex.worldPos + engine::Vector3(0.0f, -0.05f, 0.0f), 0.1f, hits);
+        return std::count(hits.begin(), hits.end(), hex.platform->platformCollider);
+    };
+    for (int load = 0; load < 2; ++load) {
+        SCOPED_TRACE(load == 0 ? "first load" : "tiles handed out again");
+        LevelController::LoadLevel(setup.levels.front());
+        StepFrame();
+        Hex& ground = *FlowScene::Cell(2, {0, 0});
+        Hex& hidden = *FlowScene::Cell(2, {1, 0});
+        Hex& border = *FlowScene::Cell(2, {0, 1});
+        EXPECT_EQ(found(ground), 1);
+        EXPECT_EQ(found(hidden), 0);
+        EXPECT_EQ(found(border), 0);
+        EXPECT_FALSE(FlowScene::Solid(hidden));
+        hidden.ChangeHexState(HexState::Active, true);
+        StepFrame();
+        EXPECT_EQ(found(hidden), 1);
+        EXPECT_EQ(found(border), 0);
+    }
 }
 
 TEST_F(LevelSpawnerTest, PoolSizesCoverTheLargestLevelWithItsStartStorey) {
