@@ -119,8 +119,8 @@ struct TileGroup {
     // was freed another way) is passed by.
     std::vector<int> keptSlots;
     int standing = 0;
-    bool parked = true;  // no standing tile: in the Bullet world with an empty filter
-    bool dirty = false;  // children changed since its bounds were last brought up to date
+    bool parked = true;   // no standing tile: in the Bullet world with an empty filter
+    bool dirty = false;   // children changed since its bounds were last brought up to date
     bool placed = false;  // a child was placed since its bounds were last worked out
     // Boxes of children moved since the compound's tree was last brought up to date, in order.
     // Up to one per child they are applied one by one, as Bullet would have at each move; more (a

@@ -298,14 +298,14 @@ TEST_F(LevelSpawnerTest, TilesHandedOutAgainComeOutAsFromAFirstLoad) {
 // and when a load hands the tiles out again; raised later, such a tile collides where it stands.
 TEST_F(LevelSpawnerTest, TilesOfMissingCellsCollideOnlyOnceRaised) {
     FlowSceneSetup setup;
-    setup.levels = {MakeLevel({tt::test::RingLayer(0.0f),
-                               MakeLayer(-6.0f, {{{0, 0}, HexType::Ground},
-                                                 {{1, 0}, HexType::Hidden},
-                                                 {{0, 1}, HexType::Border}})})};
+    setup.levels = {MakeLevel({tt::test::RingLayer(0.0f), MakeLayer(-6.0f, {{{0, 0}, HexType::Ground},
+                                                                            {{1, 0}, HexType::Hidden},
+                                                                            {{0, 1}, HexType::Border}})})};
     Build(setup);
     const auto found = [](const Hex& hex) {
         std::vector<engine::Collider*> hits;
-        engine::Physics::OverlapSphereNonAlloc(hex.worldPos + engine::Vector3(0.0f, -0.05f, 0.0f), 0.1f, hits);
+        engine::Physics::OverlapSphereNonAlloc(hex.worldPos + engine::Vector3(0.0f, -0.05f, 0.0f), 0.1f,
+                                               hits);
         return std::count(hits.begin(), hits.end(), hex.platform->platformCollider);
     };
     for (int load = 0; load < 2; ++load) {
