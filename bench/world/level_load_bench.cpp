@@ -3,9 +3,12 @@
 // goes back to the pools, every storey is spawned from them, the player is placed and the ten
 // opponents are spawned. From filled pools (the level loaded a few dozen times before timing) the
 // objects created per load must read 0; the first load of a fresh start (pools as the scene filled them, the
-// first level built behind the menu) is reported next to it.
+// first level built behind the menu) is reported next to it. The frame the game runs right after
+// a load (its first physics step brings the moved colliders up to date) is reported as
+// next_frame_us: work moved out of the load into that frame shows there.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <memory>
 
 #include "bench/support/alloc_counter.h"
@@ -33,6 +36,7 @@ void BM_LoadLargestLevelFromPools(benchmark::State& state) {
     }
     const std::uint64_t createdBefore = app.world().objectsCreated();
     std::uint64_t allocationsInLoads = 0;
+    std::chrono::steady_clock::duration nextFrames{};
     for (auto _ : state) {
         const tt::bench::AllocationScope allocations;
         GameController::LoadGame();
@@ -40,7 +44,9 @@ void BM_LoadLargestLevelFromPools(benchmark::State& state) {
         benchmark::ClobberMemory();
         // The game never loads twice in one frame; the frame lets finished routines go.
         state.PauseTiming();
+        const auto frameStart = std::chrono::steady_clock::now();
         app.StepFrame();
+        nextFrames += std::chrono::steady_clock::now() - frameStart;
         state.ResumeTiming();
     }
     const double loads = static_cast<double>(state.iterations());
@@ -48,6 +54,8 @@ void BM_LoadLargestLevelFromPools(benchmark::State& state) {
     state.counters["objects_created/load"] =
         static_cast<double>(app.world().objectsCreated() - createdBefore) / loads;
     state.counters["allocs/load"] = static_cast<double>(allocationsInLoads) / loads;
+    state.counters["next_frame_us"] =
+        std::chrono::duration<double, std::micro>(nextFrames).count() / loads;
 }
 BENCHMARK(BM_LoadLargestLevelFromPools)->Unit(benchmark::kMicrosecond);
 

@@ -83,17 +83,21 @@ void LevelSpawner::SpawnLayer(const Layer& layer, const LayerColors& colors) con
 
         const float r = Draw();
         if (hexData.type != HexType::Ground || !pickupsAllowed) continue;
+        // Pickups are laid first and switched on after, so their colliders enter the physics world
+        // where they lie.
         if (r < chanceOfBrick) {
-            if (TilePickup* brick = PoolHandler::GetBrick()) {
+            if (TilePickup* brick = PoolHandler::GetBrick(false)) {
                 ResetTransform(brick->PickupTransform());
                 brick->LayOnTile(*hex, r < chanceOfMulty);
+                brick->PickupTransform().gameObject().SetActive(true);
             }
         }
         const float r2 = Draw();
         if (r2 < chanceOfCoin && !hex->HasBrick()) {
-            if (TilePickup* coin = PoolHandler::GetCoin()) {
+            if (TilePickup* coin = PoolHandler::GetCoin(false)) {
                 ResetTransform(coin->PickupTransform());
                 coin->LayOnTile(*hex, false);
+                coin->PickupTransform().gameObject().SetActive(true);
             }
         }
     }

@@ -84,9 +84,9 @@ bool RecycleTile(engine::GameObject& tile, int index) {
 }
 
 template <typename T>
-T* Take(const engine::Ref<Pool>& pool) {
+T* Take(const engine::Ref<Pool>& pool, bool activate) {
     if (!pool) return nullptr;
-    engine::GameObject* object = pool->GetPooledObject(true);
+    engine::GameObject* object = pool->GetPooledObject(activate);
     if (object == nullptr) return nullptr;
     T* component = object->GetComponent<T>();
     if (component == nullptr) {
@@ -133,12 +133,12 @@ PlatformBehaviour* PoolHandler::GetPlatform(const engine::Vector3& position) {
     return TakePlatform(platformsPool, &position);
 }
 
-TilePickup* PoolHandler::GetBrick() {
-    return Take<TilePickup>(bricksPool);
+TilePickup* PoolHandler::GetBrick(bool activate) {
+    return Take<TilePickup>(bricksPool, activate);
 }
 
-TilePickup* PoolHandler::GetCoin() {
-    return Take<TilePickup>(coinsPool);
+TilePickup* PoolHandler::GetCoin(bool activate) {
+    return Take<TilePickup>(coinsPool, activate);
 }
 
 void PoolHandler::ReturnToPoolsEverything() {

@@ -36,9 +36,11 @@ public:
     // The same, placed at `position` before it is switched on: its collider then joins the physics
     // world where it will stay, instead of joining at its last place and moving.
     static PlatformBehaviour* GetPlatform(const engine::Vector3& position);
-    // A brick or a coin: the object of that pool, through its TilePickup component.
-    static TilePickup* GetBrick();
-    static TilePickup* GetCoin();
+    // A brick or a coin: the object of that pool, through its TilePickup component. Taken off
+    // (`activate` false), it is the caller's to switch on once laid, so that its collider enters the
+    // physics world where it lies instead of moving there after.
+    static TilePickup* GetBrick(bool activate = true);
+    static TilePickup* GetCoin(bool activate = true);
 
     // Switches off every brick and coin (first put back under their pool's container) and every
     // tile (left where it is). Missing pools are skipped.
