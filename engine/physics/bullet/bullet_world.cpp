@@ -600,7 +600,12 @@ void BulletWorld::Unpark(ColliderData& c, int group, int mask) {
     proxy->m_collisionFilterMask = mask;
     dynamics_->Unshelve(*obj);
     c.parked = false;
+    // A resting object pairs only with bodies and the sensors they carry (its filter), and
+    // PairWithBodies pairs it with those it overlaps now: the broadphase's own search of both its
+    // trees for partners (every resting tile group and parked pickup near it) is left out.
+    broadphase_->m_deferedcollide = true;
     dynamics_->updateSingleAabb(obj);
+    broadphase_->m_deferedcollide = false;
     PairWithBodies(*obj);
 }
 
