@@ -54,8 +54,7 @@ void BM_LoadLargestLevelFromPools(benchmark::State& state) {
     state.counters["objects_created/load"] =
         static_cast<double>(app.world().objectsCreated() - createdBefore) / loads;
     state.counters["allocs/load"] = static_cast<double>(allocationsInLoads) / loads;
-    state.counters["next_frame_us"] =
-        std::chrono::duration<double, std::micro>(nextFrames).count() / loads;
+    state.counters["next_frame_us"] = std::chrono::duration<double, std::micro>(nextFrames).count() / loads;
 }
 BENCHMARK(BM_LoadLargestLevelFromPools)->Unit(benchmark::kMicrosecond);
 
