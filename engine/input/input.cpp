@@ -1,5 +1,7 @@
 #include "engine/input/input.h"
 
+#include <algorithm>
+
 namespace engine {
 
 void InputState::BeginFrame() {
@@ -48,6 +50,14 @@ bool Valid(KeyCode key) {
 
 bool GetKeyDown(KeyCode key) {
     return Valid(key) && State().keyDown[static_cast<int>(key)];
+}
+bool AnyKeyDown(KeyCode first, KeyCode end) {
+    const InputState& state = State();
+    const int from = std::max(static_cast<int>(first), static_cast<int>(KeyCode::None) + 1);
+    const int to = std::min(static_cast<int>(end), static_cast<int>(KeyCode::Count));
+    for (int k = from; k < to; ++k)
+        if (state.keyDown[k]) return true;
+    return false;
 }
 bool GetKey(KeyCode key) {
     return Valid(key) && State().keyHeld[static_cast<int>(key)];

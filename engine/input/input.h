@@ -82,6 +82,8 @@ public:
 
 namespace Input {
 bool GetKeyDown(KeyCode key);
+// Whether any key from `first` up to, not including, `end` went down this frame.
+bool AnyKeyDown(KeyCode first, KeyCode end);
 bool GetKey(KeyCode key);
 bool GetKeyUp(KeyCode key);
 // Pointer events of this frame, in arrival order.

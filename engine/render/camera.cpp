@@ -59,17 +59,34 @@ Matrix4x4 Camera::worldToCameraMatrix() const {
     return view_;
 }
 
-Vector3 Camera::WorldToViewportPoint(const Vector3& world) const {
-    const Vector4 view = worldToCameraMatrix() * Vector4(world, 1.0f);
-    const Vector4 clip = projectionMatrix() * view;
+namespace {
+Vector3 ToViewport(const Matrix4x4& viewMatrix, const Matrix4x4& projection, const Vector3& world) {
+    const Vector4 view = viewMatrix * Vector4(world, 1.0f);
+    const Vector4 clip = projection * view;
     const float w = clip.w != 0.0f ? clip.w : 1e-6f;
     return {clip.x / w * 0.5f + 0.5f, clip.y / w * 0.5f + 0.5f, -view.z};
 }
+}  // namespace
+
+Vector3 Camera::WorldToViewportPoint(const Vector3& world) const {
+    return ToViewport(worldToCameraMatrix(), projectionMatrix(), world);
+}
 
 Vector3 Camera::WorldToScreenPoint(const Vector3& world) const {
-    const Vector3 v = WorldToViewportPoint(world);
-    const Rect r = pixelRect();
-    return {r.x + v.x * r.width, r.y + v.y * r.height, v.z};
+    return screenPoints()(world);
+}
+
+Camera::ScreenPoints Camera::screenPoints() const {
+    ScreenPoints out;
+    out.view = worldToCameraMatrix();
+    out.projection = projectionMatrix();
+    out.pixelRect = pixelRect();
+    return out;
+}
+
+Vector3 Camera::ScreenPoints::operator()(const Vector3& world) const {
+    const Vector3 v = ToViewport(view, projection, world);
+    return {pixelRect.x + v.x * pixelRect.width, pixelRect.y + v.y * pixelRect.height, v.z};
 }
 
 Ray Camera::ScreenPointToRay(const Vector2& screen) const {

@@ -87,6 +87,15 @@ public:
     // (negative behind it).
     Vector3 WorldToScreenPoint(const Vector3& world) const;
     Vector3 WorldToViewportPoint(const Vector3& world) const;
+    // WorldToScreenPoint for many points of one frame: the matrices and the viewport are fetched
+    // once. Valid while the camera, its transform and the screen stay as they were.
+    struct ScreenPoints {
+        Matrix4x4 view{1.0f};
+        Matrix4x4 projection{1.0f};
+        Rect pixelRect;
+        Vector3 operator()(const Vector3& world) const;
+    };
+    ScreenPoints screenPoints() const;
     Ray ScreenPointToRay(const Vector2& screen) const;
 
     // The first enabled camera tagged "MainCamera", else the first enabled camera; nullptr if none.

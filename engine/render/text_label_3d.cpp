@@ -1,6 +1,7 @@
 #include "engine/render/text_label_3d.h"
 
 #include "engine/core/game_object.h"
+#include "engine/render/glyph_atlas.h"
 #include "engine/render/render_registry.h"
 
 namespace engine {
@@ -19,6 +20,15 @@ void TextLabel3D::OnAttached() {
 bool TextLabel3D::isVisible() const {
     return enabled_ && opacity_ > 0.0f && !text_.empty() && !IsDestroyPending() &&
            gameObject().activeInHierarchy();
+}
+
+float TextLabel3D::MeasuredWidth(float pixelHeight) const {
+    if (!widthKept_ || !math::SameBits(pixelHeight, widthPixelHeight_)) {
+        width_ = GlyphAtlas::Shared().MeasureWidth(text_, bold_ ? 1 : 0, pixelHeight);
+        widthPixelHeight_ = pixelHeight;
+        widthKept_ = true;
+    }
+    return width_;
 }
 
 }  // namespace engine

@@ -24,13 +24,23 @@ public:
     bool isVisible() const;
 
     const std::string& text() const { return text_; }
-    void SetText(std::string text) { text_ = std::move(text); }
+    void SetText(std::string text) {
+        text_ = std::move(text);
+        widthKept_ = false;
+    }
     float size() const { return size_; }
     void SetSize(float worldHeight) { size_ = worldHeight; }
     const Color& color() const { return color_; }
     void SetColor(const Color& c) { color_ = c; }
     bool bold() const { return bold_; }
-    void SetBold(bool value) { bold_ = value; }
+    void SetBold(bool value) {
+        bold_ = value;
+        widthKept_ = false;
+    }
+    // The width of the line in pixels at that pixel height, as the shared glyph atlas measures it
+    // (the font is the bold one when bold). Kept until the text, the boldness or the height changes:
+    // the names are measured every frame and change once a match.
+    float MeasuredWidth(float pixelHeight) const;
     // A dark rim around the letters keeps them readable over bright tiles.
     const Color& outlineColor() const { return outlineColor_; }
     void SetOutlineColor(const Color& c) { outlineColor_ = c; }
@@ -57,6 +67,9 @@ private:
     float opacity_ = 1.0f;
     bool depthTest_ = false;
     bool enabled_ = true;
+    mutable bool widthKept_ = false;
+    mutable float widthPixelHeight_ = 0.0f;
+    mutable float width_ = 0.0f;
     RenderRegistry* registry_ = nullptr;
     int registryIndex_ = -1;
 };

@@ -31,9 +31,7 @@ const bool kResetRegistered = [] {
 constexpr float kPadActiveDeflection = 0.25f;
 
 bool AnyKeyDown() {
-    for (int k = static_cast<int>(KeyCode::None) + 1; k < static_cast<int>(KeyCode::Count); ++k)
-        if (engine::Input::GetKeyDown(static_cast<KeyCode>(k))) return true;
-    return false;
+    return engine::Input::AnyKeyDown(KeyCode::None, KeyCode::Count);
 }
 
 bool Displayed(const std::vector<std::string>& pages, const char* name) {
@@ -138,8 +136,7 @@ void DesktopControls::Steer() {
         holding_ = false;
     }
     // Any key counts for the hint (a player who pressed Enter to play reads the keys' controls).
-    for (int k = static_cast<int>(KeyCode::None) + 1; k < static_cast<int>(KeyCode::GamepadSouth); ++k)
-        if (engine::Input::GetKeyDown(static_cast<KeyCode>(k))) last_ = Device::Keys;
+    if (engine::Input::AnyKeyDown(KeyCode::None, KeyCode::GamepadSouth)) last_ = Device::Keys;
     for (KeyCode key : {KeyCode::GamepadSouth, KeyCode::GamepadEast, KeyCode::GamepadStart})
         if (engine::Input::GetKeyDown(key)) last_ = Device::Pad;
     const engine::Vector2 pad = engine::Input::gamepadStick();

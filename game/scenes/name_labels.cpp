@@ -6,7 +6,6 @@
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
 #include "engine/render/camera.h"
-#include "engine/render/glyph_atlas.h"
 #include "engine/render/text_label_3d.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
@@ -55,18 +54,19 @@ void NameLabels::FadeTowards(engine::TextLabel3D& label, float target, float ste
     label.SetOpacity(now < target ? std::min(target, now + step) : std::max(target, now - step));
 }
 
-bool NameLabels::PlateOnScreen(const engine::TextLabel3D& label, const engine::Camera& camera,
-                               ScreenBox& box) {
-    const float lineWidth =
-        engine::GlyphAtlas::Shared().MeasureWidth(label.text(), label.bold() ? 1 : 0, kMeasurePixels) /
-        kMeasurePixels;
+NameLabels::View NameLabels::ViewOf(const engine::Camera& camera) {
+    const engine::Transform& eye = camera.transform();
+    return {camera.screenPoints(), eye.right(), eye.up()};
+}
+
+bool NameLabels::PlateOnScreen(const engine::TextLabel3D& label, const View& view, ScreenBox& box) {
+    const float lineWidth = label.MeasuredWidth(kMeasurePixels) / kMeasurePixels;
     const float halfW = (lineWidth * 0.5f + kPlateHalfExtraWidth) * label.size();
     const float halfH = kPlateHalfHeight * label.size();
     const engine::Vector3 centre = label.transform().position();
-    const engine::Transform& eye = camera.transform();
-    const engine::Vector3 c = camera.WorldToScreenPoint(centre);
+    const engine::Vector3 c = view.toScreen(centre);
     if (c.z <= 0.0f) return false;
-    const engine::Vector3 corner = camera.WorldToScreenPoint(centre + eye.right() * halfW + eye.up() * halfH);
+    const engine::Vector3 corner = view.toScreen(centre + view.right * halfW + view.up * halfH);
     const float dx = std::abs(corner.x - c.x), dy = std::abs(corner.y - c.y);
     box = {c.x - dx, c.y - dy, c.x + dx, c.y + dy};
     return true;
@@ -129,18 +129,20 @@ void NameLabels::LateUpdate() {
               [](const auto& a, const auto& b) { return a.first < b.first; });
 
     const engine::Camera* camera = engine::Camera::main();
+    // Nothing below moves the camera or changes the screen: one projection serves every plate.
+    const View view = camera != nullptr ? ViewOf(*camera) : View{};
     placed_.clear();
     AddPageControls();
     ScreenBox box{};
     if (Shows(own)) {
         FadeTowards(*own, 1.0f, step);
-        if (camera != nullptr && PlateOnScreen(*own, *camera, box)) placed_.push_back(box);
+        if (camera != nullptr && PlateOnScreen(*own, view, box)) placed_.push_back(box);
     }
     int named = 0;
     for (auto& [distance, label] : opponents_) {
         float target = named < kMaxOpponentLabels ? DistanceFade(distance) : 0.0f;
         if (target > 0.0f && camera != nullptr) {
-            if (!PlateOnScreen(*label, *camera, box)) {
+            if (!PlateOnScreen(*label, view, box)) {
                 target = 0.0f;
             } else {
                 const bool overlaps = std::any_of(placed_.begin(), placed_.end(), [&](const ScreenBox& o) {

@@ -15,9 +15,9 @@
 
 #include "engine/core/component.h"
 #include "engine/math/math.h"
+#include "engine/render/camera.h"
 
 namespace engine {
-class Camera;
 class Graphic;
 class TextLabel3D;
 }  // namespace engine
@@ -40,8 +40,15 @@ private:
     struct ScreenBox {
         float x0, y0, x1, y1;
     };
+    // What the plates of one frame are projected with: the camera's screen projection and its axes.
+    struct View {
+        engine::Camera::ScreenPoints toScreen;
+        engine::Vector3 right{1.0f, 0.0f, 0.0f};
+        engine::Vector3 up{0.0f, 1.0f, 0.0f};
+    };
+    static View ViewOf(const engine::Camera& camera);
     // The label's plate on screen, from its text width and the camera; false when behind the camera.
-    static bool PlateOnScreen(const engine::TextLabel3D& label, const engine::Camera& camera, ScreenBox& box);
+    static bool PlateOnScreen(const engine::TextLabel3D& label, const View& view, ScreenBox& box);
     static void FadeTowards(engine::TextLabel3D& label, float target, float step);
     // The screen box of a drawn control, among the boxes names must not overlap.
     void KeepOff(const engine::Graphic* control);

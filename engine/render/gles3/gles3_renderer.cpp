@@ -430,7 +430,7 @@ void Gles3Renderer::CollectLabels(const RenderRegistry& registry, const Vector3&
             return c;
         };
         glyphs.clear();
-        const float width = atlas.MeasureWidth(label->text(), font, kLabelPixels);
+        const float width = label->MeasuredWidth(kLabelPixels);
         const float ascent = atlas.Ascent(font, kLabelPixels), descent = atlas.Descent(font, kLabelPixels);
         // Centred on the object: half the width to the left, the letters' middle on the position.
         atlas.Layout(label->text(), font, kLabelPixels, {-width * 0.5f, -(ascent + descent) * 0.5f}, glyphs);

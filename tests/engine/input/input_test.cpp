@@ -27,4 +27,28 @@ TEST_F(InputTest, KeyDownLastsOneFrameAndPointersArriveInOrder) {
     EXPECT_TRUE(engine::Input::GetMouseButton(0));
 }
 
+TEST_F(InputTest, AnyKeyDownSeesOnlyKeysOfItsRangeThatWentDownThisFrame) {
+    using engine::KeyCode;
+    const auto before = [](KeyCode k) { return static_cast<KeyCode>(static_cast<int>(k) - 1); };
+    const auto after = [](KeyCode k) { return static_cast<KeyCode>(static_cast<int>(k) + 1); };
+    engine::Input::QueueKey(KeyCode::Space, true);
+    StepFrame();
+    struct Case {
+        KeyCode first, end;
+        bool down;
+    };
+    const Case cases[] = {
+        {KeyCode::None, KeyCode::Count, true},           {KeyCode::Space, after(KeyCode::Space), true},
+        {before(KeyCode::Space), KeyCode::Space, false},  // the end is not in the range
+        {after(KeyCode::Space), KeyCode::Count, false},  {KeyCode::None, KeyCode::None, false},
+        {KeyCode::Count, KeyCode::None, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(engine::Input::AnyKeyDown(c.first, c.end), c.down)
+            << static_cast<int>(c.first) << ".." << static_cast<int>(c.end);
+    StepFrame();
+    EXPECT_TRUE(engine::Input::GetKey(KeyCode::Space));
+    EXPECT_FALSE(engine::Input::AnyKeyDown(KeyCode::None, KeyCode::Count)) << "held is not down";
+}
+
 }  // namespace

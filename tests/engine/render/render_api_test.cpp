@@ -4,7 +4,9 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <glm/gtc/matrix_transform.hpp>
+#include <iterator>
 #include <memory>
 
 #include "engine/core/game_object.h"
@@ -12,11 +14,13 @@
 #include "engine/render/animator.h"
 #include "engine/render/camera.h"
 #include "engine/render/frame_builder.h"
+#include "engine/render/glyph_atlas.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/meshes/primitives.h"
 #include "engine/render/null/null_renderer.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/render_registry.h"
+#include "engine/render/text_label_3d.h"
 #include "game/characters/visuals/character_model.h"
 #include "game/world/visuals/world_meshes.h"
 #include "tests/support/headless_world.h"
@@ -169,6 +173,35 @@ TEST_F(RenderApi, CameraProjectsAheadToCentreAndRightToTheRightHalf) {
     const Ray ray = camera.ScreenPointToRay({270.0f, 480.0f});
     EXPECT_NEAR(ray.direction.z, 1.0f, 1e-4f);
     EXPECT_EQ(Camera::main(), &camera);
+}
+
+// A label keeps its measured width: after every change of what it is measured from (the text, the
+// boldness, the pixel height asked for) it must be what the atlas measures afresh.
+TEST_F(RenderApi, LabelWidthFollowsItsTextBoldnessAndPixelHeight) {
+    GameObject& go = GameObject::Create("Name");
+    auto& label = go.AddComponent<TextLabel3D>();
+    label.SetText("Ana");
+    const auto fresh = [&](float pixels) {
+        return GlyphAtlas::Shared().MeasureWidth(label.text(), label.bold() ? 1 : 0, pixels);
+    };
+    float last = label.MeasuredWidth(56.0f);
+    EXPECT_EQ(last, fresh(56.0f));
+    const std::function<void()> changes[] = {
+        [&] { label.SetText("Bartholomew"); },
+        [&] { label.SetBold(false); },
+        [&] { label.SetText("Ana"); },
+        [&] { label.SetBold(true); },
+    };
+    for (std::size_t i = 0; i < std::size(changes); ++i) {
+        changes[i]();
+        const float now = label.MeasuredWidth(56.0f);
+        EXPECT_EQ(now, fresh(56.0f)) << "change " << i;
+        EXPECT_NE(now, last) << "change " << i << " must change the width for this case to mean anything";
+        last = now;
+    }
+    EXPECT_EQ(label.MeasuredWidth(24.0f), fresh(24.0f));
+    EXPECT_NE(label.MeasuredWidth(24.0f), label.MeasuredWidth(56.0f));
+    EXPECT_EQ(label.MeasuredWidth(56.0f), fresh(56.0f));
 }
 
 // The camera keeps its matrices between calls: after any change of what they come from (its own
