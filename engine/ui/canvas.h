@@ -70,6 +70,11 @@ public:
         Vector3 position{0.0f};
         Quaternion rotation{1.0f, 0.0f, 0.0f, 0.0f};
         float scale = 0.0f;
+        // An overlay: the last sizing set nothing in the end, for this screen size and scale, and
+        // left the rectangle at this layout version.
+        bool overlayIdle = false;
+        std::uint32_t layoutVersion = 0;
+        float screenWidth = 0.0f, screenHeight = 0.0f;
     };
 
 protected:

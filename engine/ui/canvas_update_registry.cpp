@@ -148,6 +148,16 @@ void CanvasUpdateRegistry::UpdateRootCanvas(Canvas& canvas) {
     const float scale = canvas.scaleFactor();
     const float w = static_cast<float>(Screen::width());
     const float h = static_cast<float>(Screen::height());
+    Canvas::KeptPlacement& kept = canvas.placement_;
+    // An overlay sized for this screen and scale, whose rectangle nobody changed since (every change
+    // of anchors, pivot or size moves the layout version) and whose world pose is the same: the
+    // setters below would each find their value in place and the placement would set nothing.
+    const bool overlay = canvas.renderMode() != RenderMode::ScreenSpaceCamera;
+    if (overlay && kept.overlayIdle && rt.layoutVersion() == kept.layoutVersion &&
+        math::SameBits(w, kept.screenWidth) && math::SameBits(h, kept.screenHeight) &&
+        math::SameBits(scale, kept.scale) && rt.worldVersion() == kept.worldVersion)
+        return;
+    kept.overlayIdle = false;
     rt.SetAnchorMin({0.0f, 0.0f});
     rt.SetAnchorMax({0.0f, 0.0f});
     rt.SetPivot({0.5f, 0.5f});
@@ -181,10 +191,14 @@ void CanvasUpdateRegistry::UpdateRootCanvas(Canvas& canvas) {
         const Vector3 r = glm::normalize(right), u = glm::normalize(up);
         glm::mat3 basis(r, u, glm::cross(r, u));
         const float unitsPerPixel = view.pixelRect.height > 0.0f ? worldHeight / view.pixelRect.height : 1.0f;
-        PlaceInWorld(rt, centre, glm::quat_cast(basis), scale * unitsPerPixel, canvas.placement_);
+        PlaceInWorld(rt, centre, glm::quat_cast(basis), scale * unitsPerPixel, kept);
         return;
     }
-    PlaceInWorld(rt, {w * 0.5f, h * 0.5f, 0.0f}, quat::Identity(), scale, canvas.placement_);
+    PlaceInWorld(rt, {w * 0.5f, h * 0.5f, 0.0f}, quat::Identity(), scale, kept);
+    kept.overlayIdle = overlay && kept.idle;
+    kept.layoutVersion = rt.layoutVersion();
+    kept.screenWidth = w;
+    kept.screenHeight = h;
 }
 
 std::uint64_t CanvasUpdateRegistry::Signature(const Behaviour& owner) {

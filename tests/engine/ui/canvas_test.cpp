@@ -132,9 +132,14 @@ TEST_F(CanvasTest, RootCanvasUnderAMovedObjectStillCoversTheScreen) {
 TEST_F(CanvasTest, RootCanvasIsPlacedAgainOnlyAfterAChange) {
     auto& holder = engine::GameObject::Create("StartUp");
     engine::RectTransform& rt = engine::CreateUIObject("Canvas", &holder.transform());
-    rt.gameObject().AddComponent<engine::Canvas>();
+    auto& canvas = rt.gameObject().AddComponent<engine::Canvas>();
     engine::Canvas::ForceUpdateCanvases();
     auto covers = [&](float width, float height, const std::string& when) {
+        // In canvas units, from the bottom-left corner of the screen, centred on its middle.
+        EXPECT_EQ(rt.anchorMin(), Vector2(0, 0)) << when;
+        EXPECT_EQ(rt.anchorMax(), Vector2(0, 0)) << when;
+        EXPECT_EQ(rt.pivot(), Vector2(0.5f, 0.5f)) << when;
+        EXPECT_EQ(rt.sizeDelta(), Vector2(width, height) / canvas.scaleFactor()) << when;
         engine::Vector3 corners[4];
         rt.GetWorldCorners(corners);
         EXPECT_NEAR(corners[0].x, 0, 1e-2f) << when;
@@ -186,6 +191,23 @@ TEST_F(CanvasTest, RootCanvasIsPlacedAgainOnlyAfterAChange) {
          },
          1080, 1920},
         {"screen resized", [] { engine::Screen::SetSize(540, 960); }, 540, 960},
+        {"anchors moved",
+         [&] {
+             rt.SetAnchorMin({0.25f, 0.25f});
+             rt.SetAnchorMax({0.75f, 0.75f});
+         },
+         540, 960},
+        {"pivot moved",
+         [&] {
+             rt.SetPivot({0.0f, 1.0f});
+         },
+         540, 960},
+        {"resized",
+         [&] {
+             rt.SetSizeDelta({10.0f, 10.0f});
+         },
+         540, 960},
+        {"scale factor", [&] { canvas.SetScaleFactor(2.0f); }, 540, 960},
     };
     for (const Change& change : changes) {
         change.apply();
