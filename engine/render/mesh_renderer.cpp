@@ -82,9 +82,9 @@ void MeshOutline::Refresh() {
 }
 
 void MeshOutline::Apply(bool on) {
-    std::vector<MeshRenderer*> renderers;
-    gameObject().GetComponentsInChildren<MeshRenderer>(renderers, true);
-    for (MeshRenderer* r : renderers) {
+    renderers_.clear();
+    gameObject().GetComponentsInChildren<MeshRenderer>(renderers_, true);
+    for (MeshRenderer* r : renderers_) {
         r->SetOutline(on);
         r->SetOutlineColor(color_);
         r->SetOutlineWidth(width_);

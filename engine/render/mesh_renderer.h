@@ -6,6 +6,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "engine/core/component.h"
 #include "engine/render/material.h"
@@ -95,6 +96,7 @@ private:
     void Apply(bool on);
     Color color_{0.05f, 0.05f, 0.08f, 1.0f};
     float width_ = 0.03f;
+    std::vector<MeshRenderer*> renderers_;  // scratch of Apply: switching takes nothing from the heap
 };
 
 }  // namespace engine

@@ -96,6 +96,8 @@ void UIGame::Show() {
     isPageDisplayed = true;
     // Those who fell before this showing (a revive shows the HUD again) are old news.
     announced_.clear();
+    // Each opponent is announced once at most: room for all of them now, none taken mid-match.
+    announced_.reserve(AIController::EnemiesList().size());
     for (const EnemyBehaviour* enemy : AIController::EnemiesList())
         if (enemy != nullptr && enemy->IsDied()) announced_.push_back(enemy);
     if (eventText != nullptr) eventText->gameObject().SetActive(false);
