@@ -105,10 +105,12 @@ engine::Quaternion SpinAt(float degrees) {
 
 engine::Routine CoinBehaviour::CoinSpin() {
     float angle = graphicHolder != nullptr ? graphicHolder->localRotation().y : 0.0f;
+    // Held in the routine's own frame: a frame's turn then reads nothing of the behaviour itself.
+    engine::Transform& spun = transform();
     while (true) {
         if (angle >= 360.0f) angle = 0.0f;
         angle += 1.0f;
-        transform().SetLocalRotation(SpinAt(angle));
+        spun.SetLocalRotation(SpinAt(angle));
         co_await engine::NextFrame{};
     }
 }
