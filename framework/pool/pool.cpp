@@ -198,7 +198,10 @@ int Pool::WeightedIndexForDraw(int draw) const {
 void Pool::SetupPooledObject(engine::GameObject& object, const PooledObjectSettings& settings) {
     engine::Transform& transform = object.transform();
     if (settings.applyParrent()) transform.SetParent(settings.parrent(), true);
-    if (settings.applyPosition()) transform.SetPosition(settings.position());
+    // An object handed out where it stands already is not moved (each move of an object with a
+    // collider also moves it in the physics world).
+    if (settings.applyPosition() && transform.position() != settings.position())
+        transform.SetPosition(settings.position());
     if (settings.applyLocalPosition()) transform.SetLocalPosition(settings.localPosition());
     if (settings.applyEulerRotation()) transform.SetEulerAngles(settings.eulerRotation());
     if (settings.applyLocalScale()) transform.SetLocalScale(settings.localScale());

@@ -60,10 +60,10 @@ const engine::GameObject* recycledTile = nullptr;
 PlatformBehaviour* recycledPlatform = nullptr;
 
 // What switching a laid tile off and on again would do to it, done directly for a tile that a
-// level load hands out again while it is still on (Pool::BeginRefill): its collider leaves the
-// physics world (that happened when the refill began, see ReturnToPoolsForRefill; Hex::PrepareTile
-// brings it back at the tile's new place, as switching on would), its behaviours' routines stop,
-// and its drop puff, when live, loses its particles (its OnDisable). The tile's own behaviour has
+// level load hands out again while it is still on (Pool::BeginRefill): its behaviours' routines
+// stop, and its drop puff, when live, loses its particles (its OnDisable). Its collider stays in
+// the physics world: Hex::PrepareTile places the tile and switches the collider on or off for its
+// cell, so a tile laid again where it stood costs the physics nothing. The tile's own behaviour has
 // no OnEnable or OnDisable, and the puff's OnEnable plays nothing. The pool's tracker has nothing
 // to do here. Any tile not as its template builds it when the refill began is switched off and on.
 bool RecycleTile(engine::GameObject& tile, int index) {
@@ -73,7 +73,6 @@ bool RecycleTile(engine::GameObject& tile, int index) {
     // Still the same object with the same parts (its behaviour third).
     const auto& parts = tile.components();
     if (platform == nullptr || parts.size() != 5 || parts[2].get() != platform) return false;
-    platform->platformCollider->SetEnabled(false);
     platform->StopAllCoroutines();
     engine::ParticleSystem& puff = *platform->dropPuff;
     puff.StopAllCoroutines();
@@ -152,18 +151,15 @@ void PoolHandler::ReturnToPoolsForRefill() {
     if (coinsPool) coinsPool->ReturnToPoolEverything(true);
     if (!platformsPool) return;
     platformsPool->BeginRefill();
-    // The colliders of the tiles left on leave the physics world now, in the pool's order, as
-    // switching the tiles off would have them do: the physics sees the same removals, then the
-    // same arrivals as the tiles are laid again.
+    // The tiles left on keep their colliders in the physics world: laid again, each is placed and
+    // its collider switched on or off for its new cell; the tiles not laid again are switched off
+    // when the refill ends.
     const auto& tiles = platformsPool->pooledObjects();
     refillTiles.assign(tiles.size(), nullptr);
     for (std::size_t i = 0; i < tiles.size(); ++i) {
         engine::GameObject* tile = tiles[i].get();
         if (tile == nullptr || tile->IsDestroyPending() || !tile->activeInHierarchy()) continue;
-        if (PlatformBehaviour* platform = TemplateTile(*tile)) {
-            refillTiles[i] = platform;
-            platform->platformCollider->SetEnabled(false);
-        }
+        refillTiles[i] = TemplateTile(*tile);
     }
 }
 

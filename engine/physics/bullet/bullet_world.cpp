@@ -781,6 +781,8 @@ void BulletWorld::MoveTile(ColliderData& c) {
         return;
     }
     TileGroup& g = *c.group;
+    // Written again where it stands (a tile laid again in place): nothing moves.
+    if (SamePose(g.compound->getChildList()[c.groupIndex].m_transform, pose)) return;
     PlaceChild(g, c.groupIndex, pose);
     if (!g.dirty) dirtyGroups_.push_back(&g);
     g.dirty = true;

@@ -302,12 +302,12 @@ TEST_F(LevelSpawnerTest, TilesOfMissingCellsCollideOnlyOnceRaised) {
                                                                             {{1, 0}, HexType::Hidden},
                                                                             {{0, 1}, HexType::Border}})})};
     Build(setup);
-    const auto found = [](const Hex& hex) {
+    const auto foundAt = [](const engine::Vector3& top, const engine::Collider* tile) {
         std::vector<engine::Collider*> hits;
-        engine::Physics::OverlapSphereNonAlloc(hex.worldPos + engine::Vector3(0.0f, -0.05f, 0.0f), 0.1f,
-                                               hits);
-        return std::count(hits.begin(), hits.end(), hex.platform->platformCollider);
+        engine::Physics::OverlapSphereNonAlloc(top + engine::Vector3(0.0f, -0.05f, 0.0f), 0.1f, hits);
+        return std::count(hits.begin(), hits.end(), tile);
     };
+    const auto found = [&](const Hex& hex) { return foundAt(hex.worldPos, hex.platform->platformCollider); };
     for (int load = 0; load < 2; ++load) {
         SCOPED_TRACE(load == 0 ? "first load" : "tiles handed out again");
         LevelController::LoadLevel(setup.levels.front());
@@ -324,6 +324,16 @@ TEST_F(LevelSpawnerTest, TilesOfMissingCellsCollideOnlyOnceRaised) {
         EXPECT_EQ(found(hidden), 1);
         EXPECT_EQ(found(border), 0);
     }
+    // A level without that storey: its tiles, not laid again, collide no more.
+    const Hex& ground = *FlowScene::Cell(2, {0, 0});
+    const Hex& hidden = *FlowScene::Cell(2, {1, 0});
+    const engine::Vector3 groundTop = ground.worldPos, hiddenTop = hidden.worldPos;
+    const engine::Collider* groundTile = ground.platform->platformCollider;
+    const engine::Collider* hiddenTile = hidden.platform->platformCollider;
+    LevelController::LoadLevel(MakeLevel({tt::test::RingLayer(0.0f)}));
+    StepFrame();
+    EXPECT_EQ(foundAt(groundTop, groundTile), 0);
+    EXPECT_EQ(foundAt(hiddenTop, hiddenTile), 0);
 }
 
 TEST_F(LevelSpawnerTest, PoolSizesCoverTheLargestLevelWithItsStartStorey) {
