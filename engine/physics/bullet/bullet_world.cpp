@@ -7,6 +7,7 @@
 #include "engine/math/math.h"
 #include "engine/physics/bullet/bullet_allocator.h"
 #include "engine/physics/bullet/hex_capsule_contact.h"
+#include "engine/physics/bullet/kept_box_broadphase.h"
 #include "engine/physics/bullet/shape_queries.h"
 
 namespace engine::detail {
@@ -26,6 +27,8 @@ constexpr int kMaskDynamic =
 constexpr int kMaskKinematic = kGroupDynamic | kGroupTriggerStatic | kGroupTriggerBody;
 constexpr int kMaskTriggerStatic = kGroupDynamic | kGroupKinematic | kGroupTriggerBody;
 constexpr int kMaskTriggerBody = kMaskDynamic;
+// How much wider than a moving proxy's fat box the box whose resting proxies it keeps is.
+constexpr btScalar kKeptBoxMargin = 0.5f;
 
 constexpr btScalar kFriction = 0.6f;
 constexpr btScalar kDefaultMargin = 0.04f;
@@ -282,7 +285,10 @@ BulletWorld::BulletWorld() {
                                              &hexCapsule_);
     dispatcher_->registerCollisionCreateFunc(CAPSULE_SHAPE_PROXYTYPE, CONVEX_HULL_SHAPE_PROXYTYPE,
                                              &hexCapsule_);
-    broadphase_ = std::make_unique<btDbvtBroadphase>();
+    // The bodies and the sensors they carry move every step; a character's fat box stays inside
+    // a box half a metre wider for a few steps.
+    broadphase_ = std::make_unique<KeptBoxBroadphase>(kKeptBoxMargin,
+                                                      kGroupDynamic | kGroupKinematic | kGroupTriggerBody);
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
     dynamics_ = std::make_unique<AwakeDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
                                                      config_.get(), bodies_, *this);
