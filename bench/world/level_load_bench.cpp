@@ -58,6 +58,54 @@ void BM_LoadLargestLevelFromPools(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadLargestLevelFromPools)->Unit(benchmark::kMicrosecond);
 
+// The largest level loaded right after another one (the level before it in the list), as a
+// level won and the next one begun: every tile is laid somewhere else. Only the largest level's
+// loads are timed; the frame after each is reported as next_frame_us.
+void BM_LoadLargestLevelAfterAnother(benchmark::State& state) {
+    tt::bench::GameRun run;
+    const std::size_t largest = tt::bench::GameRun::LargestLevelIndex();
+    const int other = static_cast<int>(largest > 0 ? largest - 1 : largest + 1);
+    if (!run.BuildLevel(largest)) {
+        state.SkipWithError("the game did not come up");
+        return;
+    }
+    engine::Application& app = run.app();
+    const auto loadOther = [&] {
+        GameController::SetLevelNumber(other);
+        GameController::LoadGame();
+        app.StepFrame();
+        GameController::SetLevelNumber(static_cast<int>(largest));
+    };
+    for (int i = 0; i < kWarmUpLoads; ++i) {
+        loadOther();
+        GameController::LoadGame();
+        app.StepFrame();
+    }
+    const std::uint64_t createdBefore = app.world().objectsCreated();
+    std::uint64_t allocationsInLoads = 0;
+    std::chrono::steady_clock::duration nextFrames{};
+    for (auto _ : state) {
+        state.PauseTiming();
+        loadOther();
+        state.ResumeTiming();
+        const tt::bench::AllocationScope allocations;
+        GameController::LoadGame();
+        allocationsInLoads += allocations.count();
+        benchmark::ClobberMemory();
+        state.PauseTiming();
+        const auto frameStart = std::chrono::steady_clock::now();
+        app.StepFrame();
+        nextFrames += std::chrono::steady_clock::now() - frameStart;
+        state.ResumeTiming();
+    }
+    const double loads = static_cast<double>(state.iterations());
+    state.counters["objects_created/load"] =
+        static_cast<double>(app.world().objectsCreated() - createdBefore) / loads;
+    state.counters["allocs/load"] = static_cast<double>(allocationsInLoads) / loads;
+    state.counters["next_frame_us"] = std::chrono::duration<double, std::micro>(nextFrames).count() / loads;
+}
+BENCHMARK(BM_LoadLargestLevelAfterAnother)->Unit(benchmark::kMicrosecond);
+
 void BM_FirstLoadOfLargestLevel(benchmark::State& state) {
     std::uint64_t created = 0, allocations = 0;
     for (auto _ : state) {
