@@ -131,20 +131,20 @@ Hex* HexMap::WorldPosToHex(const MapLayer* layer, const engine::Vector3& worldPo
     // same order, and the slot past the last cell stands for a missing one.
     const std::int32_t at = table->IndexAt(guess);
     if (at == NeighbourTable::kNone) return nullptr;
+    // The cells' centres come from the table's own array, so only the cell found is read.
     const std::size_t none = table->cells.size();
-    Hex* best = table->cells[static_cast<std::size_t>(at)];
-    float bestDistance = SqrDistance(best->worldPos, worldPos);
-    for (const std::int32_t slot : table->neighbours[static_cast<std::size_t>(at)]) {
+    auto best = static_cast<std::size_t>(at);
+    float bestDistance = SqrDistance(table->centres[best], worldPos);
+    for (const std::int32_t slot : table->neighbours[best]) {
         const auto index = static_cast<std::size_t>(slot);
         if (index == none) continue;
-        Hex* candidate = table->cells[index];
-        const float distance = SqrDistance(candidate->worldPos, worldPos);
+        const float distance = SqrDistance(table->centres[index], worldPos);
         if (distance < bestDistance) {
-            best = candidate;
+            best = index;
             bestDistance = distance;
         }
     }
-    return best;
+    return table->cells[best];
 }
 
 Hex* HexMap::GetHex(const MapLayer* layer, engine::Vector2Int coordinates) {

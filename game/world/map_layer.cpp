@@ -85,6 +85,8 @@ const NeighbourTable& MapLayer::Neighbours() const {
     table->disabled.assign(table->cells.size() + 1, 1);
     for (std::size_t i = 0; i < table->cells.size(); ++i)
         table->cells[i]->MirrorStateInto(&table->disabled[i]);
+    table->centres.resize(table->cells.size());
+    for (std::size_t i = 0; i < table->cells.size(); ++i) table->centres[i] = table->cells[i]->worldPos;
     table->neighbours.resize(table->cells.size());
     for (std::size_t i = 0; i < table->cells.size(); ++i) {
         const Hex& hex = *table->cells[i];

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/math/math.h"
 #include "game/world/hex_dictionary.h"
 
 namespace Korvane {
@@ -24,6 +25,9 @@ struct NeighbourTable {
     // neighbour"). The cells keep it current as their state changes, so a search reads one byte
     // array instead of every cell object.
     std::vector<std::uint8_t> disabled;
+    // Where each cell's tile stands (its worldPos, fixed once the cell is made), by index: the
+    // search for the cell under a point reads seven of them from one array.
+    std::vector<engine::Vector3> centres;
     // Cell index by grid coordinates over the storey's bounding box of coordinates.
     int minX = 0, minY = 0, width = 0, height = 0;
     std::vector<std::int32_t> indexAt;
