@@ -43,6 +43,7 @@ void MapLayer::AdoptCells() {
     const std::size_t cells = map_.size();
     neighbours_->cells.reserve(cells);
     neighbours_->neighbours.reserve(cells);
+    neighbours_->centres.reserve(cells);
     neighbours_->disabled.reserve(cells + 1);
     neighbours_->indexAt.reserve(static_cast<std::size_t>(maxX - minX + 1) *
                                  static_cast<std::size_t>(maxY - minY + 1));
