@@ -729,6 +729,13 @@ void BulletWorld::InsertTile(ColliderData& c) {
             g.compound->addChildShape(pose, c.shape.get());
             g.tiles.push_back(&c);
             g.placed = true;
+            // Room for every slot to be freed or kept, and for two moves of each, before the group
+            // is next brought up to date: tiles dropping in play and a level load taking them back
+            // then never grow these lists (they grow with the group, as its tile list does).
+            const std::size_t room = g.tiles.capacity();
+            g.freeSlots.reserve(room);
+            g.keptSlots.reserve(room);
+            g.movedBoxes.reserve(2 * room);
         }
         c.group = &g;
         c.groupIndex = slot;
