@@ -59,10 +59,13 @@ int Canvas::effectiveSortingOrder() const {
 }
 
 float Canvas::scaleFactor() const {
-    const Canvas& root = rootCanvas();
-    if (const auto* scaler = CanvasScaler::Of(root.gameObject()); scaler != nullptr && scaler->enabled())
+    return rootCanvas().RootScaleFactor();
+}
+
+float Canvas::RootScaleFactor() const {
+    if (const auto* scaler = CanvasScaler::Of(gameObject()); scaler != nullptr && scaler->enabled())
         return scaler->CurrentScaleFactor();
-    return root.scaleFactor_;
+    return scaleFactor_;
 }
 
 Camera* Canvas::eventCamera() const {

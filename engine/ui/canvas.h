@@ -41,6 +41,8 @@ public:
     // Canvas units to screen pixels: from the root's CanvasScaler when it has one, else the value set.
     float scaleFactor() const;
     void SetScaleFactor(float f) { scaleFactor_ = f > 0.0f ? f : 1.0f; }
+    // scaleFactor of a canvas known to be a root: its own scaler's factor, else its own value.
+    float RootScaleFactor() const;
 
     bool isRootCanvas() const;
     Canvas& rootCanvas();

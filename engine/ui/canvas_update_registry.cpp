@@ -145,7 +145,7 @@ void CanvasUpdateRegistry::PerformUpdate() {
 
 void CanvasUpdateRegistry::UpdateRootCanvas(Canvas& canvas) {
     RectTransform& rt = canvas.rectTransform();
-    const float scale = canvas.scaleFactor();
+    const float scale = canvas.RootScaleFactor();
     const float w = static_cast<float>(Screen::width());
     const float h = static_cast<float>(Screen::height());
     Canvas::KeptPlacement& kept = canvas.placement_;

@@ -97,7 +97,7 @@ private:
         std::uint64_t signature;
         bool dirty;
     };
-    void UpdateRootCanvas(Canvas& canvas);
+    void UpdateRootCanvas(Canvas& canvas);  // `canvas` is a root canvas
     void UpdateLayouts();
     static std::uint64_t Signature(const Behaviour& owner);
 
