@@ -30,17 +30,18 @@ KeptBoxBroadphase::KeptBoxBroadphase(btScalar margin, int movingGroups)
     stack_.reserve(512);
 }
 
-KeptBoxBroadphase::Kept& KeptBoxBroadphase::KeptFor(const btDbvtProxy& proxy) {
+KeptBoxBroadphase::Kept* KeptBoxBroadphase::KeptFor(const btDbvtProxy& proxy) {
     Kept* free = nullptr;
     for (int i = 0; i < kept_.size(); ++i) {
         Kept& k = kept_[i];
-        if (k.proxy == &proxy) return k;
+        if (k.proxy == &proxy) return &k;
         if (k.proxy == nullptr && free == nullptr) free = &k;
     }
-    if (free == nullptr) free = &kept_.expand();
+    // More moving proxies than there is room for: the others walk the tree.
+    if (free == nullptr) return nullptr;
     free->proxy = &proxy;
     free->valid = false;
-    return *free;
+    return free;
 }
 
 void KeptBoxBroadphase::Drop(const btDbvtProxy& proxy) {
@@ -93,15 +94,20 @@ void KeptBoxBroadphase::WalkResting(btDbvtProxy& proxy) {
 
 void KeptBoxBroadphase::PairWithResting(btDbvtProxy& proxy) {
     const btDbvtVolume& fat = proxy.leaf->volume;
-    Kept& k = KeptFor(proxy);
+    Kept* kept = KeptFor(proxy);
+    if (kept == nullptr) {
+        WalkResting(proxy);
+        return;
+    }
+    Kept& k = *kept;
     if (!k.valid || !k.box.Contain(fat)) {
         k.valid = false;
         k.crowded = false;
         k.box = fat;
         k.box.Expand(btVector3(margin_, margin_, margin_));
-        k.leaves.resize(0);
+        k.leaves.resizeNoInitialize(0);
         if (m_sets[1].m_root != nullptr) {
-            stack_.resize(0);
+            stack_.resizeNoInitialize(0);
             stack_.push_back(m_sets[1].m_root);
             while (stack_.size() > 0) {
                 const btDbvtNode* n = stack_[stack_.size() - 1];
@@ -111,7 +117,7 @@ void KeptBoxBroadphase::PairWithResting(btDbvtProxy& proxy) {
                     stack_.push_back(n->childs[0]);
                     stack_.push_back(n->childs[1]);
                 } else if (k.leaves.size() < kMostKept) {
-                    k.leaves.push_back(n);
+                    k.leaves.push_back(Near{n->volume, static_cast<btDbvtProxy*>(n->data)});
                 } else {
                     // A crowd (switched-off objects waiting in one place): the walk goes through
                     // it as fast as a list would, as long as the box meets it.
@@ -133,10 +139,10 @@ void KeptBoxBroadphase::PairWithResting(btDbvtProxy& proxy) {
     int met = 0, fresh = 0;
     btDbvtProxy* other = nullptr;
     for (int i = 0; i < k.leaves.size(); ++i) {
-        const btDbvtNode* leaf = k.leaves[i];
-        if (!Intersect(leaf->volume, fat)) continue;
+        const Near& near = k.leaves[i];
+        if (!Intersect(near.volume, fat)) continue;
         ++met;
-        auto* resting = static_cast<btDbvtProxy*>(leaf->data);
+        btDbvtProxy* resting = near.proxy;
         if (cache.needsBroadphaseCollision(resting, &proxy) && cache.findPair(resting, &proxy) == nullptr) {
             ++fresh;
             other = resting;

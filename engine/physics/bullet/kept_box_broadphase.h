@@ -31,15 +31,21 @@ public:
     std::uint64_t treeWalks() const { return treeWalks_; }
 
 private:
+    struct Near {
+        btDbvtVolume volume;
+        btDbvtProxy* proxy;
+    };
     struct Kept {
         const btDbvtProxy* proxy = nullptr;  // nullptr: a free entry
         btDbvtVolume box;
         bool valid = false;
         bool crowded = false;  // it meets more resting proxies than are kept: the walk goes
-        btAlignedObjectArray<const btDbvtNode*> leaves;  // the resting leaves that meet `box`
+        // The resting leaves that meet `box`, with their boxes: a leaf keeps its box while it
+        // rests, so the list is read without visiting the tree's nodes.
+        btAlignedObjectArray<Near> leaves;
     };
 
-    Kept& KeptFor(const btDbvtProxy& proxy);
+    Kept* KeptFor(const btDbvtProxy& proxy);
     void Drop(const btDbvtProxy& proxy);
     // A resting leaf of this volume came or went: the kept boxes it meets no longer know their
     // resting proxies.
