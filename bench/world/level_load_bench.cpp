@@ -21,6 +21,35 @@ namespace {
 
 constexpr int kWarmUpLoads = 30;
 
+// Times GameController::LoadGame() once an iteration, after `before` has run untimed, and reports
+// the objects created and heap allocations per load and the frame after each (untimed: the game
+// never loads twice in one frame, and the frame lets finished routines go).
+template <typename Before>
+void TimeLoads(benchmark::State& state, engine::Application& app, const Before& before) {
+    const std::uint64_t createdBefore = app.world().objectsCreated();
+    std::uint64_t allocationsInLoads = 0;
+    std::chrono::steady_clock::duration nextFrames{};
+    for (auto _ : state) {
+        state.PauseTiming();
+        before();
+        state.ResumeTiming();
+        const tt::bench::AllocationScope allocations;
+        GameController::LoadGame();
+        allocationsInLoads += allocations.count();
+        benchmark::ClobberMemory();
+        state.PauseTiming();
+        const auto frameStart = std::chrono::steady_clock::now();
+        app.StepFrame();
+        nextFrames += std::chrono::steady_clock::now() - frameStart;
+        state.ResumeTiming();
+    }
+    const double loads = static_cast<double>(state.iterations());
+    state.counters["objects_created/load"] =
+        static_cast<double>(app.world().objectsCreated() - createdBefore) / loads;
+    state.counters["allocs/load"] = static_cast<double>(allocationsInLoads) / loads;
+    state.counters["next_frame_us"] = std::chrono::duration<double, std::micro>(nextFrames).count() / loads;
+}
+
 void BM_LoadLargestLevelFromPools(benchmark::State& state) {
     tt::bench::GameRun run;
     if (!run.BuildLevel(tt::bench::GameRun::LargestLevelIndex())) {
@@ -34,27 +63,8 @@ void BM_LoadLargestLevelFromPools(benchmark::State& state) {
         GameController::LoadGame();
         app.StepFrame();
     }
-    const std::uint64_t createdBefore = app.world().objectsCreated();
-    std::uint64_t allocationsInLoads = 0;
-    std::chrono::steady_clock::duration nextFrames{};
-    for (auto _ : state) {
-        const tt::bench::AllocationScope allocations;
-        GameController::LoadGame();
-        allocationsInLoads += allocations.count();
-        benchmark::ClobberMemory();
-        // The game never loads twice in one frame; the frame lets finished routines go.
-        state.PauseTiming();
-        const auto frameStart = std::chrono::steady_clock::now();
-        app.StepFrame();
-        nextFrames += std::chrono::steady_clock::now() - frameStart;
-        state.ResumeTiming();
-    }
-    const double loads = static_cast<double>(state.iterations());
+    TimeLoads(state, app, [] {});
     state.counters["opponents"] = AIController::AliveEnemiesAmount();
-    state.counters["objects_created/load"] =
-        static_cast<double>(app.world().objectsCreated() - createdBefore) / loads;
-    state.counters["allocs/load"] = static_cast<double>(allocationsInLoads) / loads;
-    state.counters["next_frame_us"] = std::chrono::duration<double, std::micro>(nextFrames).count() / loads;
 }
 BENCHMARK(BM_LoadLargestLevelFromPools)->Unit(benchmark::kMicrosecond);
 
@@ -81,28 +91,7 @@ void BM_LoadLargestLevelAfterAnother(benchmark::State& state) {
         GameController::LoadGame();
         app.StepFrame();
     }
-    const std::uint64_t createdBefore = app.world().objectsCreated();
-    std::uint64_t allocationsInLoads = 0;
-    std::chrono::steady_clock::duration nextFrames{};
-    for (auto _ : state) {
-        state.PauseTiming();
-        loadOther();
-        state.ResumeTiming();
-        const tt::bench::AllocationScope allocations;
-        GameController::LoadGame();
-        allocationsInLoads += allocations.count();
-        benchmark::ClobberMemory();
-        state.PauseTiming();
-        const auto frameStart = std::chrono::steady_clock::now();
-        app.StepFrame();
-        nextFrames += std::chrono::steady_clock::now() - frameStart;
-        state.ResumeTiming();
-    }
-    const double loads = static_cast<double>(state.iterations());
-    state.counters["objects_created/load"] =
-        static_cast<double>(app.world().objectsCreated() - createdBefore) / loads;
-    state.counters["allocs/load"] = static_cast<double>(allocationsInLoads) / loads;
-    state.counters["next_frame_us"] = std::chrono::duration<double, std::micro>(nextFrames).count() / loads;
+    TimeLoads(state, app, loadOther);
 }
 BENCHMARK(BM_LoadLargestLevelAfterAnother)->Unit(benchmark::kMicrosecond);
 
