@@ -680,9 +680,10 @@ namespace {
 bool SamePose(const btTransform& a, const btTransform& b) {
     for (int row = 0; row < 3; ++row)
         for (int col = 0; col < 3; ++col)
-            if (a.getBasis()[row][col] != b.getBasis()[row][col]) return false;
-    return a.getOrigin().x() == b.getOrigin().x() && a.getOrigin().y() == b.getOrigin().y() &&
-           a.getOrigin().z() == b.getOrigin().z();
+            if (!math::SameBits(a.getBasis()[row][col], b.getBasis()[row][col])) return false;
+    for (int axis = 0; axis < 3; ++axis)
+        if (!math::SameBits(a.getOrigin()[axis], b.getOrigin()[axis])) return false;
+    return true;
 }
 
 void HoldShape(btCompoundShapeChild& child, btCollisionShape& shape) {
@@ -712,8 +713,7 @@ void BulletWorld::InsertTile(ColliderData& c) {
         while (g.freeSlots.empty() && !g.keptSlots.empty()) {
             const int kept = g.keptSlots.back();
             g.keptSlots.pop_back();
-            ColliderData* owner = g.tiles[static_cast<std::size_t>(kept)];
-            if (owner != nullptr && owner->slotKept) FreeKeptSlot(*owner);
+            FreeKeptSlotAt(g, kept);
         }
         int slot = 0;
         if (!g.freeSlots.empty()) {
@@ -778,11 +778,13 @@ void BulletWorld::FreeKeptSlot(ColliderData& c) {
     g.dirty = true;
 }
 
+void BulletWorld::FreeKeptSlotAt(TileGroup& g, int slot) {
+    ColliderData* owner = g.tiles[static_cast<std::size_t>(slot)];
+    if (owner != nullptr && owner->slotKept) FreeKeptSlot(*owner);
+}
+
 void BulletWorld::FreeKeptSlots(TileGroup& g) {
-    for (const int slot : g.keptSlots) {
-        ColliderData* owner = g.tiles[static_cast<std::size_t>(slot)];
-        if (owner != nullptr && owner->slotKept) FreeKeptSlot(*owner);
-    }
+    for (const int slot : g.keptSlots) FreeKeptSlotAt(g, slot);
     g.keptSlots.clear();
 }
 

@@ -276,6 +276,9 @@ private:
     void LeaveTile(ColliderData& c);
     // Frees the slot kept for a tile that left.
     void FreeKeptSlot(ColliderData& c);
+    // Frees slot `slot` of the group if it is still kept for the tile that left it (an entry of
+    // keptSlots whose tile came back, or whose slot was freed another way, is passed by).
+    void FreeKeptSlotAt(TileGroup& g, int slot);
     // Frees the slots still kept in the group, in leaving order.
     void FreeKeptSlots(TileGroup& g);
     void MoveTile(ColliderData& c);
